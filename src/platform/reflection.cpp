@@ -1,0 +1,101 @@
+#include "platform/reflection.h"
+
+#include <map>
+
+#include "platform/component.h"
+#include "platform/scene_object.h"
+#include "platform/engine.h"
+
+namespace platform {
+namespace {
+
+std::map<std::string, const TypeInfo*, std::less<>>& Types() {
+    static std::map<std::string, const TypeInfo*, std::less<>> types;
+    return types;
+}
+
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f.name == field) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view operation) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& op : t->operations)
+            if (op.name == operation) return &op;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+void TypeRegistry::Add(const TypeInfo* type) { Types()[type->name] = type; }
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto it = Types().find(name);
+    return it == Types().end() ? nullptr : it->second;
+}
+
+SceneObject* FindObjectByPath(const std::string& path) {
+    Engine* engine = Engine::Current();
+    return engine ? engine->Find(path) : nullptr;
+}
+
+Component* FindComponentOn(SceneObject* object, const TypeInfo& type) {
+    return object ? object->FindComponent(type) : nullptr;
+}
+
+std::string ObjectPath(const SceneObject* object) { return object ? object->Path() : std::string(); }
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHexColor(const std::string& text, Color& out) {
+    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return false;
+    float channels[4] = {0, 0, 0, 1};
+    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        channels[k] = static_cast<float>(hi * 16 + lo) / 255.f;
+    }
+    out = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+}  // namespace
+
+bool ParseColor(const nlohmann::json& value, Color& out) {
+    if (value.is_string()) return ParseHexColor(value.get<std::string>(), out);
+    if (!value.is_array() || value.size() < 3 || value.size() > 4) return false;
+    for (auto& c : value)
+        if (!c.is_number()) return false;
+    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+           value.size() == 4 ? value[3].get<float>() : 1.f};
+    return true;
+}
+
+std::string ColorToHex(const Color& color) {
+    auto byte = [](float v) {
+        int b = static_cast<int>(v * 255.f + 0.5f);
+        return b < 0 ? 0 : b > 255 ? 255 : b;
+    };
+    char buffer[10];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b),
+                  byte(color.a));
+    return buffer;
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+// Step sequences as C++20 coroutines.
+//
+// A Task is move-only and has one owner. Started on a behaviour, it runs at once up to its
+// first wait, then the engine resumes it at the frame phase its wait names. Awaiting another
+// Task runs that one in place; the caller resumes when it ends. Destroying the owner (or
+// stopping the sequence) destroys the whole chain of frames, so nothing resumes afterwards.
+//
+//   co_await WaitForSeconds{0.25f};          game time
+//   co_await WaitForSecondsRealtime{1};      real time
+//   co_await NextFrame{};                    the next frame's update phase
+//   co_await EndOfFrame{};                   after this frame's rendering
+//   co_await WaitUntil{[&] { return ready; }};
+//   co_await OtherOperation();               a nested sequence
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until };
+
+struct WaitState {
+    WaitKind kind = WaitKind::None;
+    double until = 0;
+    std::function<bool()> predicate;
+};
+
+class TaskRunner;
+
+class [[nodiscard]] Task {
+public:
+    struct promise_type {
+        std::exception_ptr error;
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : handle_(h) {}
+    Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { Reset(); }
+
+    bool Valid() const { return static_cast<bool>(handle_); }
+    bool Done() const { return !handle_ || handle_.done(); }
+    Handle handle() const { return handle_; }
+
+    // Awaiting a Task from inside another runs it on the same runner.
+    struct Awaiter {
+        Task& task;
+        bool await_ready() const noexcept { return task.Done(); }
+        void await_suspend(std::coroutine_handle<>) const;
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() & { return Awaiter{*this}; }
+    Awaiter operator co_await() && { return Awaiter{*this}; }
+
+private:
+    void Reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    Handle handle_;
+};
+
+// Drives one started sequence and the nested sequences it awaits.
+class TaskRunner {
+public:
+    explicit TaskRunner(Task task);
+    ~TaskRunner();
+    TaskRunner(const TaskRunner&) = delete;
+    TaskRunner& operator=(const TaskRunner&) = delete;
+
+    // Resumes until the sequence waits or ends. Returns false once it has ended.
+    bool Resume();
+    bool Done() const { return done_; }
+    const WaitState& wait() const { return wait_; }
+    // Whether the current wait is satisfied in the given phase.
+    bool ReadyIn(WaitKind phase) const;
+
+    static TaskRunner* Current();
+    void SetWait(WaitState state) { wait_ = std::move(state); }
+    void Push(Task::Handle nested) { stack_.push_back(nested); }
+
+private:
+    Task root_;
+    std::vector<Task::Handle> stack_;
+    WaitState wait_;
+    bool done_ = false;
+};
+
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const;
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const;
+    void await_resume() const noexcept {}
+};
+
+struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const;
+    void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(std::coroutine_handle<>) const;
+    void await_resume() const noexcept {}
+};
+
+}  // namespace platform
