@@ -1,0 +1,30 @@
+#include "lib/utils/panel_fade_effect.h"
+
+#include "platform/scene_object.h"
+#include "platform/time.h"
+
+MIRELUNE_REGISTER(PanelFadeEffect, "PanelFadeEffect", platform::Behaviour,
+                  t.Field("enabled", &PanelFadeEffect::enabled);)
+
+platform::FadeGroup& PanelFadeEffect::canvasGroup() {
+    if (!_canvasGroup) _canvasGroup.Reset(gameObject().GetOrAddComponent<platform::FadeGroup>());
+    return *_canvasGroup;
+}
+
+void PanelFadeEffect::SetEnabled(bool value) {
+    if (enabled == value && gameObject().activeSelf() == value) return;
+    enabled = value;
+    if (value) canvasGroup().SetAlpha(0);
+    gameObject().SetActive(true);  // a fade-out needs the object active to run
+}
+
+void PanelFadeEffect::OnEnable() { enabled = true; }
+
+void PanelFadeEffect::Update() {
+    auto& group = canvasGroup();
+    float alpha = group.Alpha() + platform::Time::deltaTime() / (enabled ? Duration : -Duration);
+    // Float steps that should land on 0 stop a hair above it; don't spend a frame on that.
+    if (alpha < 1e-5f) alpha = 0;
+    group.SetAlpha(alpha);
+    if (!enabled && group.Alpha() <= 0) gameObject().SetActive(false);
+}
