@@ -68,8 +68,8 @@ Affine LayoutRect::localToWorld() const {
 std::array<Vector2, 4> LayoutRect::GetWorldCorners() const {
     Rect r = rect();
     Affine m = localToWorld();
-    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
-            m.Apply({r.xMax(), r.y})};
+    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.YMax()}), m.Apply({r.XMax(), r.YMax()}),
+            m.Apply({r.XMax(), r.y})};
 }
 
 Rect LayoutRect::worldRect() const {
