@@ -28,7 +28,11 @@ std::string TwoDigits(int value) {
 }
 
 // A field as plain decimal with a "0" in front below ten.
-std::string Lead(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string Lead(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, value < 10 ? "0%d" : "%d", value);
+  return buffer;
+}
 
 }  // namespace
 
