@@ -1,6 +1,7 @@
+#include "lib/localize/language_code.h"
+
 #include <gtest/gtest.h>
 
-#include "lib/localize/language_code.h"
 #include "lib/localize/language_code_util.h"
 #include "lib/localize/log_capture_test_util.h"
 
@@ -14,12 +15,16 @@ TEST(LanguageCode, StoredValuesAndNames) {
         const char* identifier;
         const char* name;
     } cases[] = {
-        {LanguageCode::N, 0, "N", "null"},          {LanguageCode::AR, 5, "AR", "Arabic"},
-        {LanguageCode::AR_QA, 20, "AR_QA", "Arabic"}, {LanguageCode::EN, 44, "EN", "English"},
-        {LanguageCode::FIL, 80, "FIL", "Filipino"},  {LanguageCode::HI, 95, "HI", "Hindi"},
+        {LanguageCode::N, 0, "N", "null"},
+        {LanguageCode::AR, 5, "AR", "Arabic"},
+        {LanguageCode::AR_QA, 20, "AR_QA", "Arabic"},
+        {LanguageCode::EN, 44, "EN", "English"},
+        {LanguageCode::FIL, 80, "FIL", "Filipino"},
+        {LanguageCode::HI, 95, "HI", "Hindi"},
         {LanguageCode::IW, 109, "IW", "DEPRECATED: former Hebrew"},
         {LanguageCode::PT_BR, 149, "PT_BR", "BRazilian PT"},
-        {LanguageCode::UR, 191, "UR", "Urdu"},       {LanguageCode::ZH_HK, 202, "ZH_HK", "unknown"},
+        {LanguageCode::UR, 191, "UR", "Urdu"},
+        {LanguageCode::ZH_HK, 202, "ZH_HK", "unknown"},
         {LanguageCode::ZU, 205, "ZU", "Zulu"},
     };
     for (const auto& c : cases) {

@@ -15,8 +15,7 @@ LanguageDir LanguageCodeUtil::GetLangDir(LanguageCode code) {
     const auto value = static_cast<std::int32_t>(code);
     const bool arabic = value >= static_cast<std::int32_t>(LanguageCode::AR) &&
                         value <= static_cast<std::int32_t>(LanguageCode::AR_QA);
-    return arabic || code == LanguageCode::UR ? LanguageDir::RightToLeft
-                                              : LanguageDir::LeftToRight;
+    return arabic || code == LanguageCode::UR ? LanguageDir::RightToLeft : LanguageDir::LeftToRight;
 }
 
 LanguageCode LanguageCodeUtil::ToLanguageCode(std::string_view name) {

@@ -9,7 +9,7 @@
 namespace VelkStandardExt::Localize {
 
 class LanguageCodeUtil {
-public:
+  public:
     // The display name of a code; "unknown" for any value outside the enumeration.
     static std::string ToLanguageString(LanguageCode code);
 

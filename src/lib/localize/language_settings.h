@@ -8,7 +8,7 @@
 namespace VelkStandardExt::Localize {
 
 class LanguageSettings {
-public:
+  public:
     virtual ~LanguageSettings() = default;
 
     virtual bool SystemLanguageIsArabic() const = 0;

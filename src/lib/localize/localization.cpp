@@ -13,8 +13,7 @@ const std::vector<LanguageCode>& Localization::DefaultLanguages() {
 
 Localization::Localization() : languages_(DefaultLanguages()) {}
 
-Localization::Localization(std::vector<LanguageCode> languages,
-                           std::vector<LocalizationItem> items)
+Localization::Localization(std::vector<LanguageCode> languages, std::vector<LocalizationItem> items)
     : languages_(std::move(languages)) {
     Items_.reserve(items.size());
     for (auto& item : items) AppendItem(std::move(item));

@@ -35,7 +35,7 @@ using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 }  // namespace detail
 
 class Localization {
-public:
+  public:
     static constexpr int VERSION = 2;
     static constexpr std::string_view kAssetName = "Localization";
     static constexpr std::string_view kLanguagePreference = "CurrentLanguage";
@@ -64,8 +64,8 @@ public:
     // false, in which case the text says that the entry is missing.
     std::string GetStringImp(std::string_view key, std::string_view description,
                              LanguageCode language, bool addIfNotExists);
-    std::string GetString(std::string_view key, std::string_view description,
-                          LanguageCode language, bool addIfNotExists);
+    std::string GetString(std::string_view key, std::string_view description, LanguageCode language,
+                          bool addIfNotExists);
     std::string GetString(std::string_view key, std::string_view description,
                           LanguageCode language);
     std::string GetString(std::string_view key, std::string_view description);
@@ -88,7 +88,7 @@ public:
     int CurrentLanguageIndex();
     void SetCurrentLanguageIndex(int index);
 
-private:
+  private:
     void AppendItem(LocalizationItem item);
 
     std::vector<LanguageCode> languages_;
@@ -104,8 +104,8 @@ private:
     std::function<void(LanguageCode)> onPreLanguageChanged_;
     std::function<void()> onLanguageChanged_;
 
-    detail::TextIndex itemDic_;     // key -> first entry with it
-    detail::TextIndex arabicDic_;   // Arabic text -> first entry with it
+    detail::TextIndex itemDic_;    // key -> first entry with it
+    detail::TextIndex arabicDic_;  // Arabic text -> first entry with it
     detail::TextSet itemsNotLocalizable_;
 };
 

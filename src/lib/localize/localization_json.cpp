@@ -154,8 +154,8 @@ std::string Localization::ToJson() const {
     root["DefaultLanguage"] = static_cast<std::int32_t>(DefaultLanguage_);
     auto& items = root["Items"] = nlohmann::ordered_json::array();
     for (const auto& item : Items_) {
-        items.push_back({{"Key", item.Key}, {"Strings", item.Strings},
-                         {"Description", item.Description}});
+        items.push_back(
+            {{"Key", item.Key}, {"Strings", item.Strings}, {"Description", item.Description}});
     }
     root["SheetGids"] = SheetGids_;
     root["SheetKey"] = SheetKey_;

@@ -7,9 +7,9 @@ namespace VelkStandardExt::Localize {
 namespace {
 
 TEST(LocalizationJson, RoundTrip) {
-    Localization store({LanguageCode::EN, LanguageCode::AR},
-                       {{"Grade", {"Grade", "التقدير"}, "report card"},
-                        {"Question", {"Question", "السؤال"}, ""}});
+    Localization store(
+        {LanguageCode::EN, LanguageCode::AR},
+        {{"Grade", {"Grade", "التقدير"}, "report card"}, {"Question", {"Question", "السؤال"}, ""}});
     std::string error;
     const auto loaded = Localization::FromJson(store.ToJson(), error);
     ASSERT_TRUE(loaded) << error;

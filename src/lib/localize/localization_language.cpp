@@ -1,6 +1,6 @@
-#include "lib/localize/localization.h"
-
 #include <utility>
+
+#include "lib/localize/localization.h"
 
 namespace VelkStandardExt::Localize {
 
@@ -8,9 +8,8 @@ void Localization::SetLanguageSettings(std::shared_ptr<LanguageSettings> setting
     settings_ = std::move(settings);
 }
 
-void Localization::SetLanguageChangeHandlers(
-    std::function<void(LanguageCode)> onPreLanguageChanged,
-    std::function<void()> onLanguageChanged) {
+void Localization::SetLanguageChangeHandlers(std::function<void(LanguageCode)> onPreLanguageChanged,
+                                             std::function<void()> onLanguageChanged) {
     onPreLanguageChanged_ = std::move(onPreLanguageChanged);
     onLanguageChanged_ = std::move(onLanguageChanged);
 }
@@ -18,8 +17,8 @@ void Localization::SetLanguageChangeHandlers(
 LanguageCode Localization::CurrentLanguage() {
     if (LngInited_) return currentLanguage_;
     LngInited_ = true;
-    LanguageCode system = settings_ && settings_->SystemLanguageIsArabic() ? LanguageCode::AR
-                                                                           : LanguageCode::EN;
+    LanguageCode system =
+        settings_ && settings_->SystemLanguageIsArabic() ? LanguageCode::AR : LanguageCode::EN;
     if (LanguageIndex(system) < 0) system = DefaultLanguage_;
     const std::int64_t stored =
         settings_ ? settings_->GetInt(kLanguagePreference, static_cast<std::int64_t>(system))

@@ -1,8 +1,7 @@
-#include "lib/localize/localization.h"
-
 #include <charconv>
 #include <string>
 
+#include "lib/localize/localization.h"
 #include "lib/localize/localize_log.h"
 #include "lib/localize/text_case.h"
 

@@ -35,7 +35,11 @@ std::string Unescape(std::string_view cell) {
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        const int length = b < 0x80         ? 1
+                           : (b >> 5) == 6  ? 2
+                           : (b >> 4) == 14 ? 3
+                           : (b >> 3) == 30 ? 4
+                                            : 0;
         if (length == 0 || (length > 1 && b < 0xC2) || i + length > text.size()) return false;
         for (int k = 1; k < length; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -48,7 +52,8 @@ bool IsValidUtf8(std::string_view text) {
 // The format placeholders of a text ("{0}", "{1}"...), which every translation must keep.
 std::multiset<std::string> Placeholders(std::string_view text) {
     std::multiset<std::string> found;
-    for (auto open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    for (auto open = text.find('{'); open != std::string_view::npos;
+         open = text.find('{', open + 1)) {
         const auto close = text.find('}', open);
         if (close == std::string_view::npos) break;
         const auto inside = text.substr(open + 1, close - open - 1);
@@ -61,7 +66,7 @@ std::multiset<std::string> Placeholders(std::string_view text) {
 }
 
 class TableParser {
-public:
+  public:
     LocalizationTable Parse(std::string_view text) {
         int lineNo = 0;
         bool header = true;
@@ -84,7 +89,7 @@ public:
         return std::move(table_);
     }
 
-private:
+  private:
     void Error(int line, std::string message) {
         table_.problems.push_back({line, std::move(message), false});
     }
@@ -144,7 +149,8 @@ private:
 
     void CheckRow(const LocalizationItem& item, int lineNo) {
         if (const auto [at, fresh] = keys_.emplace(item.Key, lineNo); !fresh) {
-            Error(lineNo, "key \"" + item.Key + "\" is already on line " + std::to_string(at->second));
+            Error(lineNo,
+                  "key \"" + item.Key + "\" is already on line " + std::to_string(at->second));
         }
         const auto expected = Placeholders(item.Key);
         for (std::size_t i = 0; i < item.Strings.size(); ++i) {
@@ -177,6 +183,8 @@ bool LocalizationTable::HasErrors() const {
                        [](const TableProblem& p) { return !p.warning; });
 }
 
-LocalizationTable ParseLocalizationTable(std::string_view text) { return TableParser().Parse(text); }
+LocalizationTable ParseLocalizationTable(std::string_view text) {
+    return TableParser().Parse(text);
+}
 
 }  // namespace VelkStandardExt::Localize

@@ -12,15 +12,14 @@ namespace {
 using L = LanguageCode;
 
 Localization MakeStore() {
-    return Localization(
-        {L::EN, L::AR, L::UR},
-        {
-            {"Good", {"Good", "جيد", "اچھا"}, "grade"},
-            {"Fail", {"Fail", "راسب", "ناکام"}, "grade"},
-            {"Red", {"Red", "أحمر", "سرخ"}, "colour"},
-            {"Crimson", {"Crimson", "أحمر", "قرمزی"}, "same Arabic as Red"},
-            {"Good", {"Good (again)", "جيد جدا", "x"}, "duplicate key"},
-        });
+    return Localization({L::EN, L::AR, L::UR},
+                        {
+                            {"Good", {"Good", "جيد", "اچھا"}, "grade"},
+                            {"Fail", {"Fail", "راسب", "ناکام"}, "grade"},
+                            {"Red", {"Red", "أحمر", "سرخ"}, "colour"},
+                            {"Crimson", {"Crimson", "أحمر", "قرمزی"}, "same Arabic as Red"},
+                            {"Good", {"Good (again)", "جيد جدا", "x"}, "duplicate key"},
+                        });
 }
 
 TEST(Localization, LookupOfKnownKeys) {
@@ -50,9 +49,9 @@ TEST(Localization, MissingKeys) {
         const char* key;
         bool added;  // false: comes back unchanged and stays out of the table
     } cases[] = {
-        {"Open the door", true}, {"10:30 PM", false}, {"7 AM", false},  {"12 KM", false},
+        {"Open the door", true}, {"10:30 PM", false},   {"7 AM", false}, {"12 KM", false},
         {"45 MINS", false},      {"3.5 meters", false}, {"5/10", false}, {"HELLO", false},
-        {"IDs", false},      {"مرحبا", false},     {"2024", false},  {"5Km", false},
+        {"IDs", false},          {"مرحبا", false},      {"2024", false}, {"5Km", false},
     };
     std::size_t expected = store.Items().size();
     for (const auto& c : cases) {
@@ -85,20 +84,13 @@ TEST(Localization, KeyTests) {
         const char* text;
         bool noContext, numOrTime, caps;
     } cases[] = {
-        {"", true, false, true},
-        {" .-_ ", true, false, true},
-        {"Hello", false, false, false},
-        {"12:45 pm", false, true, false},
-        {"5 km", false, true, false},
-        {"-3", false, true, true},
-        {"1e3", false, true, false},
-        {"inf", false, false, false},
-        {"NaN", false, false, true},
-        {"USA Today", false, false, false},
-        {"ABCd", false, false, true},
-        {"أحمر", false, false, true},
-        {"É", false, false, true},
-        {"é", false, false, true},  // no letter A-Z or a-z at all
+        {"", true, false, true},         {" .-_ ", true, false, true},
+        {"Hello", false, false, false},  {"12:45 pm", false, true, false},
+        {"5 km", false, true, false},    {"-3", false, true, true},
+        {"1e3", false, true, false},     {"inf", false, false, false},
+        {"NaN", false, false, true},     {"USA Today", false, false, false},
+        {"ABCd", false, false, true},    {"أحمر", false, false, true},
+        {"É", false, false, true},       {"é", false, false, true},  // no letter A-Z or a-z at all
         {"Ünited", false, false, false},
     };
     for (const auto& c : cases) {
@@ -121,7 +113,7 @@ TEST(Localization, ReverseLookupFindsFirstEntry) {
 }
 
 class FakeSettings : public LanguageSettings {
-public:
+  public:
     bool arabicSystem = false;
     std::map<std::string, std::int64_t, std::less<>> values;
     int writes = 0;
@@ -177,7 +169,9 @@ TEST(Localization, ChangingTheCurrentLanguage) {
                            std::to_string(static_cast<int>(store.CurrentLanguage())) + " stored " +
                            std::to_string(settings->values["CurrentLanguage"]));
         },
-        [&] { seen.push_back("post " + std::to_string(static_cast<int>(store.CurrentLanguage()))); });
+        [&] {
+            seen.push_back("post " + std::to_string(static_cast<int>(store.CurrentLanguage())));
+        });
 
     store.SetCurrentLanguage(L::EN);  // already current
     EXPECT_TRUE(seen.empty());

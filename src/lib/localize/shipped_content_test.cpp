@@ -31,7 +31,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 class ShippedContent : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto table =
             ParseLocalizationTable(ReadText(MIRELUNE_SOURCE_DIR "/assets-src/localization.tsv"));
@@ -51,12 +51,31 @@ TEST_F(ShippedContent, TableIsInTheStoreLanguages) {
 
 TEST_F(ShippedContent, EveryInterfaceKeyHasAnEntry) {
     const char* keys[] = {
-        "Please select an option", "Downloading data ...", "No Update available",
-        "Please check internet", "No reports available", "No questions available",
-        "Total score", "Test", "Question", "Number of answers", "Percentage", "Grade",
-        "Excellent", "Very Good", "Good", "Acceptable", "Weak", "Fail", "{0} {1}/{2}",
-        "Username/Password empty", "Server address cannot be empty", "Server address updated",
-        "Please specify server url under admin panel", "Please wait", "Please wait...",
+        "Please select an option",
+        "Downloading data ...",
+        "No Update available",
+        "Please check internet",
+        "No reports available",
+        "No questions available",
+        "Total score",
+        "Test",
+        "Question",
+        "Number of answers",
+        "Percentage",
+        "Grade",
+        "Excellent",
+        "Very Good",
+        "Good",
+        "Acceptable",
+        "Weak",
+        "Fail",
+        "{0} {1}/{2}",
+        "Username/Password empty",
+        "Server address cannot be empty",
+        "Server address updated",
+        "Please specify server url under admin panel",
+        "Please wait",
+        "Please wait...",
         "Must be an admin",
     };
     const std::size_t before = store_->Items().size();
@@ -71,9 +90,9 @@ TEST_F(ShippedContent, EveryInterfaceKeyHasAnEntry) {
 TEST_F(ShippedContent, ArabicTextsOfTheApplicationTranslateBack) {
     std::vector<std::string> texts = Lines(ReadText(MIRELUNE_ASSETS_DIR "/StaticAnswers.txt"));
     ASSERT_EQ(texts.size(), 5u);
-    for (const char* text : {"اختبار ما قبل التدريب", "اختبار ما بعد التدريب", "أرجو الإنتظار",
-                             "معطيات خاطئة", "يرجى إدخال جميع المعلومات",
-                             "يجب أن كلمة السر لا تكون فارغة", "كلمة السر غير متطابقة"}) {
+    for (const char* text :
+         {"اختبار ما قبل التدريب", "اختبار ما بعد التدريب", "أرجو الإنتظار", "معطيات خاطئة",
+          "يرجى إدخال جميع المعلومات", "يجب أن كلمة السر لا تكون فارغة", "كلمة السر غير متطابقة"}) {
         texts.emplace_back(text);
     }
     for (const auto& text : texts) {

@@ -45,8 +45,7 @@ void Encode(char32_t cp, std::string& out) {
 char32_t UpperOf(char32_t cp) {
     if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;  // Latin-1
     if (cp == 0xFF) return 0x178;
-    if (cp >= 0x100 && cp <= 0x17F && cp != 0x131 && cp != 0x138 && cp != 0x149 &&
-        cp != 0x17F) {
+    if (cp >= 0x100 && cp <= 0x17F && cp != 0x131 && cp != 0x138 && cp != 0x149 && cp != 0x17F) {
         // Latin Extended-A pairs upper/lower on even/odd code points, except one run.
         const bool oddRun = cp >= 0x139 && cp <= 0x148;
         const bool oddRun2 = cp >= 0x179 && cp <= 0x17E;
