@@ -1,0 +1,112 @@
+// The localization store: one table of texts by key, one column per language, loaded from
+// the "Localization" asset. Keys are English phrases; catalogue texts are Arabic and are
+// translated the other way through GetKeyFromArabic.
+//
+// Sections: the table and its asset form (localization.cpp, localization_json.cpp), lookups
+// and their key tests (localization_lookup.cpp), the current language
+// (localization_language.cpp).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "lib/localize/language_code.h"
+#include "lib/localize/language_settings.h"
+#include "lib/localize/localization_item.h"
+
+namespace VelkStandardExt::Localize {
+
+namespace detail {
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+using TextIndex = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+}  // namespace detail
+
+class Localization {
+  public:
+    static constexpr int VERSION = 2;
+    static constexpr std::string_view kAssetName = "Localization";
+    static constexpr std::string_view kLanguagePreference = "CurrentLanguage";
+    static const std::vector<LanguageCode>& DefaultLanguages();
+
+    // An empty table in the default languages.
+    Localization();
+    Localization(std::vector<LanguageCode> languages, std::vector<LocalizationItem> items);
+
+    // The store from the text of its asset; nothing, with the asset name and the reason in
+    // error, when the text is not a sound table.
+    static std::unique_ptr<Localization> FromJson(std::string_view text, std::string& error);
+    std::string ToJson() const;
+
+    const std::vector<LanguageCode>& languages() const { return languages_; }
+    const std::vector<LocalizationItem>& Items() const { return Items_; }
+    int Version() const { return Version_; }
+    LanguageCode DefaultLanguage() const { return DefaultLanguage_; }
+    const std::vector<std::string>& SheetGids() const { return SheetGids_; }
+    const std::string& SheetKey() const { return SheetKey_; }
+
+    // Position of a language in languages(); -1 when it is not there.
+    int LanguageIndex(LanguageCode language) const;
+
+    // Lookups. A missing key is added with the key as its text unless addIfNotExists is
+    // false, in which case the text says that the entry is missing.
+    std::string GetStringImp(std::string_view key, std::string_view description,
+                             LanguageCode language, bool addIfNotExists);
+    std::string GetString(std::string_view key, std::string_view description, LanguageCode language,
+                          bool addIfNotExists);
+    std::string GetString(std::string_view key, std::string_view description,
+                          LanguageCode language);
+    std::string GetString(std::string_view key, std::string_view description);
+
+    // The key of the first entry whose Arabic column equals the text exactly.
+    std::optional<std::string> GetKeyFromArabic(std::string_view arabicText) const;
+
+    static bool StrHaveNoContext(std::string_view str);
+    static bool StrIsNumOrTimeOrDistance(std::string_view str);
+    static bool StrIsCapsName(std::string_view str);
+
+    // The current language. Reading it the first time takes the stored preference, or the
+    // system language; setting it stores the preference and tells the listeners, first
+    // before and then after the change.
+    void SetLanguageSettings(std::shared_ptr<LanguageSettings> settings);
+    void SetLanguageChangeHandlers(std::function<void(LanguageCode)> onPreLanguageChanged,
+                                   std::function<void()> onLanguageChanged);
+    LanguageCode CurrentLanguage();
+    void SetCurrentLanguage(LanguageCode value);
+    int CurrentLanguageIndex();
+    void SetCurrentLanguageIndex(int index);
+
+  private:
+    void AppendItem(LocalizationItem item);
+
+    std::vector<LanguageCode> languages_;
+    int Version_ = 0;
+    LanguageCode DefaultLanguage_ = LanguageCode::EN;
+    std::vector<LocalizationItem> Items_;
+    std::vector<std::string> SheetGids_{"0"};
+    std::string SheetKey_;
+
+    LanguageCode currentLanguage_ = LanguageCode::EN;
+    bool LngInited_ = false;
+    std::shared_ptr<LanguageSettings> settings_;
+    std::function<void(LanguageCode)> onPreLanguageChanged_;
+    std::function<void()> onLanguageChanged_;
+
+    detail::TextIndex itemDic_;    // key -> first entry with it
+    detail::TextIndex arabicDic_;  // Arabic text -> first entry with it
+    detail::TextSet itemsNotLocalizable_;
+};
+
+}  // namespace VelkStandardExt::Localize

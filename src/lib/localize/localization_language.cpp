@@ -1,0 +1,48 @@
+#include <utility>
+
+#include "lib/localize/localization.h"
+
+namespace VelkStandardExt::Localize {
+
+void Localization::SetLanguageSettings(std::shared_ptr<LanguageSettings> settings) {
+    settings_ = std::move(settings);
+}
+
+void Localization::SetLanguageChangeHandlers(std::function<void(LanguageCode)> onPreLanguageChanged,
+                                             std::function<void()> onLanguageChanged) {
+    onPreLanguageChanged_ = std::move(onPreLanguageChanged);
+    onLanguageChanged_ = std::move(onLanguageChanged);
+}
+
+LanguageCode Localization::CurrentLanguage() {
+    if (LngInited_) return currentLanguage_;
+    LngInited_ = true;
+    LanguageCode system =
+        settings_ && settings_->SystemLanguageIsArabic() ? LanguageCode::AR : LanguageCode::EN;
+    if (LanguageIndex(system) < 0) system = DefaultLanguage_;
+    const std::int64_t stored =
+        settings_ ? settings_->GetInt(kLanguagePreference, static_cast<std::int64_t>(system))
+                  : static_cast<std::int64_t>(system);
+    const auto code = LanguageCodeFromInt(stored);
+    currentLanguage_ = code && LanguageIndex(*code) >= 0 ? *code : DefaultLanguage_;
+    return currentLanguage_;
+}
+
+// The stored language is read first: comparing with a language that was never read would
+// drop a change back to the default, and the listeners must see the old language.
+void Localization::SetCurrentLanguage(LanguageCode value) {
+    if (value == CurrentLanguage()) return;
+    if (settings_) settings_->SetInt(kLanguagePreference, static_cast<std::int64_t>(value));
+    if (onPreLanguageChanged_) onPreLanguageChanged_(value);
+    currentLanguage_ = value;
+    if (onLanguageChanged_) onLanguageChanged_();
+}
+
+int Localization::CurrentLanguageIndex() { return LanguageIndex(CurrentLanguage()); }
+
+void Localization::SetCurrentLanguageIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(languages_.size())) return;
+    SetCurrentLanguage(languages_[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace VelkStandardExt::Localize

@@ -1,0 +1,132 @@
+// The shipped table against everything that looks texts up in it: the interface keys,
+// the static answer texts and every Arabic name of the sign catalogue.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "lib/localize/localization.h"
+#include "lib/localize/localization_table.h"
+
+namespace VelkStandardExt::Localize {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class ShippedContent : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto table =
+            ParseLocalizationTable(ReadText(MIRELUNE_SOURCE_DIR "/assets-src/localization.tsv"));
+        for (const auto& problem : table.problems) {
+            ADD_FAILURE() << "line " << problem.line << ": " << problem.message;
+        }
+        store_ = std::make_unique<Localization>(table.languages, table.items);
+    }
+
+    std::unique_ptr<Localization> store_;
+};
+
+TEST_F(ShippedContent, TableIsInTheStoreLanguages) {
+    EXPECT_EQ(store_->languages(), Localization::DefaultLanguages());
+    EXPECT_GT(store_->Items().size(), 100u);
+}
+
+TEST_F(ShippedContent, EveryInterfaceKeyHasAnEntry) {
+    const char* keys[] = {
+        "Please select an option",
+        "Downloading data ...",
+        "No Update available",
+        "Please check internet",
+        "No reports available",
+        "No questions available",
+        "Total score",
+        "Test",
+        "Question",
+        "Number of answers",
+        "Percentage",
+        "Grade",
+        "Excellent",
+        "Very Good",
+        "Good",
+        "Acceptable",
+        "Weak",
+        "Fail",
+        "{0} {1}/{2}",
+        "Username/Password empty",
+        "Server address cannot be empty",
+        "Server address updated",
+        "Please specify server url under admin panel",
+        "Please wait",
+        "Please wait...",
+        "Must be an admin",
+    };
+    const std::size_t before = store_->Items().size();
+    for (const char* key : keys) {
+        EXPECT_NE(store_->GetString(key, "", LanguageCode::AR, false),
+                  std::string(key) + " - licalization item is missing.")
+            << key;
+    }
+    EXPECT_EQ(store_->Items().size(), before);
+}
+
+TEST_F(ShippedContent, ArabicTextsOfTheApplicationTranslateBack) {
+    std::vector<std::string> texts = Lines(ReadText(MIRELUNE_ASSETS_DIR "/StaticAnswers.txt"));
+    ASSERT_EQ(texts.size(), 5u);
+    for (const char* text :
+         {"اختبار ما قبل التدريب", "اختبار ما بعد التدريب", "أرجو الإنتظار", "معطيات خاطئة",
+          "يرجى إدخال جميع المعلومات", "يجب أن كلمة السر لا تكون فارغة", "كلمة السر غير متطابقة"}) {
+        texts.emplace_back(text);
+    }
+    for (const auto& text : texts) {
+        const auto key = store_->GetKeyFromArabic(text);
+        ASSERT_TRUE(key) << text;
+        EXPECT_EQ(store_->GetString(*key, "", LanguageCode::AR, false), text);
+    }
+    EXPECT_EQ(store_->GetString(*store_->GetKeyFromArabic(texts[2]), "", LanguageCode::EN),
+              "Does this sign mean \"{0}\"?");
+}
+
+TEST_F(ShippedContent, EveryCatalogueNameTranslatesInEveryLanguage) {
+    const auto rows = Lines(ReadText(MIRELUNE_SOURCE_DIR "/assets-src/catalogue.csv"));
+    ASSERT_GT(rows.size(), 1u);
+    std::map<std::string, int> signsPerCategory;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        std::vector<std::string> cells;
+        std::istringstream row(rows[i]);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 4u) << "row " << i + 1;
+        ++signsPerCategory[cells[0]];
+        for (const auto& arabic : {cells[1], cells[2]}) {
+            const auto key = store_->GetKeyFromArabic(arabic);
+            ASSERT_TRUE(key) << "row " << i + 1 << ": " << arabic;
+            for (const auto language : store_->languages()) {
+                EXPECT_FALSE(store_->GetString(*key, "", language, false).empty()) << *key;
+            }
+        }
+        std::ifstream clip(MIRELUNE_ASSETS_DIR "/clips/" + cells[3]);
+        EXPECT_TRUE(clip.good()) << "row " << i + 1 << ": no clip " << cells[3];
+    }
+    EXPECT_EQ(signsPerCategory.size(), 9u);
+    for (const auto& [category, count] : signsPerCategory) EXPECT_GE(count, 6) << category;
+}
+
+}  // namespace
+}  // namespace VelkStandardExt::Localize
