@@ -7,42 +7,36 @@ constexpr size_t kWordOfGodRow = 0;
 
 }  // namespace
 
+CharMatcher::CharMatcher(const CharSetControl& engine, std::u32string_view line)
+    : engine_(engine), table_(engine.mCharSet()), line_(line), rowAt_(line.size(), kNoRow) {
+    for (size_t p = line.size(); p-- > 0;) rowAt_[p] = FindRow(p);
+}
+
 bool CharMatcher::dStrCmp(const ArCharSet& entry, size_t p) const {
     return p + entry.sChar.size() <= line_.size() &&
            line_.compare(p, entry.sChar.size(), entry.sChar) == 0;
 }
 
-// Whether the row at p + 4 joins on the right. When the word itself follows, the answer is
-// that of the following word (the word is not right-joining, a plain alef is), so the whole
-// run of repeated words takes the answer of the row after its last word.
-bool CharMatcher::dStrNext(size_t p) {
-    if (p >= wordRun_.first && p <= wordRun_.last && (p - wordRun_.first) % 4 == 0) {
-        return wordRun_.allowed;
-    }
-    const ArCharSet& word = table_[kWordOfGodRow];
-    size_t last = p;
-    while (dStrCmp(word, last + 4)) last += 4;
-    const ArCharSet* after = GetChar(last + 4);  // not the word: no recursion
-    const bool allowed = after == nullptr || !Has(after->Direction, CharLinkAndDirection::RightLinked);
-    wordRun_ = {p, last, allowed};
-    return allowed;
+bool CharMatcher::dStrNext(size_t p) const {
+    const ArCharSet* after = GetChar(p + 4);
+    return after == nullptr || !Has(after->Direction, CharLinkAndDirection::RightLinked);
 }
 
-const ArCharSet* CharMatcher::GetChar(size_t p) {
-    if (p >= line_.size()) return nullptr;
+uint8_t CharMatcher::FindRow(size_t p) const {
     for (uint16_t row : engine_.RowsStartingWith(line_[p])) {
         const ArCharSet& entry = table_[row];
-        if (!dStrCmp(entry, p)) continue;
+        // The index guarantees the first character; longer keys compare the rest.
+        if (entry.charSize > 1 && !dStrCmp(entry, p)) continue;
         if (row == kWordOfGodRow && !dStrNext(p)) continue;
-        return &entry;
+        return static_cast<uint8_t>(row);
     }
-    return nullptr;
+    return kNoRow;
 }
 
-bool CharMatcher::CheckFirstChar(size_t from, const ArCharSet*& entry, size_t& pos) {
-    for (size_t p = from; p < line_.size(); ++p) {
-        if (const ArCharSet* found = GetChar(p)) {
-            entry = found;
+bool CharMatcher::CheckFirstChar(size_t from, const ArCharSet*& entry, size_t& pos) const {
+    for (size_t p = from; p < rowAt_.size(); ++p) {
+        if (rowAt_[p] != kNoRow) {
+            entry = &table_[rowAt_[p]];
             pos = p;
             return true;
         }
@@ -50,7 +44,7 @@ bool CharMatcher::CheckFirstChar(size_t from, const ArCharSet*& entry, size_t& p
     return false;
 }
 
-CharLinkAndDirection CharMatcher::CheckNextChar(size_t p, CharLinkAndDirection ignore) {
+CharLinkAndDirection CharMatcher::CheckNextChar(size_t p, CharLinkAndDirection ignore) const {
     while (const ArCharSet* entry = GetChar(p)) {
         if (!HasAll(entry->Direction, ignore)) return entry->Direction;
         p += static_cast<size_t>(entry->charSize);
@@ -58,7 +52,7 @@ CharLinkAndDirection CharMatcher::CheckNextChar(size_t p, CharLinkAndDirection i
     return CharLinkAndDirection::NotLinkable;
 }
 
-size_t CharMatcher::ChecknoDirectionLen(size_t p) {
+size_t CharMatcher::ChecknoDirectionLen(size_t p) const {
     size_t length = 0;
     while (const ArCharSet* entry = GetChar(p + length)) {
         if (!entry->IsNeutral()) break;
@@ -67,7 +61,7 @@ size_t CharMatcher::ChecknoDirectionLen(size_t p) {
     return length;
 }
 
-bool CharMatcher::englishOnly() {
+bool CharMatcher::englishOnly() const {
     const ArCharSet* entry = nullptr;
     size_t pos = 0;
     for (size_t from = 0; CheckFirstChar(from, entry, pos);) {

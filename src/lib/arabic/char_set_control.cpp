@@ -61,24 +61,27 @@ CsRes CharSetControl::iFixArabicSymbolsML(std::u32string_view text) const {
     return res;
 }
 
-void CharSetControl::AppendPieces(std::u32string_view line, int offset, std::vector<Piece>& pieces,
+void CharSetControl::AppendPieces(std::u32string_view line, int offset, const PieceList& pieces,
                                   CsRes& res) const {
     res.strIndexs.reserve(res.strIndexs.size() + pieces.size());
-    for (const Piece& piece : pieces) {
-        StrIndex index;
+    res.convStr.reserve(res.convStr.size() + line.size() * 3);  // presentation forms: 3 bytes
+    pieces.ForEachInOrder([&](const Piece& piece) {
+        StrIndex& index = res.strIndexs.emplace_back();
         if (piece.ch != 0) {
-            AppendUtf8(index.str, piece.ch);
+            char bytes[4];
+            const size_t length = EncodeUtf8Char(piece.ch, bytes);
+            index.str.assign(bytes, length);
+            res.convStr.append(bytes, length);
             index.strSize = 1;
         } else {
             for (char32_t c : line.substr(piece.strPos, piece.orginalSize)) AppendUtf8(index.str, c);
+            res.convStr += index.str;
             index.strSize = static_cast<int>(piece.orginalSize);
         }
         index.leftToRight = piece.leftToRight;
         index.orginalSize = static_cast<int>(piece.orginalSize);
         index.strPos = static_cast<int>(piece.strPos) + offset;
-        res.convStr += index.str;
-        res.strIndexs.push_back(std::move(index));
-    }
+    });
 }
 
 }  // namespace VelkStandardArabic

@@ -8,6 +8,7 @@
 // Not thread-safe: conversions run on the interface thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,7 +44,12 @@ public:
 
     const std::vector<ArCharSet>& mCharSet() const { return mCharSet_; }
     // Rows whose key starts with `c`, as indices into mCharSet() in table order.
-    std::span<const uint16_t> RowsStartingWith(char32_t c) const;
+    std::span<const uint16_t> RowsStartingWith(char32_t c) const {
+        if (c > 0xFFFF || pageSlot_[c >> 8] < 0) return {};
+        const Bucket& bucket = pages_[static_cast<size_t>(pageSlot_[c >> 8])].buckets[c & 0xFF];
+        return {rowsByFirstChar_.data() + bucket.begin,
+                static_cast<size_t>(bucket.end - bucket.begin)};
+    }
     size_t CachedCount() const { return arabicTable_.size(); }
 
 private:
@@ -64,12 +70,13 @@ private:
                     char32_t rlchar, CharLinkAndDirection direction);
     void BuildTable();
     void BuildIndex();
-    void AppendPieces(std::u32string_view line, int offset, std::vector<Piece>& pieces,
+    void AppendPieces(std::u32string_view line, int offset, const PieceList& pieces,
                       CsRes& res) const;
 
     std::vector<ArCharSet> mCharSet_;
     char32_t uniindex = 0;  // next presentation form handed out while the table is built
     std::vector<Page> pages_;
+    std::array<int8_t, 256> pageSlot_;  // page of a BMP code point -> index in pages_, or -1
     std::vector<uint16_t> rowsByFirstChar_;
     std::unordered_map<std::string, CsRes, StringHash, std::equal_to<>> arabicTable_;
 };

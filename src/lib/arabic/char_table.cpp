@@ -3,6 +3,7 @@
 // match only text that already holds that form. The second U+FBA0 row never matches; it only
 // moves the counter on to U+FBA4 for the next row.
 #include <algorithm>
+#include <stdexcept>
 
 #include "lib/arabic/char_set_control.h"
 
@@ -120,8 +121,11 @@ void CharSetControl::BuildTable() {
 }
 
 // Groups the row numbers by the first character of their keys, keeping table order, in pages
-// of 256 code points (the table touches only three pages).
+// of 256 code points (the table touches only three pages, all in the BMP).
 void CharSetControl::BuildIndex() {
+    // A line's matches are kept as one byte per character.
+    if (mCharSet_.size() >= 0xFF) throw std::logic_error("shaping table too large");
+    pageSlot_.fill(-1);
     std::vector<std::pair<char32_t, uint16_t>> firsts;
     for (size_t row = 0; row < mCharSet_.size(); ++row) {
         firsts.emplace_back(mCharSet_[row].sChar.front(), static_cast<uint16_t>(row));
@@ -132,7 +136,11 @@ void CharSetControl::BuildIndex() {
         const char32_t c = firsts[i].first;
         auto page = std::find_if(pages_.begin(), pages_.end(),
                                  [&](const Page& p) { return p.page == (c >> 8); });
-        if (page == pages_.end()) page = pages_.insert(pages_.end(), Page{c >> 8, {}});
+        if (page == pages_.end()) {
+            if (c > 0xFFFF) throw std::logic_error("shaping keys must be in the BMP");
+            pageSlot_[c >> 8] = static_cast<int8_t>(pages_.size());
+            page = pages_.insert(pages_.end(), Page{c >> 8, {}});
+        }
         Bucket& bucket = page->buckets[c & 0xFF];
         bucket.begin = static_cast<uint16_t>(rowsByFirstChar_.size());
         for (; i < firsts.size() && firsts[i].first == c; ++i) {
@@ -142,15 +150,5 @@ void CharSetControl::BuildIndex() {
     }
 }
 
-std::span<const uint16_t> CharSetControl::RowsStartingWith(char32_t c) const {
-    for (const Page& page : pages_) {
-        if (page.page == (c >> 8)) {
-            const Bucket& bucket = page.buckets[c & 0xFF];
-            return {rowsByFirstChar_.data() + bucket.begin,
-                    static_cast<size_t>(bucket.end - bucket.begin)};
-        }
-    }
-    return {};
-}
 
 }  // namespace VelkStandardArabic

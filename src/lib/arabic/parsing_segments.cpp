@@ -134,11 +134,9 @@ void LineConverter::EmitNeutralRun(size_t p, PieceList& pieces) {
 
 void CharSetControl::parsingSegments(std::u32string_view line, CsRes& res, int offset) const {
     PieceList pieces;
+    pieces.Reserve(line.size() + 1);
     LineConverter(*this, line).Run(pieces);
-    std::vector<Piece> ordered;
-    ordered.reserve(pieces.size());
-    pieces.MoveInOrderTo(ordered);
-    AppendPieces(line, offset, ordered, res);
+    AppendPieces(line, offset, pieces, res);
 }
 
 }  // namespace VelkStandardArabic

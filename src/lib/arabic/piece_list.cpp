@@ -32,28 +32,16 @@ void PieceList::StartRecording() {
     recording_ = true;
 }
 
-void PieceList::MoveInOrderTo(std::vector<Piece>& out) {
-    if (recording_) {
-        PlaceRecorded(out);
-        ops_.clear();
-        recording_ = false;
-        return;
-    }
-    out.insert(out.end(), reversed_.rbegin(), reversed_.rend());
-    reversed_.clear();
-}
-
 // Walking the inserts from the last one back, each insert at index k lands in the (k+1)-th
 // slot not yet taken by a later insert; a Fenwick tree over the free slots finds it.
-void PieceList::PlaceRecorded(std::vector<Piece>& out) {
+std::vector<Piece> PieceList::PlaceRecorded() const {
     const size_t n = ops_.size();
     std::vector<uint32_t> tree(n + 1);
     for (size_t i = 1; i <= n; ++i) tree[i] = static_cast<uint32_t>(i & (~i + 1));
     size_t top = 1;
     while (top * 2 <= n) top *= 2;
 
-    const size_t base = out.size();
-    out.resize(base + n);
+    std::vector<Piece> out(n);
     for (size_t i = n; i-- > 0;) {
         uint32_t rank = ops_[i].index + 1;
         size_t slot = 0;
@@ -65,8 +53,9 @@ void PieceList::PlaceRecorded(std::vector<Piece>& out) {
         }
         // slot + 1 is the free slot of that rank (1-based); take it.
         for (size_t j = slot + 1; j <= n; j += j & (~j + 1)) --tree[j];
-        out[base + slot] = ops_[i].piece;
+        out[slot] = ops_[i].piece;
     }
+    return out;
 }
 
 }  // namespace VelkStandardArabic

@@ -20,13 +20,21 @@ struct Piece {
 
 class PieceList {
 public:
+    void Reserve(size_t pieces) { reversed_.reserve(pieces); }
     void PushFront(const Piece& piece);
     // `index` counts from the front and must not exceed size().
     void Insert(size_t index, const Piece& piece);
     size_t size() const { return recording_ ? ops_.size() : reversed_.size(); }
     bool empty() const { return size() == 0; }
-    // Appends the pieces to `out` in list order and empties the list.
-    void MoveInOrderTo(std::vector<Piece>& out);
+    // Calls `visit` with every piece in list order.
+    template <class Visit>
+    void ForEachInOrder(Visit&& visit) const {
+        if (recording_) {
+            for (const Piece& piece : PlaceRecorded()) visit(piece);
+        } else {
+            for (auto it = reversed_.rbegin(); it != reversed_.rend(); ++it) visit(*it);
+        }
+    }
 
 private:
     // Deeper inserts than this move too much of the vector; past it the inserts are recorded.
@@ -38,7 +46,7 @@ private:
     };
 
     void StartRecording();
-    void PlaceRecorded(std::vector<Piece>& out);
+    std::vector<Piece> PlaceRecorded() const;
 
     std::vector<Piece> reversed_;
     std::vector<Op> ops_;

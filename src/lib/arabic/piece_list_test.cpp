@@ -27,12 +27,9 @@ TEST(PieceList, KeepsTheOrderOfPlainInserts) {
             plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(index), static_cast<uint32_t>(i));
             ASSERT_EQ(list.size(), plain.size());
         }
-        std::vector<Piece> out{Piece{999999, 0, 0, false}};  // kept in front of the result
-        list.MoveInOrderTo(out);
-        ASSERT_EQ(out.size(), plain.size() + 1);
-        EXPECT_EQ(out.front().strPos, 999999u);
-        for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(out[i + 1].strPos, plain[i]) << i;
-        EXPECT_TRUE(list.empty());
+        std::vector<uint32_t> out;
+        list.ForEachInOrder([&](const Piece& piece) { out.push_back(piece.strPos); });
+        ASSERT_EQ(out, plain);
     }
 }
 
