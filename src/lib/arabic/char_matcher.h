@@ -13,7 +13,7 @@
 namespace VelkStandardArabic {
 
 class CharMatcher {
-public:
+  public:
     CharMatcher(const CharSetControl& engine, std::u32string_view line);
 
     // The first row in table order that matches at `p`, or nullptr.
@@ -30,7 +30,7 @@ public:
     // True when the line holds no letter of the table (only marks, neutrals or other text).
     bool englishOnly() const;
 
-private:
+  private:
     static constexpr uint8_t kNoRow = 0xFF;
 
     bool dStrCmp(const ArCharSet& entry, size_t p) const;

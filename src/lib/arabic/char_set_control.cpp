@@ -74,7 +74,8 @@ void CharSetControl::AppendPieces(std::u32string_view line, int offset, const Pi
             res.convStr.append(bytes, length);
             index.strSize = 1;
         } else {
-            for (char32_t c : line.substr(piece.strPos, piece.orginalSize)) AppendUtf8(index.str, c);
+            for (char32_t c : line.substr(piece.strPos, piece.orginalSize))
+                AppendUtf8(index.str, c);
             res.convStr += index.str;
             index.strSize = static_cast<int>(piece.orginalSize);
         }

@@ -23,7 +23,7 @@
 namespace VelkStandardArabic {
 
 class CharSetControl {
-public:
+  public:
     static constexpr char32_t nlChar = U'\n';
 
     CharSetControl();
@@ -52,7 +52,7 @@ public:
     }
     size_t CachedCount() const { return arabicTable_.size(); }
 
-private:
+  private:
     struct StringHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

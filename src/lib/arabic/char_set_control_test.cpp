@@ -24,16 +24,14 @@ const ShapeCase kCases[] = {
     {"two joining letters final then initial", U"\u0628\u0628", U"\uFE90\uFE91"},
     {"lam alef ligature", U"\u0644\u0627", U"\uFEFB"},
     {"lam alef after left-joining letter", U"\u0628\u0644\u0627", U"\uFEFC\uFE91"},
-    {"lam with each alef", U"\u0644\u0622 \u0644\u0623 \u0644\u0625",
-     U"\uFEF9 \uFEF7 \uFEF5"},
+    {"lam with each alef", U"\u0644\u0622 \u0644\u0623 \u0644\u0625", U"\uFEF9 \uFEF7 \uFEF5"},
     {"word of God alone", U"\u0627\u0644\u0644\u0647", U"\uFDF2"},
     {"word of God ending a word", U"\u0628\u0627\u0644\u0644\u0647", U"\uFDF2\uFE8F"},
     {"word of God then space", U"\u0627\u0644\u0644\u0647 \u0628", U"\uFE8F \uFDF2"},
     {"word of God letters followed by a joining letter", U"\u0627\u0644\u0644\u0647\u0645",
      U"\uFEE2\uFEEC\uFEE0\uFEDF\uFE8D"},
     {"word of God twice", U"\u0627\u0644\u0644\u0647\u0627\u0644\u0644\u0647", U"\uFDF2\uFDF2"},
-    {"two-digit number keeps its order",
-     U"\u0639\u0645\u0631\u064A 25 \u0633\u0646\u0629",
+    {"two-digit number keeps its order", U"\u0639\u0645\u0631\u064A 25 \u0633\u0646\u0629",
      U"\uFE94\uFEE8\uFEB3 25 \uFEF1\uFEAE\uFEE4\uFECB"},
     {"brackets mirrored in Arabic text", U"(\u0628)", U"(\uFE8F)"},
     {"question mark at end of Arabic sentence", U"\u0643\u064A\u0641?",
@@ -57,14 +55,13 @@ TEST_P(ShapeTable, GivesVisualOrder) {
     EXPECT_EQ(engine.Convert(U8(c.input)).convStr, U8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeCases, ShapeTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ShapeTable, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
 
 TEST(CharSetControl, CachesEveryTextOnFirstConversion) {
     CharSetControl engine;
@@ -105,7 +102,7 @@ TEST(CharSetControl, PiecesRecordWhereTheyCameFrom) {
 
 TEST(CharSetControl, DamagedUtf8IsReplacedNotFatal) {
     CharSetControl engine;
-    const std::string damaged = std::string("\xFF") + U8(U"\u0628") + "\xE0\x80" + "\xD9";
+    const std::string damaged = "\xFF\xD8\xA8\xE0\x80\xD9";  // BEH amid broken sequences
     const CsRes res = engine.Convert(damaged);
     EXPECT_EQ(res.convStr, U8(U"\uFFFD\uFFFD\uFFFD\uFE8F\uFFFD"));
     EXPECT_EQ(res.orginalStr, damaged);

@@ -47,8 +47,9 @@ constexpr KeyClass kExtendedLetters[] = {
 constexpr char32_t kMarks[] = {0x064E, 0x064E, 0x064B, 0x064F, 0x064C,
                                0x0651, 0x0650, 0x064D, 0x0652};
 
-constexpr char32_t kNeutrals[] = {U' ', U',', U'.', U':', 0x060C, U'_', U'&', U'^', U'%', U'$', U'#',
-                                  U'@', U'!', U'~', U'\\', U'"', U'+', U'-', U'*', U'/', U'='};
+constexpr char32_t kNeutrals[] = {U' ',  U',', U'.', U':', 0x060C, U'_', U'&',
+                                  U'^',  U'%', U'$', U'#', U'@',   U'!', U'~',
+                                  U'\\', U'"', U'+', U'-', U'*',   U'/', U'='};
 
 }  // namespace
 
@@ -149,6 +150,5 @@ void CharSetControl::BuildIndex() {
         bucket.end = static_cast<uint16_t>(rowsByFirstChar_.size());
     }
 }
-
 
 }  // namespace VelkStandardArabic

@@ -26,13 +26,13 @@ Piece CharPiece(size_t pos, const ArCharSet& entry, char32_t shown, bool leftToR
 }
 
 class LineConverter {
-public:
+  public:
     LineConverter(const CharSetControl& engine, std::u32string_view line)
         : matcher_(engine, line), line_(line) {}
 
     void Run(PieceList& pieces);
 
-private:
+  private:
     void Step(const ArCharSet& entry, size_t p, PieceList& pieces);
     void EmitNeutralRun(size_t p, PieceList& pieces);
     void PutLeftToRight(const Piece& piece, PieceList& pieces) {
@@ -70,7 +70,8 @@ void LineConverter::Step(const ArCharSet& entry, size_t p, PieceList& pieces) {
     const size_t gap = p - c_;
     // Characters outside the table break joining; marks are transparent to it.
     const bool joinState = gap == 0 && prevJoins_;
-    const Flags ignore = entry.IsNeutral() ? Flags::WidthLess | Flags::noDirection : Flags::WidthLess;
+    const Flags ignore =
+        entry.IsNeutral() ? Flags::WidthLess | Flags::noDirection : Flags::WidthLess;
     const Flags next = matcher_.CheckNextChar(p + static_cast<size_t>(entry.charSize), ignore);
 
     if (gap > 0) {

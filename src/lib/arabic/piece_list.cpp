@@ -27,7 +27,8 @@ void PieceList::StartRecording() {
     ops_.clear();
     ops_.reserve(reversed_.size() * 2);
     uint32_t position = 0;
-    for (auto it = reversed_.rbegin(); it != reversed_.rend(); ++it) ops_.push_back({*it, position++});
+    for (auto it = reversed_.rbegin(); it != reversed_.rend(); ++it)
+        ops_.push_back({*it, position++});
     reversed_.clear();
     recording_ = true;
 }

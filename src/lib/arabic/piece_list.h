@@ -19,7 +19,7 @@ struct Piece {
 };
 
 class PieceList {
-public:
+  public:
     void Reserve(size_t pieces) { reversed_.reserve(pieces); }
     void PushFront(const Piece& piece);
     // `index` counts from the front and must not exceed size().
@@ -36,7 +36,7 @@ public:
         }
     }
 
-private:
+  private:
     // Deeper inserts than this move too much of the vector; past it the inserts are recorded.
     static constexpr size_t kDirectLimit = 64;
 

@@ -17,14 +17,16 @@ TEST(PieceList, KeepsTheOrderOfPlainInserts) {
         const size_t maxDepth = round % 2 == 0 ? 8 : 400;
         for (int i = 0; i < ops; ++i) {
             const size_t limit = std::min(plain.size(), maxDepth);
-            const size_t index = rng() % 3 == 0 ? 0 : std::uniform_int_distribution<size_t>(0, limit)(rng);
+            const size_t index =
+                rng() % 3 == 0 ? 0 : std::uniform_int_distribution<size_t>(0, limit)(rng);
             const Piece piece{static_cast<uint32_t>(i), 1, 0, false};
             if (index == 0 && rng() % 2 == 0) {
                 list.PushFront(piece);
             } else {
                 list.Insert(index, piece);
             }
-            plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(index), static_cast<uint32_t>(i));
+            plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(index),
+                         static_cast<uint32_t>(i));
             ASSERT_EQ(list.size(), plain.size());
         }
         std::vector<uint32_t> out;

@@ -22,7 +22,7 @@ struct RefPiece {
 };
 
 class ReferenceLine {
-public:
+  public:
     ReferenceLine(const std::vector<ArCharSet>& table, std::u32string_view s) : t_(table), s_(s) {}
 
     std::vector<RefPiece> parsingSegments() {
@@ -71,8 +71,8 @@ public:
                     const ArCharSet* ch = GetChar(q);
                     last = ch;
                     RefPiece piece;
-                    piece.str = arabicContext && ch->nChar != 0 ? std::u32string(1, ch->nChar)
-                                                                : ch->sChar;
+                    piece.str =
+                        arabicContext && ch->nChar != 0 ? std::u32string(1, ch->nChar) : ch->sChar;
                     piece.leftToRight = !arabicContext || Has(ch->Direction, F::numbers);
                     piece.orginalSize = ch->charSize;
                     piece.strPos = int(q);
@@ -102,7 +102,7 @@ public:
         return out;
     }
 
-private:
+  private:
     bool dStrCmp(const ArCharSet& e, size_t p) const {
         return p + e.sChar.size() <= s_.size() && s_.compare(p, e.sChar.size(), e.sChar) == 0;
     }
@@ -145,8 +145,8 @@ private:
     }
     size_t ChecknoDirectionLen(size_t p) {
         size_t n = 0;
-        for (const ArCharSet* e = GetChar(p); e && Has(e->Direction, CharLinkAndDirection::noDirection);
-             e = GetChar(p + n)) {
+        for (const ArCharSet* e = GetChar(p);
+             e && Has(e->Direction, CharLinkAndDirection::noDirection); e = GetChar(p + n)) {
             n += e->charSize;
         }
         return n;

@@ -15,8 +15,8 @@ TEST(TextHelpers, IsArabicLooksForLettersAlefToAlefMaksura) {
     EXPECT_TRUE(IsArabic(U8(U"score \u0627")));
     EXPECT_TRUE(IsArabic(U8(U"\u0649")));
     EXPECT_FALSE(IsArabic(U8(U"\u0626\u064A\u0660")));  // just outside the range
-    EXPECT_FALSE(IsArabic(U8(U"\uFE8F")));               // a presentation form
-    EXPECT_TRUE(IsArabic("\xFF" + U8(U"\u0628")));
+    EXPECT_FALSE(IsArabic(U8(U"\uFE8F")));              // a presentation form
+    EXPECT_TRUE(IsArabic("\xFF\xD8\xA8"));  // damaged byte, then BEH
 }
 
 TEST(TextHelpers, IsLocalizableWantsLatinLettersAndNoArabic) {
@@ -39,11 +39,11 @@ TEST(TextHelpers, HindiVowelSignMovesBeforeItsConsonant) {
         std::u32string in, out;
     } cases[] = {
         {U"", U""},
-        {U"\u0915\u093F", U"\u093F\u0915"},                               // ki
-        {U"\u093F\u0915", U"\u093F\u0915"},                               // already first
-        {U"\u0915\u093F \u0928\u093F", U"\u093F\u0915 \u093F\u0928"},     // word by word
-        {U"\u0915\u093C\u093F", U"\u0915\u093F\u093C"},                   // no nukta rule here
-        {U"a \u093F", U"a \u093F"},                                       // never across a space
+        {U"\u0915\u093F", U"\u093F\u0915"},                            // ki
+        {U"\u093F\u0915", U"\u093F\u0915"},                            // already first
+        {U"\u0915\u093F \u0928\u093F", U"\u093F\u0915 \u093F\u0928"},  // word by word
+        {U"\u0915\u093C\u093F", U"\u0915\u093F\u093C"},                // no nukta rule here
+        {U"a \u093F", U"a \u093F"},                                    // never across a space
         {U"Hello", U"Hello"},
     };
     for (const auto& c : cases) {

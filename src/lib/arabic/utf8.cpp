@@ -4,7 +4,7 @@ namespace VelkStandardArabic {
 namespace {
 
 struct LeadByte {
-    int length;           // total bytes of the sequence, 0 when the byte cannot start one
+    int length;            // total bytes of the sequence, 0 when the byte cannot start one
     unsigned char lo, hi;  // allowed range of the second byte (rules out overlongs, surrogates)
 };
 

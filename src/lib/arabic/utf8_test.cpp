@@ -32,7 +32,8 @@ TEST(Utf8, DecodesAndReplacesBadSequences) {
 }
 
 TEST(Utf8, EncodesEveryScalarValueBack) {
-    for (char32_t c : {U'\0', U'a', U'\u07FF', U'\u0800', U'\uFFFD', U'\U00010000', U'\U0010FFFF'}) {
+    for (char32_t c :
+         {U'\0', U'a', U'\u07FF', U'\u0800', U'\uFFFD', U'\U00010000', U'\U0010FFFF'}) {
         const std::u32string one(1, c);
         EXPECT_EQ(DecodeUtf8(EncodeUtf8(one)), one) << static_cast<uint32_t>(c);
     }
