@@ -16,7 +16,7 @@ TEST(TextHelpers, IsArabicLooksForLettersAlefToAlefMaksura) {
     EXPECT_TRUE(IsArabic(U8(U"\u0649")));
     EXPECT_FALSE(IsArabic(U8(U"\u0626\u064A\u0660")));  // just outside the range
     EXPECT_FALSE(IsArabic(U8(U"\uFE8F")));              // a presentation form
-    EXPECT_TRUE(IsArabic("\xFF\xD8\xA8"));  // damaged byte, then BEH
+    EXPECT_TRUE(IsArabic("\xFF\xD8\xA8"));              // damaged byte, then BEH
 }
 
 TEST(TextHelpers, IsLocalizableWantsLatinLettersAndNoArabic) {
