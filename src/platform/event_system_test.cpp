@@ -125,3 +125,40 @@ TEST(EventSystemTest, PointerOverFollowsTheTopmostTarget) {
     // The canvas itself has no graphic, so nothing else is under the pointer.
     EXPECT_EQ(EventSystem::Raycast({5, 5}), nullptr);
 }
+
+TEST(EventSystemTest, TabMovesTheFocusInSceneOrderAndReturnClicks) {
+    InterfaceScene s;
+    std::string clicked;
+    auto add = [&](const char* name, SceneObject* parent, float y) {
+        auto* b = s.Box(name, parent, 10, y, 100, 30)->AddComponent<Button>();
+        b->onClick.AddListener([&clicked, name] { clicked += name; });
+        return b;
+    };
+    auto* panel = s.Box("Panel", nullptr, 0, 0, 500, 500);
+    add("A", panel, 10);
+    add("B", nullptr, 50);  // after the panel in scene order
+    add("C", panel, 90);    // inside the panel: before B
+    add("Off", panel, 130)->interactable = false;
+    add("Hidden", panel, 170)->gameObject().SetActive(false);
+    add("NoNav", panel, 210)->navigation = NavigationMode::None;
+    auto focused = [&] {
+        SceneObject* o = s.events.currentSelectedGameObject();
+        return o ? o->name() : std::string("-");
+    };
+    std::string order;
+    for (int i = 0; i < 4; ++i) {
+        s.Key(Key::Tab);
+        order += focused();
+    }
+    EXPECT_EQ(order, "ACBA");
+    s.Key(Key::Tab, KeyModifiers::Shift);
+    EXPECT_EQ(focused(), "B");
+    s.Key(Key::Return);
+    EXPECT_EQ(clicked, "B");
+    s.Key(Key::Escape);
+    EXPECT_EQ(focused(), "-");
+    s.Key(Key::Return);
+    EXPECT_EQ(clicked, "B");
+    s.Key(Key::Tab, KeyModifiers::Shift);
+    EXPECT_EQ(focused(), "B");  // from nothing, backwards starts at the last
+}
