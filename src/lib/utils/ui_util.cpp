@@ -28,6 +28,12 @@ void SetPanelAlpha(platform::SceneObject& panel, float alphaValue) {
     panel.GetOrAddComponent<HUD::PanelAlphaEffect>()->SetAlpha(alphaValue);
 }
 
+void SetFadeEnable(platform::LayoutRect& panel, bool enabled) { SetFadeEnable(panel.gameObject(), enabled); }
+
+void SetPanelAlpha(platform::LayoutRect& panel, float alphaValue) {
+    SetPanelAlpha(panel.gameObject(), alphaValue);
+}
+
 std::string Styling(const std::string& text, FontStyle style) {
     if (text.empty()) return text;
     switch (style) {

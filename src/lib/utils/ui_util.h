@@ -25,6 +25,9 @@ enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 void SetFadeEnable(platform::SceneObject& panel, bool enabled);
 void SetFadeEnable(platform::SceneObject* panel, bool enabled);
 void SetPanelAlpha(platform::SceneObject& panel, float alphaValue);
+// The same through the panel's rectangle.
+void SetFadeEnable(platform::LayoutRect& panel, bool enabled);
+void SetPanelAlpha(platform::LayoutRect& panel, float alphaValue);
 
 std::string Styling(const std::string& text, FontStyle style);
 std::string Styling(const std::string& text, bool bold, bool italic);

@@ -4,8 +4,10 @@
 // tolerated: lookups return nothing and setters do nothing.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/behaviour.h"
