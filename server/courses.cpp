@@ -1,0 +1,53 @@
+#include "courses.h"
+
+namespace kelvora {
+namespace {
+
+const char* kColumns = "id, title, description, lessons, tests, start_time, end_time, created_at";
+
+std::vector<std::string> ReadList(const std::string& text) {
+  std::vector<std::string> items;
+  std::string error;
+  platform::ReadJson(text, items, error);
+  return items;
+}
+
+CourseInfo ReadCourse(const SqlRow& row) {
+  CourseInfo course;
+  course.courseID = static_cast<int>(row.Int(0));
+  course.title = row.Text(1);
+  course.description = row.Text(2);
+  course.lessons = ReadList(row.Text(3));
+  course.tests = ReadList(row.Text(4));
+  course.startTime = row.Text(5);
+  course.endTime = row.Text(6);
+  course.createTime = row.Text(7);
+  return course;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> CreateCourse(Connection& db, const CourseInfo& course, std::int64_t now) {
+  auto result = db.Exec(
+      "INSERT INTO courses (title, description, lessons, tests, start_time, end_time, created_at)"
+      " VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+      {course.title.value_or(""), course.description.value_or(""), platform::WriteJson(course.lessons),
+       platform::WriteJson(course.tests), course.startTime.value_or(""), course.endTime.value_or(""), now});
+  if (!result.ok || result.rows.empty()) return std::nullopt;
+  return result.rows[0].Int(0);
+}
+
+std::optional<CourseInfo> FindCourse(Connection& db, std::int64_t id) {
+  auto result = db.Exec(std::string("SELECT ") + kColumns + " FROM courses WHERE id = $1", {id});
+  if (!result.ok || result.rows.empty()) return std::nullopt;
+  return ReadCourse(result.rows[0]);
+}
+
+std::vector<CourseInfo> ListCourses(Connection& db) {
+  auto result = db.Exec(std::string("SELECT ") + kColumns + " FROM courses ORDER BY id");
+  std::vector<CourseInfo> courses;
+  for (const auto& row : result.rows) courses.push_back(ReadCourse(row));
+  return courses;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,65 @@
+#include "database.h"
+
+#include <charconv>
+
+namespace kelvora {
+
+const std::string& SqlRow::Text(std::size_t i) const {
+  static const std::string empty;
+  const auto& cell = cells.at(i);
+  return cell ? *cell : empty;
+}
+
+std::int64_t SqlRow::Int(std::size_t i) const {
+  const std::string& text = Text(i);
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+Transaction::~Transaction() {
+  if (open_) connection_.Exec("ROLLBACK");
+}
+
+bool Transaction::Commit() {
+  if (!open_) return false;
+  open_ = false;
+  if (connection_.Exec("COMMIT").ok) return true;
+  connection_.Exec("ROLLBACK");
+  return false;
+}
+
+std::unique_ptr<Database> Database::Open(const std::string& target, std::string& error) {
+  bool postgres = target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+  Factory factory = postgres ? Factory([target](std::string& e) { return OpenPostgres(target, e); })
+                             : Factory([target](std::string& e) { return OpenSqlite(target, e); });
+  auto database = std::make_unique<Database>(std::move(factory), postgres ? Dialect::PostgreSQL : Dialect::SQLite);
+  // Open one connection at once so a bad target fails at start, not at the first request.
+  auto lease = database->Acquire(error);
+  if (!lease) return nullptr;
+  return database;
+}
+
+Database::Lease::~Lease() {
+  if (owner_ && connection_) owner_->Release(std::move(connection_));
+}
+
+Database::Lease Database::Acquire(std::string& error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return Lease(this, std::move(connection));
+    }
+  }
+  return Lease(this, factory_(error));
+}
+
+void Database::Release(std::unique_ptr<Connection> connection) {
+  if (!connection->Healthy()) return;
+  std::lock_guard lock(mutex_);
+  idle_.push_back(std::move(connection));
+}
+
+}  // namespace kelvora
