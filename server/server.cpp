@@ -16,8 +16,8 @@ constexpr const char* kBase = "/Kelvora/";
 
 void LogRequest(const httplib::Request& request, const httplib::Response& response) {
   // Path only: queries, bodies and headers may hold names, passwords, tokens or reports.
-  std::fprintf(stderr, "%s %s %s %d %zu\n", request.remote_addr.c_str(), request.method.c_str(),
-               request.path.c_str(), response.status, request.body.size());
+  std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(), request.path.c_str(),
+               response.status);
 }
 
 bool IsForm(const httplib::Request& request) {
@@ -58,10 +58,20 @@ void Server::Route() {
   for (const auto& [name, handler] : posts) {
     std::string endpoint = name;
     Handler handle = handler;
-    http_->Post(kBase + endpoint, [this, endpoint, handle](const httplib::Request& request, httplib::Response& response) {
+    // A content reader, because the library's own form parsing stops at 8 KiB bodies.
+    http_->Post(kBase + endpoint, [this, endpoint, handle](const httplib::Request& request, httplib::Response& response,
+                                                          const httplib::ContentReader& content) {
+      std::string body;
+      bool fits = content([&](const char* data, std::size_t length) {
+        if (body.size() + length > settings_.maxBodyBytes) return false;
+        body.append(data, length);
+        return true;
+      });
       Reply reply;
-      auto form = IsForm(request) ? Form::Parse(request.body) : std::nullopt;
-      if (!form) {
+      auto form = fits && IsForm(request) ? Form::Parse(body) : std::nullopt;
+      if (!fits) {
+        reply = ErrorFor(endpoint, 413, "The request is too large");
+      } else if (!form) {
         reply = ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
       } else {
         Context context{database_, settings_, NowMs(settings_)};
