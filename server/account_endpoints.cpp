@@ -120,11 +120,9 @@ Reply HandleMyCourse(Context& context, const Form& form) {
   auto trainee = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
   if (!trainee) return RecordError<CourseInfoReply>(kBadToken);
   if (trainee->role != kRoleTrainee) return RecordError<CourseInfoReply>("Only trainees have courses");
-  std::optional<CourseInfo> course;
-  if (trainee->courseId) course = FindCourse(*db, *trainee->courseId);
-  if (!course) return RecordError<CourseInfoReply>("No course assigned");
+  if (!trainee->course) return RecordError<CourseInfoReply>("No course assigned");
   CourseInfoReply reply;
-  reply.courseInfo = std::move(course);
+  reply.courseInfo = std::move(trainee->course);
   return Send(reply);
 }
 

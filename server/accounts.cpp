@@ -1,5 +1,6 @@
 #include "accounts.h"
 
+#include "courses.h"
 #include "crypto.h"
 #include "form.h"
 #include "passwords.h"
@@ -13,8 +14,8 @@ constexpr std::size_t kMaxPasswordBytes = 1024;
 // Refreshing last_used on every request would turn each read into a write.
 constexpr std::int64_t kTouchIntervalMs = 60 * 1000;
 
-const char* kAccountColumns =
-    "users.id, users.user_id, users.name, users.device_hash, users.role, users.need_change_pass, users.course_id";
+#define KELVORA_ACCOUNT_COLUMNS \
+  "users.id, users.user_id, users.name, users.device_hash, users.role, users.need_change_pass, users.course_id"
 
 Account ReadAccount(const SqlRow& row) {
   Account a;
@@ -98,7 +99,7 @@ LoginResult Login(Connection& db, const std::string& userId, const std::string& 
     login.outcome = Outcome::LockedOut;
     return login;
   }
-  auto found = db.Exec(std::string("SELECT ") + kAccountColumns + ", users.password_hash FROM users WHERE user_key = $1",
+  auto found = db.Exec("SELECT " KELVORA_ACCOUNT_COLUMNS ", users.password_hash FROM users WHERE user_key = $1",
                        {key});
   if (!found.ok) return login;
   bool verified = false;
@@ -126,10 +127,12 @@ std::optional<Account> AccountByToken(Connection& db, const std::string& token, 
                                       std::int64_t idleMs) {
   if (token.empty() || token.size() > 256) return std::nullopt;
   std::string hash = Sha256Hex(token);
-  auto found = db.Exec(std::string("SELECT ") + kAccountColumns +
-                           ", tokens.last_used FROM tokens JOIN users ON users.id = tokens.user_ref"
-                           " WHERE tokens.token_hash = $1",
-                       {hash});
+  // One query for the account and its course: the token check runs on every request.
+  static const std::string sql = std::string("SELECT ") + KELVORA_ACCOUNT_COLUMNS + ", tokens.last_used, " +
+                                 kCourseColumns +
+                                 " FROM tokens JOIN users ON users.id = tokens.user_ref"
+                                 " LEFT JOIN courses ON courses.id = users.course_id WHERE tokens.token_hash = $1";
+  auto found = db.Exec(sql, {hash});
   if (!found.ok || found.rows.empty()) return std::nullopt;
   std::int64_t lastUsed = found.rows[0].Int(7);
   if (now - lastUsed > idleMs) {
@@ -137,11 +140,13 @@ std::optional<Account> AccountByToken(Connection& db, const std::string& token, 
     return std::nullopt;
   }
   if (now - lastUsed > kTouchIntervalMs) db.Exec("UPDATE tokens SET last_used = $1 WHERE token_hash = $2", {now, hash});
-  return ReadAccount(found.rows[0]);
+  Account account = ReadAccount(found.rows[0]);
+  if (!found.rows[0].IsNull(8)) account.course = ReadCourse(found.rows[0], 8);
+  return account;
 }
 
 std::optional<Account> FindAccount(Connection& db, const std::string& userId) {
-  auto found = db.Exec(std::string("SELECT ") + kAccountColumns + " FROM users WHERE user_key = $1", {UserKey(userId)});
+  auto found = db.Exec("SELECT " KELVORA_ACCOUNT_COLUMNS " FROM users WHERE user_key = $1", {UserKey(userId)});
   if (!found.ok || found.rows.empty()) return std::nullopt;
   return ReadAccount(found.rows[0]);
 }
@@ -161,7 +166,7 @@ Outcome SetPassword(Connection& db, std::int64_t ref, const std::string& passwor
 }
 
 std::vector<Account> ListAccounts(Connection& db, std::optional<int> role) {
-  std::string sql = std::string("SELECT ") + kAccountColumns + " FROM users";
+  std::string sql = "SELECT " KELVORA_ACCOUNT_COLUMNS " FROM users";
   std::vector<SqlParam> params;
   if (role) {
     sql += " WHERE role = $1";

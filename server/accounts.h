@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database.h"
+#include "records/course_info_reply.h"
 
 namespace kelvora {
 
@@ -24,6 +25,7 @@ struct Account {
   int role = kRoleTrainee;
   bool needChangePass = false;
   std::optional<std::int64_t> courseId;
+  std::optional<CourseInfo> course;  // filled by AccountByToken, in the same query
 };
 
 enum class Outcome { Ok, Refused, Exists, LockedOut, Failed };

@@ -3,8 +3,6 @@
 namespace kelvora {
 namespace {
 
-const char* kColumns = "id, title, description, lessons, tests, start_time, end_time, created_at";
-
 std::vector<std::string> ReadList(const std::string& text) {
   std::vector<std::string> items;
   std::string error;
@@ -12,20 +10,20 @@ std::vector<std::string> ReadList(const std::string& text) {
   return items;
 }
 
-CourseInfo ReadCourse(const SqlRow& row) {
+}  // namespace
+
+CourseInfo ReadCourse(const SqlRow& row, std::size_t first) {
   CourseInfo course;
-  course.courseID = static_cast<int>(row.Int(0));
-  course.title = row.Text(1);
-  course.description = row.Text(2);
-  course.lessons = ReadList(row.Text(3));
-  course.tests = ReadList(row.Text(4));
-  course.startTime = row.Text(5);
-  course.endTime = row.Text(6);
-  course.createTime = row.Text(7);
+  course.courseID = static_cast<int>(row.Int(first));
+  course.title = row.Text(first + 1);
+  course.description = row.Text(first + 2);
+  course.lessons = ReadList(row.Text(first + 3));
+  course.tests = ReadList(row.Text(first + 4));
+  course.startTime = row.Text(first + 5);
+  course.endTime = row.Text(first + 6);
+  course.createTime = row.Text(first + 7);
   return course;
 }
-
-}  // namespace
 
 std::optional<std::int64_t> CreateCourse(Connection& db, const CourseInfo& course, std::int64_t now) {
   auto result = db.Exec(
@@ -38,15 +36,16 @@ std::optional<std::int64_t> CreateCourse(Connection& db, const CourseInfo& cours
 }
 
 std::optional<CourseInfo> FindCourse(Connection& db, std::int64_t id) {
-  auto result = db.Exec(std::string("SELECT ") + kColumns + " FROM courses WHERE id = $1", {id});
+  static const std::string sql = std::string("SELECT ") + kCourseColumns + " FROM courses WHERE id = $1";
+  auto result = db.Exec(sql, {id});
   if (!result.ok || result.rows.empty()) return std::nullopt;
-  return ReadCourse(result.rows[0]);
+  return ReadCourse(result.rows[0], 0);
 }
 
 std::vector<CourseInfo> ListCourses(Connection& db) {
-  auto result = db.Exec(std::string("SELECT ") + kColumns + " FROM courses ORDER BY id");
+  auto result = db.Exec(std::string("SELECT ") + kCourseColumns + " FROM courses ORDER BY id");
   std::vector<CourseInfo> courses;
-  for (const auto& row : result.rows) courses.push_back(ReadCourse(row));
+  for (const auto& row : result.rows) courses.push_back(ReadCourse(row, 0));
   return courses;
 }
 

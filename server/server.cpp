@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstdio>
 
 #include "endpoints.h"
@@ -18,6 +22,24 @@ void LogRequest(const httplib::Request& request, const httplib::Response& respon
   // Path only: queries, bodies and headers may hold names, passwords, tokens or reports.
   std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(), request.path.c_str(),
                response.status);
+}
+
+// The library listens with a backlog of 5, so a burst of new connections (a class of devices
+// coming online, or a load test) overflows it and waits a second for the SYN retry. Linux
+// lets listen() be called again on the bound socket to raise the backlog.
+void WidenBacklog(int port) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) continue;
+    int bound = address.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                                : -1;
+    if (bound == port) ::listen(fd, SOMAXCONN);
+  }
 }
 
 bool IsForm(const httplib::Request& request) {
@@ -108,6 +130,7 @@ bool Server::Bind(std::string& error) {
     error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
     return false;
   }
+  WidenBacklog(port_);
   return true;
 }
 

@@ -2,8 +2,11 @@
 // power loss; several connections share the file and wait for each other's write lock.
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "database.h"
 
@@ -11,18 +14,24 @@ namespace kelvora {
 namespace {
 
 class SqliteConnection : public Connection {
+  struct Prepared {
+    sqlite3_stmt* statement;
+    std::vector<int> indexes;  // SQLite's index of $1, $2, ... (0 when unused)
+  };
+
  public:
   explicit SqliteConnection(sqlite3* db) : db_(db) {}
   ~SqliteConnection() override {
-    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    for (auto& [sql, prepared] : statements_) sqlite3_finalize(prepared.statement);
     sqlite3_close(db_);
   }
 
   SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params) override {
     SqlResult result;
-    sqlite3_stmt* statement = Prepare(sql, result.error);
-    if (!statement) return result;
-    if (!Bind(statement, params, result.error)) {
+    const Prepared* prepared = Prepare(sql, result.error);
+    if (!prepared) return result;
+    sqlite3_stmt* statement = prepared->statement;
+    if (!Bind(*prepared, params, result.error)) {
       sqlite3_reset(statement);
       return result;
     }
@@ -53,23 +62,28 @@ class SqliteConnection : public Connection {
   bool Healthy() const override { return sqlite3_get_autocommit(db_) != 0; }
 
  private:
-  sqlite3_stmt* Prepare(const std::string& sql, std::string& error) {
+  const Prepared* Prepare(const std::string& sql, std::string& error) {
     auto it = statements_.find(sql);
-    if (it != statements_.end()) return it->second;
+    if (it != statements_.end()) return &it->second;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
       error = sqlite3_errmsg(db_);
       sqlite3_finalize(statement);
       return nullptr;
     }
-    statements_.emplace(sql, statement);
-    return statement;
+    Prepared prepared{statement, {}};
+    for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "$%d", i);
+      prepared.indexes.push_back(sqlite3_bind_parameter_index(statement, name));
+    }
+    return &statements_.emplace(sql, std::move(prepared)).first->second;
   }
 
-  bool Bind(sqlite3_stmt* statement, const std::vector<SqlParam>& params, std::string& error) {
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      std::string name = "$" + std::to_string(i + 1);
-      int index = sqlite3_bind_parameter_index(statement, name.c_str());
+  bool Bind(const Prepared& prepared, const std::vector<SqlParam>& params, std::string& error) {
+    sqlite3_stmt* statement = prepared.statement;
+    for (std::size_t i = 0; i < params.size() && i < prepared.indexes.size(); ++i) {
+      int index = prepared.indexes[i];
       if (index == 0) continue;
       const SqlParam& param = params[i];
       int rc = param.kind == SqlParam::Kind::Null  ? sqlite3_bind_null(statement, index)
@@ -86,12 +100,20 @@ class SqliteConnection : public Connection {
   }
 
   sqlite3* db_;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unordered_map<std::string, Prepared> statements_;
 };
 
 }  // namespace
 
 std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::string& error) {
+  // Memory statistics take one process-wide mutex on every allocation, which serialises all
+  // request threads; each connection is used by one thread at a time, so its mutexes go too.
+  static std::once_flag configured;
+  std::call_once(configured, [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_initialize();
+  });
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
