@@ -18,14 +18,14 @@ std::int64_t SqlRow::Int(std::size_t i) const {
 }
 
 Transaction::~Transaction() {
-  if (open_) connection_.Exec("ROLLBACK");
+  if (open_) connection_.Rollback();
 }
 
 bool Transaction::Commit() {
   if (!open_) return false;
   open_ = false;
-  if (connection_.Exec("COMMIT").ok) return true;
-  connection_.Exec("ROLLBACK");
+  if (connection_.Commit()) return true;
+  connection_.Rollback();
   return false;
 }
 

@@ -47,6 +47,8 @@ class Connection {
   virtual SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params = {}) = 0;
   // Starts a transaction that will write (SQLite takes its write lock at once).
   virtual bool Begin() = 0;
+  virtual bool Commit() { return Exec("COMMIT").ok; }
+  virtual void Rollback() { Exec("ROLLBACK"); }
   virtual Dialect dialect() const = 0;
   // False once the connection has failed in a way that makes it unusable.
   virtual bool Healthy() const = 0;

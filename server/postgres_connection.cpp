@@ -1,6 +1,7 @@
 // PostgreSQL through libpq: each distinct SQL text is prepared once per connection.
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -45,8 +46,9 @@ class PostgresConnection : public Connection {
   const std::string* Prepare(const std::string& sql, int count, std::string& error) {
     auto it = statements_.find(sql);
     if (it != statements_.end()) return &it->second;
-    std::string name = "k" + std::to_string(statements_.size());
-    PGresult* res = PQprepare(conn_, name.c_str(), sql.c_str(), count, nullptr);
+    char name[32];
+    std::snprintf(name, sizeof name, "k%zu", statements_.size());
+    PGresult* res = PQprepare(conn_, name, sql.c_str(), count, nullptr);
     bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     if (!ok) error = PQresultErrorMessage(res);
     PQclear(res);

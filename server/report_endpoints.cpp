@@ -43,7 +43,10 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
   if (!stored) return ErrorFor(endpoint, 503, "The reports could not be stored");
   platform::Json reply = platform::Json::object();
   reply["Reports"] = platform::Json::array();
-  for (const auto& report : *stored) reply["Reports"].push_back(ReportJson(report));
+  for (std::size_t i = 0; i < stored->size(); ++i) {
+    const StoredReport& report = (*stored)[i];
+    reply["Reports"].push_back(report.fresh ? ReportJson(report, std::move((*data)[i])) : ReportJson(report));
+  }
   reply["Time"] = std::to_string(context.now);
   reply["Error"] = nullptr;
   return Reply{200, platform::DumpJson(reply)};

@@ -28,12 +28,9 @@ std::string CheckSizes(const Report& report) {
   return "";
 }
 
-// What makes two reports the same: everything the device sent except the server's own fields.
-std::string ContentHash(const platform::Json& report) {
-  platform::Json content = report;
-  for (const char* key : {"ID", "version", "LastUpdatedAt"}) content.erase(key);
-  return Sha256Hex(platform::DumpJson(content));
-}
+// Two reports are the same when their JSON text is: a device sends a waiting report again
+// exactly as it sent it before.
+std::string ContentHash(const std::string& data) { return Sha256Hex(data); }
 
 StoredReport ReadStored(const SqlRow& row, std::size_t first) {
   StoredReport stored;
@@ -63,7 +60,10 @@ std::string CheckReports(const platform::Json& reports) {
 platform::Json ReportJson(const StoredReport& stored) {
   std::string error;
   auto json = platform::ParseJson(stored.data, error);
-  platform::Json report = json && json->is_object() ? *json : platform::Json::object();
+  return ReportJson(stored, json && json->is_object() ? std::move(*json) : platform::Json::object());
+}
+
+platform::Json ReportJson(const StoredReport& stored, platform::Json report) {
   report["ID"] = stored.id;
   report["version"] = stored.version;
   report["LastUpdatedAt"] = std::to_string(stored.updatedAt);
@@ -78,14 +78,14 @@ std::optional<std::vector<StoredReport>> StoreReports(Connection& db, std::int64
   stored.reserve(reports.size());
   for (const auto& report : reports) {
     std::string data = platform::DumpJson(report);
-    std::string hash = ContentHash(report);
+    std::string hash = ContentHash(data);
     auto inserted = db.Exec(
         "INSERT INTO reports (user_ref, course_id, content_hash, data, version, updated_at)"
         " VALUES ($1, $2, $3, $4, 1, $5) ON CONFLICT (user_ref, content_hash) DO NOTHING RETURNING id",
         {userRef, courseId, hash, data, now});
     if (!inserted.ok) return std::nullopt;
     if (!inserted.rows.empty()) {
-      stored.push_back(StoredReport{inserted.rows[0].Int(0), 1, now, std::move(data)});
+      stored.push_back(StoredReport{inserted.rows[0].Int(0), 1, now, std::move(data), true});
       continue;
     }
     // Already held: hand back the copy stored the first time.

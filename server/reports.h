@@ -20,6 +20,7 @@ struct StoredReport {
   int version = 1;
   std::int64_t updatedAt = 0;
   std::string data;  // the report's JSON exactly as received
+  bool fresh = false;  // stored by this request, not found already held
 };
 
 // Checks a "data" field: a JSON array of report objects. Empty when acceptable.
@@ -27,6 +28,8 @@ std::string CheckReports(const platform::Json& reports);
 // The report as a device reads it back: the received object with the server's ID, version
 // and LastUpdatedAt filled in.
 platform::Json ReportJson(const StoredReport& stored);
+// The same, from the report as received (saves parsing the stored text again).
+platform::Json ReportJson(const StoredReport& stored, platform::Json received);
 
 // Stores every report of the array, all or nothing, and returns their stored copies in order.
 std::optional<std::vector<StoredReport>> StoreReports(Connection& db, std::int64_t userRef, std::int64_t courseId,

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -20,7 +23,7 @@ class SqliteConnection : public Connection {
   };
 
  public:
-  explicit SqliteConnection(sqlite3* db) : db_(db) {}
+  SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeMutex) : db_(db), writeMutex_(std::move(writeMutex)) {}
   ~SqliteConnection() override {
     for (auto& [sql, prepared] : statements_) sqlite3_finalize(prepared.statement);
     sqlite3_close(db_);
@@ -57,7 +60,23 @@ class SqliteConnection : public Connection {
     return result;
   }
 
-  bool Begin() override { return Exec("BEGIN IMMEDIATE", {}).ok; }
+  // Writers of this process queue on a mutex rather than in SQLite's busy handler, which
+  // polls with growing sleeps and hands the write lock over slowly under load.
+  bool Begin() override {
+    writer_ = std::unique_lock(*writeMutex_);
+    if (Exec("BEGIN IMMEDIATE", {}).ok) return true;
+    writer_.unlock();
+    return false;
+  }
+  bool Commit() override {
+    bool ok = Exec("COMMIT", {}).ok;
+    if (ok && writer_.owns_lock()) writer_.unlock();
+    return ok;
+  }
+  void Rollback() override {
+    Exec("ROLLBACK", {});
+    if (writer_.owns_lock()) writer_.unlock();
+  }
   Dialect dialect() const override { return Dialect::SQLite; }
   bool Healthy() const override { return sqlite3_get_autocommit(db_) != 0; }
 
@@ -100,8 +119,26 @@ class SqliteConnection : public Connection {
   }
 
   sqlite3* db_;
+  std::shared_ptr<std::mutex> writeMutex_;
+  std::unique_lock<std::mutex> writer_;
   std::unordered_map<std::string, Prepared> statements_;
 };
+
+// One writer mutex per database file, shared by every connection of this process to it.
+std::shared_ptr<std::mutex> WriteMutexFor(const std::string& path) {
+  static std::mutex guard;
+  static std::map<std::string, std::weak_ptr<std::mutex>> mutexes;
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  std::lock_guard lock(guard);
+  auto& slot = mutexes[ec ? path : key];
+  auto mutex = slot.lock();
+  if (!mutex) {
+    mutex = std::make_shared<std::mutex>();
+    slot = mutex;
+  }
+  return mutex;
+}
 
 }  // namespace
 
@@ -122,7 +159,7 @@ std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::string& err
     return nullptr;
   }
   sqlite3_busy_timeout(db, 30000);
-  auto connection = std::make_unique<SqliteConnection>(db);
+  auto connection = std::make_unique<SqliteConnection>(db, WriteMutexFor(path));
   for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
     auto result = connection->Exec(pragma, {});
     if (!result.ok) {
