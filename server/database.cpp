@@ -63,3 +63,53 @@ void Database::Release(std::unique_ptr<Connection> connection) {
 }
 
 }  // namespace kelvora
+
+namespace kelvora {
+
+bool Database::Write(const WriteJob& job) {
+  if (dialect_ == Dialect::PostgreSQL) {
+    std::string error;
+    auto connection = Acquire(error);
+    if (!connection) return false;
+    Transaction transaction(*connection);
+    return transaction.ok() && job(*connection) && transaction.Commit();
+  }
+  PendingWrite mine{&job};
+  std::unique_lock lock(writeMutex_);
+  pending_.push_back(&mine);
+  while (!mine.done) {
+    if (writing_) {
+      writeDone_.wait(lock);
+      continue;
+    }
+    // Nobody is committing: this thread commits everything that is waiting, its own included.
+    writing_ = true;
+    std::vector<PendingWrite*> batch;
+    batch.swap(pending_);
+    lock.unlock();
+    RunBatch(batch);
+    lock.lock();
+    for (PendingWrite* write : batch) write->done = true;
+    writing_ = false;
+    writeDone_.notify_all();
+  }
+  return mine.ok;
+}
+
+void Database::RunBatch(const std::vector<PendingWrite*>& batch) {
+  std::string error;
+  auto connection = Acquire(error);
+  if (!connection) return;
+  Transaction transaction(*connection);
+  if (!transaction.ok()) return;
+  for (PendingWrite* write : batch) {
+    if (!connection->Exec("SAVEPOINT job").ok) continue;
+    write->ok = (*write->job)(*connection);
+    if (!write->ok) connection->Exec("ROLLBACK TO job");
+    connection->Exec("RELEASE job");
+  }
+  if (!transaction.Commit())
+    for (PendingWrite* write : batch) write->ok = false;
+}
+
+}  // namespace kelvora

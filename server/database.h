@@ -2,6 +2,7 @@
 // placeholders and always runs as a prepared statement with bound parameters.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,17 +94,37 @@ class Database {
     std::unique_ptr<Connection> connection_;
   };
 
+  using WriteJob = std::function<bool(Connection&)>;
+
   explicit Database(Factory factory, Dialect dialect) : factory_(std::move(factory)), dialect_(dialect) {}
   Lease Acquire(std::string& error);
   Dialect dialect() const { return dialect_; }
 
+  // Runs job in a write transaction; true once its writes are committed. A job that returns
+  // false leaves nothing behind. With SQLite, jobs that arrive while a commit is under way
+  // run together in the next transaction, each under its own savepoint, so that one sync of
+  // the disk makes all of them durable.
+  bool Write(const WriteJob& job);
+
  private:
+  struct PendingWrite {
+    const WriteJob* job;
+    bool done = false;
+    bool ok = false;
+  };
+
   void Release(std::unique_ptr<Connection> connection);
+  void RunBatch(const std::vector<PendingWrite*>& batch);
 
   Factory factory_;
   Dialect dialect_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
+
+  std::mutex writeMutex_;
+  std::condition_variable writeDone_;
+  std::vector<PendingWrite*> pending_;
+  bool writing_ = false;
 };
 
 std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::string& error);

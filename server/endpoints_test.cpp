@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "accounts.h"
 #include "courses.h"
@@ -254,6 +256,32 @@ TEST_P(Endpoints, SyncStoresReportsUnderTheTokensUserOnce) {
   EXPECT_EQ(user.answers[2].time, std::to_string(server_->clock().load()));
   EXPECT_EQ(user.lastActiveTime, std::to_string(server_->clock().load()));
   EXPECT_EQ(user.answers[0].id, first.Reports->at(0).ID);
+}
+
+TEST_P(Endpoints, ConcurrentSyncsAreEachStoredOnceWithTheirOwnIds) {
+  std::vector<std::string> tokens = {Trainee("t1"), Trainee("t2")};
+  constexpr int kThreads = 8, kEach = 6;
+  std::vector<std::vector<std::int32_t>> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        // Every thread also repeats one report that all threads of its user send.
+        std::string data = "[" + ReportJson(t, std::to_string(t * 100 + i), 3) + "," + ReportJson(1, "shared", 3) + "]";
+        auto reply = Read<SyncReportReply>(Sync(data, tokens[t % 2]));
+        if (!reply.Reports || reply.Reports->size() != 2) continue;
+        ids[t].push_back(reply.Reports->at(0).ID);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<std::int32_t> distinct;
+  for (const auto& list : ids) {
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(kEach));
+    distinct.insert(list.begin(), list.end());
+  }
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_EQ(StoredReports(), static_cast<std::size_t>(kThreads * kEach + 2)) << "one shared report per user";
 }
 
 TEST_P(Endpoints, SyncRefusesBadReportsAndStoresNothingOfThem) {

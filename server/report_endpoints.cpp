@@ -39,7 +39,7 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
   if (!data) return ErrorFor(endpoint, 200, "data: " + error);
   std::string problem = CheckReports(*data);
   if (!problem.empty()) return ErrorFor(endpoint, 200, problem);
-  auto stored = StoreReports(*db, trainee->ref, *courseId, *data, context.now);
+  auto stored = StoreReports(context.database, trainee->ref, *courseId, *data, context.now);
   if (!stored) return ErrorFor(endpoint, 503, "The reports could not be stored");
   platform::Json reply = platform::Json::object();
   reply["Reports"] = platform::Json::array();

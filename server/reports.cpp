@@ -70,35 +70,37 @@ platform::Json ReportJson(const StoredReport& stored, platform::Json report) {
   return report;
 }
 
-std::optional<std::vector<StoredReport>> StoreReports(Connection& db, std::int64_t userRef, std::int64_t courseId,
+std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::int64_t userRef, std::int64_t courseId,
                                                       const platform::Json& reports, std::int64_t now) {
-  Transaction transaction(db);
-  if (!transaction.ok()) return std::nullopt;
   std::vector<StoredReport> stored;
-  stored.reserve(reports.size());
-  for (const auto& report : reports) {
-    std::string data = platform::DumpJson(report);
-    std::string hash = ContentHash(data);
-    auto inserted = db.Exec(
-        "INSERT INTO reports (user_ref, course_id, content_hash, data, version, updated_at)"
-        " VALUES ($1, $2, $3, $4, 1, $5) ON CONFLICT (user_ref, content_hash) DO NOTHING RETURNING id",
-        {userRef, courseId, hash, data, now});
-    if (!inserted.ok) return std::nullopt;
-    if (!inserted.rows.empty()) {
-      stored.push_back(StoredReport{inserted.rows[0].Int(0), 1, now, std::move(data), true});
-      continue;
+  auto store = [&](Connection& db) {
+    stored.clear();
+    stored.reserve(reports.size());
+    for (const auto& report : reports) {
+      std::string data = platform::DumpJson(report);
+      std::string hash = ContentHash(data);
+      auto inserted = db.Exec(
+          "INSERT INTO reports (user_ref, course_id, content_hash, data, version, updated_at)"
+          " VALUES ($1, $2, $3, $4, 1, $5) ON CONFLICT (user_ref, content_hash) DO NOTHING RETURNING id",
+          {userRef, courseId, hash, data, now});
+      if (!inserted.ok) return false;
+      if (!inserted.rows.empty()) {
+        stored.push_back(StoredReport{inserted.rows[0].Int(0), 1, now, std::move(data), true});
+        continue;
+      }
+      // Already held: hand back the copy stored the first time.
+      auto existing = db.Exec(
+          "SELECT id, version, updated_at, data FROM reports WHERE user_ref = $1 AND content_hash = $2",
+          {userRef, hash});
+      if (!existing.ok || existing.rows.empty()) return false;
+      stored.push_back(ReadStored(existing.rows[0], 0));
     }
-    // Already held: hand back the copy stored the first time.
-    auto existing = db.Exec(
-        "SELECT id, version, updated_at, data FROM reports WHERE user_ref = $1 AND content_hash = $2",
-        {userRef, hash});
-    if (!existing.ok || existing.rows.empty()) return std::nullopt;
-    stored.push_back(ReadStored(existing.rows[0], 0));
-  }
-  // Devices hold report ids as 32-bit numbers.
-  for (const auto& s : stored)
-    if (s.id > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  if (!transaction.Commit()) return std::nullopt;
+    // Devices hold report ids as 32-bit numbers.
+    for (const auto& s : stored)
+      if (s.id > std::numeric_limits<std::int32_t>::max()) return false;
+    return true;
+  };
+  if (!database.Write(store)) return std::nullopt;
   return stored;
 }
 

@@ -32,7 +32,7 @@ platform::Json ReportJson(const StoredReport& stored);
 platform::Json ReportJson(const StoredReport& stored, platform::Json received);
 
 // Stores every report of the array, all or nothing, and returns their stored copies in order.
-std::optional<std::vector<StoredReport>> StoreReports(Connection& db, std::int64_t userRef, std::int64_t courseId,
+std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::int64_t userRef, std::int64_t courseId,
                                                       const platform::Json& reports, std::int64_t now);
 
 struct UserReports {
