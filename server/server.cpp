@@ -18,10 +18,9 @@ using Handler = Reply (*)(Context&, const Form&);
 
 constexpr const char* kBase = "/Kelvora/";
 
-void LogRequest(const httplib::Request& request, const httplib::Response& response) {
-  // Path only: queries, bodies and headers may hold names, passwords, tokens or reports.
-  std::fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(), request.path.c_str(),
-               response.status);
+// Path only: queries, bodies and headers may hold names, passwords, tokens or reports.
+std::string LogLine(const httplib::Request& request, const httplib::Response& response) {
+  return request.remote_addr + " " + request.method + " " + request.path + " " + std::to_string(response.status);
 }
 
 // The library listens with a backlog of 5, so a burst of new connections (a class of devices
@@ -60,7 +59,12 @@ Server::Server(Settings settings, Database& database) : settings_(std::move(sett
   http_->set_keep_alive_max_count(100000);
   http_->set_payload_max_length(settings_.maxBodyBytes);
   http_->set_read_timeout(30, 0);
-  if (settings_.requestLog) http_->set_logger(LogRequest);
+  if (settings_.requestLog) {
+    log_ = std::make_unique<RequestLog>();
+    http_->set_logger([log = log_.get()](const httplib::Request& request, const httplib::Response& response) {
+      log->Add(LogLine(request, response));
+    });
+  }
   Route();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database.h"
+#include "request_log.h"
 #include "settings.h"
 
 namespace httplib {
@@ -32,6 +33,7 @@ class Server {
 
   Settings settings_;
   Database& database_;
+  std::unique_ptr<RequestLog> log_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;
 };
