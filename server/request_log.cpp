@@ -33,9 +33,11 @@ RequestLog::~RequestLog() {
 
 void RequestLog::Add(const std::string& line) {
   std::lock_guard lock(mutex_);
+  bool below = pending_.size() < kFlushBytes;
   pending_ += line;
   pending_ += '\n';
-  if (pending_.size() >= kFlushBytes) wake_.notify_one();
+  // Wake the writer once as the buffer fills, not on every line after that.
+  if (below && pending_.size() >= kFlushBytes) wake_.notify_one();
 }
 
 void RequestLog::Flush(std::unique_lock<std::mutex>& lock) {

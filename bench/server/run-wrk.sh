@@ -41,7 +41,7 @@ BASE="http://127.0.0.1:$PORT/Kelvora"
 echo "bench-admin-pass" | "$SERVER" admin create admin --data "$WORK/data" >/dev/null
 COURSE=$("$SERVER" course create --title "Police signs" --description "Basic course" --lesson Numbers \
   --lesson Colors --test pretest --test posttest --data "$WORK/data")
-"$SERVER" serve --listen "127.0.0.1:$PORT" --data "$WORK/data" --no-request-log 2>"$WORK/server.log" &
+"$SERVER" serve --listen "127.0.0.1:$PORT" --data "$WORK/data" 2>"$WORK/server.log" &
 SERVER_PID=$!
 for _ in $(seq 100); do curl -s -o /dev/null "$BASE/" && break; sleep 0.1; done
 
