@@ -5,6 +5,7 @@
 
 namespace kelvora {
 
-int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err);
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                   std::ostream& err);
 
 }  // namespace kelvora

@@ -14,14 +14,14 @@ namespace kelvora {
 inline constexpr const char* kApplication = "Mirelune";
 
 struct Reply {
-  int status = 200;
-  std::string body;
+    int status = 200;
+    std::string body;
 };
 
 struct Context {
-  Database& database;
-  const Settings& settings;
-  std::int64_t now;
+    Database& database;
+    const Settings& settings;
+    std::int64_t now;
 };
 
 Reply HandleLogin(Context& context, const Form& form);

@@ -10,18 +10,18 @@
 namespace kelvora {
 
 class Form {
- public:
-  // Nullopt for a malformed body: bad percent escapes, a field named twice, or text that is
-  // not UTF-8.
-  static std::optional<Form> Parse(std::string_view body);
-  // Encodes fields in the given order (what a device sends).
-  static std::string Encode(const std::vector<std::pair<std::string, std::string>>& fields);
+  public:
+    // Nullopt for a malformed body: bad percent escapes, a field named twice, or text that is
+    // not UTF-8.
+    static std::optional<Form> Parse(std::string_view body);
+    // Encodes fields in the given order (what a device sends).
+    static std::string Encode(const std::vector<std::pair<std::string, std::string>>& fields);
 
-  const std::string* Find(std::string_view name) const;
-  std::string Get(std::string_view name) const;
+    const std::string* Find(std::string_view name) const;
+    std::string Get(std::string_view name) const;
 
- private:
-  std::vector<std::pair<std::string, std::string>> fields_;
+  private:
+    std::vector<std::pair<std::string, std::string>> fields_;
 };
 
 bool IsUtf8(std::string_view text);

@@ -16,11 +16,11 @@ inline constexpr std::size_t kMaxReportsPerRequest = 5000;
 inline constexpr std::size_t kMaxQuestionsPerReport = 1000;
 
 struct StoredReport {
-  std::int64_t id = 0;
-  int version = 1;
-  std::int64_t updatedAt = 0;
-  std::string data;  // the report's JSON exactly as received
-  bool fresh = false;  // stored by this request, not found already held
+    std::int64_t id = 0;
+    int version = 1;
+    std::int64_t updatedAt = 0;
+    std::string data;    // the report's JSON exactly as received
+    bool fresh = false;  // stored by this request, not found already held
 };
 
 // Checks a "data" field: a JSON array of report objects. Empty when acceptable.
@@ -32,12 +32,14 @@ platform::Json ReportJson(const StoredReport& stored);
 platform::Json ReportJson(const StoredReport& stored, platform::Json received);
 
 // Stores every report of the array, all or nothing, and returns their stored copies in order.
-std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::int64_t userRef, std::int64_t courseId,
-                                                      const platform::Json& reports, std::int64_t now);
+std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::int64_t userRef,
+                                                      std::int64_t courseId,
+                                                      const platform::Json& reports,
+                                                      std::int64_t now);
 
 struct UserReports {
-  std::string userId, name;
-  std::vector<StoredReport> reports;
+    std::string userId, name;
+    std::vector<StoredReport> reports;
 };
 
 // Every trainee's reports stored at or after since, in user then storage order.

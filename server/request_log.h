@@ -10,22 +10,22 @@
 namespace kelvora {
 
 class RequestLog {
- public:
-  RequestLog();
-  ~RequestLog();  // writes what is left
-  RequestLog(const RequestLog&) = delete;
-  RequestLog& operator=(const RequestLog&) = delete;
+  public:
+    RequestLog();
+    ~RequestLog();  // writes what is left
+    RequestLog(const RequestLog&) = delete;
+    RequestLog& operator=(const RequestLog&) = delete;
 
-  void Add(const std::string& line);
+    void Add(const std::string& line);
 
- private:
-  void Flush(std::unique_lock<std::mutex>& lock);
+  private:
+    void Flush(std::unique_lock<std::mutex>& lock);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::string pending_;
-  bool stopping_ = false;
-  std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace kelvora

@@ -7,7 +7,6 @@
 
 namespace kelvora {
 
-
 bool Migrate(Connection& connection, std::string& error);
 
 }  // namespace kelvora

@@ -5,14 +5,14 @@
 namespace kelvora {
 
 std::int64_t NowMs(const Settings& settings) {
-  if (settings.clock) return settings.clock();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    if (settings.clock) return settings.clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::string DatabaseTarget(const Settings& settings) {
-  if (!settings.database.empty()) return settings.database;
-  return settings.dataDir + "/kelvora.db";
+    if (!settings.database.empty()) return settings.database;
+    return settings.dataDir + "/kelvora.db";
 }
 
 }  // namespace kelvora

@@ -8,21 +8,23 @@
 #include "platform/json.h"
 
 struct KelvoraUser {
-  std::optional<std::string> userID;
-  std::optional<std::string> name;
-  std::optional<std::string> password;  // Base64 of the MD5 digest of the password
+    std::optional<std::string> userID;
+    std::optional<std::string> name;
+    std::optional<std::string> password;  // Base64 of the MD5 digest of the password
 
-  static constexpr auto JsonMembers() {
-    return std::tuple{platform::Field{"userID", &KelvoraUser::userID}, platform::Field{"name", &KelvoraUser::name},
-                      platform::Field{"password", &KelvoraUser::password}};
-  }
+    static constexpr auto JsonMembers() {
+        return std::tuple{platform::Field{"userID", &KelvoraUser::userID},
+                          platform::Field{"name", &KelvoraUser::name},
+                          platform::Field{"password", &KelvoraUser::password}};
+    }
 };
 
 struct GetUsersReply {
-  std::optional<std::vector<KelvoraUser>> Users;
-  std::optional<std::string> Error;
+    std::optional<std::vector<KelvoraUser>> Users;
+    std::optional<std::string> Error;
 
-  static constexpr auto JsonMembers() {
-    return std::tuple{platform::Field{"Users", &GetUsersReply::Users}, platform::Field{"Error", &GetUsersReply::Error}};
-  }
+    static constexpr auto JsonMembers() {
+        return std::tuple{platform::Field{"Users", &GetUsersReply::Users},
+                          platform::Field{"Error", &GetUsersReply::Error}};
+    }
 };

@@ -7,11 +7,11 @@
 #include "platform/json.h"
 
 struct PasswordReply {
-  std::optional<std::string> Message;
-  std::optional<std::string> Error;
+    std::optional<std::string> Message;
+    std::optional<std::string> Error;
 
-  static constexpr auto JsonMembers() {
-    return std::tuple{platform::Field{"Message", &PasswordReply::Message},
-                      platform::Field{"Error", &PasswordReply::Error}};
-  }
+    static constexpr auto JsonMembers() {
+        return std::tuple{platform::Field{"Message", &PasswordReply::Message},
+                          platform::Field{"Error", &PasswordReply::Error}};
+    }
 };
