@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Loopback throughput of kelvora-server beside nginx serving a static file of the same size:
+#   1. nginx, static file the size of a "my_course.jsp" reply
+#   2. "my_course.jsp" with a valid trainee token
+#   3. "sync_answers.jsp" with one new 20-question report per request (SQLite, durable)
+# Installs wrk and nginx through apt-get when missing, builds a Release server, and cleans up.
+#   bench/server/run-wrk.sh [SECONDS] [CONNECTIONS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+SECONDS_PER_RUN=${1:-10}
+CONNECTIONS=${2:-64}
+
+need=()
+command -v wrk >/dev/null || need+=(wrk)
+command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || need+=(nginx)
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+NGINX=$(command -v nginx || echo /usr/sbin/nginx)
+
+BUILD=build-bench
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DMIRELUNE_TESTS=OFF -DMIRELUNE_BENCH=OFF >/dev/null
+cmake --build "$BUILD" -j 8 --target kelvora-server >/dev/null
+SERVER="$BUILD/server/kelvora-server"
+
+WORK=$(mktemp -d -t kelvora-bench-XXXXXX)
+chmod 755 "$WORK"
+SERVER_PID="" NGINX_PID=""
+cleanup() {
+  [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
+  [ -n "$NGINX_PID" ] && kill -QUIT "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+PORT=$((20000 + RANDOM % 20000))
+NGINX_PORT=$((PORT + 1))
+BASE="http://127.0.0.1:$PORT/Kelvora"
+echo "bench-admin-pass" | "$SERVER" admin create admin --data "$WORK/data" >/dev/null
+COURSE=$("$SERVER" course create --title "Police signs" --description "Basic course" --lesson Numbers \
+  --lesson Colors --test pretest --test posttest --data "$WORK/data")
+"$SERVER" serve --listen "127.0.0.1:$PORT" --data "$WORK/data" 2>"$WORK/server.log" &
+SERVER_PID=$!
+for _ in $(seq 100); do curl -s -o /dev/null "$BASE/" && break; sleep 0.1; done
+
+token_of() { sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p'; }
+ADMIN=$(curl -s "$BASE/login.jsp" --data "userID=admin&password=bench-admin-pass&app=Mirelune" | token_of)
+curl -s "$BASE/register.jsp" --data "userID=trainee&password=12345&name=Trainee&app=Mirelune&token=$ADMIN" >/dev/null
+"$SERVER" course enrol "$COURSE" trainee --data "$WORK/data"
+TOKEN=$(curl -s "$BASE/login.jsp" --data "userID=trainee&password=12345&app=Mirelune" | token_of)
+curl -s "$BASE/my_course.jsp" --data "token=$TOKEN" >"$WORK/course.json"
+echo "my_course.jsp reply: $(wc -c <"$WORK/course.json") bytes"
+
+mkdir -p "$WORK/www" && cp "$WORK/course.json" "$WORK/www/course.json" && chmod -R a+rX "$WORK/www"
+cat >"$WORK/nginx.conf" <<CONF
+worker_processes auto;
+daemon off;
+pid $WORK/nginx.pid;
+error_log $WORK/nginx-error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  keepalive_requests 100000;
+  types { application/json json; }
+  client_body_temp_path $WORK/tmp; proxy_temp_path $WORK/tmp; fastcgi_temp_path $WORK/tmp;
+  uwsgi_temp_path $WORK/tmp; scgi_temp_path $WORK/tmp;
+  server { listen 127.0.0.1:$NGINX_PORT; root $WORK/www; }
+}
+CONF
+mkdir -p "$WORK/tmp"
+"$NGINX" -c "$WORK/nginx.conf" -e "$WORK/nginx-error.log" &
+NGINX_PID=$!
+sleep 0.5
+
+cat >"$WORK/course.lua" <<LUA
+wrk.method = "POST"
+wrk.body = "token=$TOKEN"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+LUA
+
+cat >"$WORK/sync.lua" <<LUA
+-- One new report per request: the CreatedAt of each is unique, so none is a repeat.
+local token = "$TOKEN"
+local counter = 1
+function setup(thread) thread:set("tid", counter); counter = counter + 1 end
+local function encode(s)
+  return (s:gsub("[^%w%-_%.~]", function(c) return string.format("%%%02X", string.byte(c)) end))
+end
+local questions, answers = {}, {}
+for i = 0, 19 do
+  questions[#questions + 1] = '{"arabictext":null,"text":"SGN:Numbers/' .. i ..
+    '","correctAnswer":0,"weaponIndex":0,"answers":["واحد","اثنان","ثلاثة","لا شيء مما سبق"],"currentBankName":null}'
+  answers[#answers + 1] = '{"questionId":' .. i .. ',"optionIndex":[' .. (i % 2) ..
+    '],"correct":' .. (i % 2 == 0 and "true" or "false") .. ',"partsCount":0,"rights":0,"wrongs":0}'
+end
+local head = '[{"CorrectAnsCount":10,"ID":0,"Name":null,"Score":50,"questions":[' .. table.concat(questions, ",") ..
+  '],"Answers":[' .. table.concat(answers, ",") .. '],"QuizType":0,"CreatedAt":"'
+local tail = '","LastUpdatedAt":null,"version":0}]'
+local n = 0
+function request()
+  n = n + 1
+  local body = "data=" .. encode(head .. tid .. "-" .. n .. tail) .. "&app=Mirelune&courseID=1&token=" .. token
+  return wrk.format("POST", "/Kelvora/sync_answers.jsp", {["Content-Type"] = "application/x-www-form-urlencoded"}, body)
+end
+LUA
+
+run() {
+  echo
+  echo "== $1"
+  shift
+  wrk -t4 -c"$CONNECTIONS" -d"${SECONDS_PER_RUN}s" --latency "$@" | grep -E "Requests/sec|Latency|50%|99%|Non-2xx|requests in"
+}
+run "nginx, static file of the same size" "http://127.0.0.1:$NGINX_PORT/course.json"
+run "kelvora-server my_course.jsp" -s "$WORK/course.lua" "$BASE/my_course.jsp"
+before=$(sqlite3 "$WORK/data/kelvora.db" "SELECT COUNT(*) FROM reports" 2>/dev/null || echo 0)
+run "kelvora-server sync_answers.jsp, one 20-question report per request" -s "$WORK/sync.lua" "$BASE/sync_answers.jsp"
+after=$(sqlite3 "$WORK/data/kelvora.db" "SELECT COUNT(*) FROM reports" 2>/dev/null || echo "?")
+echo "reports stored: $((after - before)) in ${SECONDS_PER_RUN}s"

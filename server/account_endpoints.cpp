@@ -1,0 +1,199 @@
+// "login.jsp", "register.jsp", "get_users.jsp", "my_course.jsp", "change_password.jsp",
+// "reset_password.jsp" and "done_smart_applicants.php".
+#include <cstdio>
+
+#include "accounts.h"
+#include "courses.h"
+#include "endpoints.h"
+#include "records/course_info_reply.h"
+#include "records/get_users_reply.h"
+#include "records/login_reply.h"
+#include "records/password_reply.h"
+
+namespace kelvora {
+namespace {
+
+const char* kBadToken = "Invalid or expired token";
+const char* kNotAdministrator = "An administrator's token is required";
+const char* kWrongApp = "Unknown application";
+const char* kStorage = "The server cannot reach its database";
+
+template <class R>
+Reply Send(const R& record, int status = 200) {
+    return Reply{status, platform::WriteJson(record)};
+}
+
+Reply LoginError(const std::string& error, int status = 200) {
+    LoginReply reply;
+    reply.error = error;
+    return Send(reply, status);
+}
+
+template <class R>
+Reply RecordError(const std::string& error, int status = 200) {
+    R reply;
+    reply.Error = error;
+    return Send(reply, status);
+}
+
+bool RightApp(const Form& form) { return form.Get("app") == kApplication; }
+
+}  // namespace
+
+Reply ErrorFor(const std::string& endpoint, int status, const std::string& error) {
+    if (endpoint == "login.jsp" || endpoint == "register.jsp") return LoginError(error, status);
+    if (endpoint == "get_users.jsp") return RecordError<GetUsersReply>(error, status);
+    if (endpoint == "my_course.jsp") return RecordError<CourseInfoReply>(error, status);
+    if (endpoint == "sync_answers.jsp")
+        return Reply{status, R"({"Reports":null,"Time":null,"Error":)" +
+                                 platform::DumpJson(platform::Json(error)) + "}"};
+    if (endpoint == "list_report.jsp")
+        return Reply{
+            status, R"({"result":null,"Error":)" + platform::DumpJson(platform::Json(error)) + "}"};
+    return RecordError<PasswordReply>(error, status);
+}
+
+Reply HandleLogin(Context& context, const Form& form) {
+    if (!RightApp(form)) return LoginError(kWrongApp);
+    std::string userId = form.Get("userID"), password = form.Get("password");
+    if (userId.empty() || password.empty()) return LoginError("User ID and password are required");
+    if (!CheckUserId(userId).empty() || !CheckPassword(password).empty())
+        return LoginError("Invalid user ID or password");
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db) return LoginError(kStorage, 503);
+    LoginResult login = Login(*db, userId, password, context.now);
+    switch (login.outcome) {
+        case Outcome::Ok:
+            break;
+        case Outcome::LockedOut:
+            return LoginError("Too many failed logins; try again in a minute");
+        case Outcome::Failed:
+            return LoginError(kStorage, 503);
+        default:
+            return LoginError("Invalid user ID or password");
+    }
+    LoginReply reply;
+    reply.token = login.token;
+    reply.name = login.account.name;
+    reply.needChangePass = login.account.needChangePass;
+    reply.role = login.account.role;
+    return Send(reply);
+}
+
+Reply HandleRegister(Context& context, const Form& form) {
+    if (!RightApp(form)) return LoginError(kWrongApp);
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db) return LoginError(kStorage, 503);
+    auto admin = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
+    if (!admin || admin->role != kRoleAdministrator) return LoginError(kNotAdministrator);
+    std::string userId = form.Get("userID"), password = form.Get("password"),
+                name = form.Get("name");
+    for (const std::string& problem :
+         {CheckUserId(userId), CheckPassword(password), CheckName(name)})
+        if (!problem.empty()) return LoginError(problem);
+    switch (CreateAccount(*db, userId, name, password, kRoleTrainee, true, context.now)) {
+        case Outcome::Ok:
+            break;
+        case Outcome::Exists:
+            return LoginError("User ID already exists");
+        default:
+            return LoginError(kStorage, 503);
+    }
+    LoginReply reply;
+    reply.name = name;
+    reply.needChangePass = true;
+    reply.role = kRoleTrainee;
+    return Send(reply);
+}
+
+Reply HandleGetUsers(Context& context, const Form& form) {
+    if (!RightApp(form)) return RecordError<GetUsersReply>(kWrongApp);
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db) return RecordError<GetUsersReply>(kStorage, 503);
+    if (!context.settings.openUserList) {
+        auto admin =
+            AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
+        // 403, not an error reply: a device keeps its cached accounts on a transport error.
+        if (!admin || admin->role != kRoleAdministrator)
+            return RecordError<GetUsersReply>(kNotAdministrator, 403);
+    }
+    GetUsersReply reply;
+    reply.Users.emplace();
+    for (const auto& account : ListAccounts(*db, kRoleTrainee))
+        reply.Users->push_back(KelvoraUser{account.userId, account.name, account.deviceHash});
+    return Send(reply);
+}
+
+Reply HandleMyCourse(Context& context, const Form& form) {
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db) return RecordError<CourseInfoReply>(kStorage, 503);
+    auto trainee =
+        AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
+    if (!trainee) return RecordError<CourseInfoReply>(kBadToken);
+    if (trainee->role != kRoleTrainee)
+        return RecordError<CourseInfoReply>("Only trainees have courses");
+    if (!trainee->course) return RecordError<CourseInfoReply>("No course assigned");
+    CourseInfoReply reply;
+    reply.courseInfo = std::move(trainee->course);
+    return Send(reply);
+}
+
+Reply HandleChangePassword(Context& context, const Form& form) {
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db) return RecordError<PasswordReply>(kStorage, 503);
+    std::string token = form.Get("token"), password = form.Get("newPassword");
+    auto account = AccountByToken(*db, token, context.now, context.settings.tokenIdleMs);
+    if (!account) return RecordError<PasswordReply>(kBadToken);
+    std::string problem = CheckPassword(password);
+    if (!problem.empty()) {
+        PasswordReply reply;
+        reply.Message = problem;  // devices show Message when the change fails
+        reply.Error = problem;
+        return Send(reply);
+    }
+    // The device keeps using the token it changed the password with; every other one ends.
+    if (SetPassword(*db, account->ref, password, false, token) != Outcome::Ok)
+        return RecordError<PasswordReply>(kStorage, 503);
+    PasswordReply reply;
+    reply.Message = "Password changed";
+    return Send(reply);
+}
+
+// Devices take any reply that is not an HTTP error as success here, so refusals use 4xx.
+Reply HandleResetPassword(Context& context, const Form& form) {
+    if (!RightApp(form)) return RecordError<PasswordReply>(kWrongApp, 400);
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db) return RecordError<PasswordReply>(kStorage, 503);
+    auto admin = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
+    if (!admin || admin->role != kRoleAdministrator)
+        return RecordError<PasswordReply>(kNotAdministrator, 403);
+    std::string problem = CheckPassword(form.Get("password"));
+    if (!problem.empty()) return RecordError<PasswordReply>(problem, 400);
+    auto account = FindAccount(*db, form.Get("userID"));
+    if (!account) return RecordError<PasswordReply>("No such user", 404);
+    if (SetPassword(*db, account->ref, form.Get("password"), true, "") != Outcome::Ok)
+        return RecordError<PasswordReply>(kStorage, 503);
+    PasswordReply reply;
+    reply.Message = "Password reset";
+    return Send(reply);
+}
+
+Reply HandleDoneApplicant(Context& context, const std::string& applicationNumber) {
+    if (CheckName(applicationNumber) != "")
+        return RecordError<PasswordReply>("Invalid application_number", 400);
+    std::string error;
+    auto db = context.database.Acquire(error);
+    if (!db || MarkFinished(*db, applicationNumber, context.now) != Outcome::Ok)
+        return RecordError<PasswordReply>(kStorage, 503);
+    PasswordReply reply;
+    reply.Message = "OK";
+    return Send(reply);
+}
+
+}  // namespace kelvora

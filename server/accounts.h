@@ -1,0 +1,61 @@
+// User accounts, login tokens and the login lock-out, all kept in the database so that
+// several server processes can share one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database.h"
+#include "records/course_info_reply.h"
+
+namespace kelvora {
+
+inline constexpr int kRoleTrainee = 0;
+inline constexpr int kRoleAdministrator = 1;
+inline constexpr int kMaxLoginFailures = 5;
+inline constexpr std::int64_t kLoginFailureWindowMs = 60 * 1000;
+
+struct Account {
+    std::int64_t ref = 0;
+    std::string userId;
+    std::string name;
+    std::string deviceHash;
+    int role = kRoleTrainee;
+    bool needChangePass = false;
+    std::optional<std::int64_t> courseId;
+    std::optional<CourseInfo> course;  // filled by AccountByToken, in the same query
+};
+
+enum class Outcome { Ok, Refused, Exists, LockedOut, Failed };
+
+struct LoginResult {
+    Outcome outcome = Outcome::Failed;
+    std::string token;
+    Account account;
+};
+
+// Empty when acceptable, otherwise what is wrong.
+std::string CheckUserId(const std::string& userId);
+std::string CheckName(const std::string& name);
+std::string CheckPassword(const std::string& password);
+std::string UserKey(const std::string& userId);
+
+Outcome CreateAccount(Connection& db, const std::string& userId, const std::string& name,
+                      const std::string& password, int role, bool needChangePass, std::int64_t now);
+LoginResult Login(Connection& db, const std::string& userId, const std::string& password,
+                  std::int64_t now);
+// The account a token belongs to, when the token is known and was used within idleMs.
+std::optional<Account> AccountByToken(Connection& db, const std::string& token, std::int64_t now,
+                                      std::int64_t idleMs);
+std::optional<Account> FindAccount(Connection& db, const std::string& userId);
+// Sets a new password and revokes the account's tokens except keepToken (may be empty).
+Outcome SetPassword(Connection& db, std::int64_t ref, const std::string& password,
+                    bool needChangePass, const std::string& keepToken);
+std::vector<Account> ListAccounts(Connection& db, std::optional<int> role);
+Outcome EnrolAccount(Connection& db, const std::string& userId,
+                     std::optional<std::int64_t> courseId);
+Outcome MarkFinished(Connection& db, const std::string& name, std::int64_t now);
+
+}  // namespace kelvora

@@ -1,0 +1,345 @@
+#include "cli.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "accounts.h"
+#include "courses.h"
+#include "schema.h"
+#include "server.h"
+#include "settings.h"
+
+namespace kelvora {
+namespace {
+
+constexpr int kUsage = 2;
+
+const char* kHelp = R"(kelvora-server: the Mirelune training server, serving /Kelvora/
+
+Commands:
+  serve --data DIR [--listen HOST:PORT] [--database URL] [--tls-cert FILE --tls-key FILE]
+        [--token-idle-hours N] [--open-user-list] [--threads N] [--no-request-log]
+      Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT. --listen defaults to
+      127.0.0.1:8080; the database to DIR/kelvora.db (SQLite), or a postgresql:// URL.
+  admin create ID --data DIR [--database URL] [--name NAME]
+      Create an administrator; the password is read from standard input (one line).
+  admin exists ID --data DIR [--database URL]
+      Exit 0 when an administrator ID exists, 1 otherwise.
+  user list --data DIR [--database URL]
+      List every account: id, role, name, course.
+  course create --title TITLE --data DIR [--database URL] [--description TEXT]
+        [--lesson TEXT]... [--test TEXT]... [--start TIME] [--end TIME]
+      Create a course and print its id.
+  course list --data DIR [--database URL]
+  course enrol COURSE_ID USER_ID... --data DIR [--database URL]
+      Enrol trainees in a course (COURSE_ID "none" removes their course).
+  help, --help
+      Show this text.
+)";
+
+struct Args {
+    std::vector<std::string> positional;
+    std::multimap<std::string, std::string> options;
+    std::set<std::string> flags;
+
+    std::string Option(const std::string& name, const std::string& fallback = "") const {
+        auto it = options.find(name);
+        return it == options.end() ? fallback : it->second;
+    }
+    std::vector<std::string> All(const std::string& name) const {
+        std::vector<std::string> values;
+        for (auto [it, end] = options.equal_range(name); it != end; ++it)
+            values.push_back(it->second);
+        return values;
+    }
+};
+
+struct UsageError {
+    std::string message;
+};
+
+const std::set<std::string> kValueOptions = {
+    "--data",    "--listen", "--database", "--tls-cert",    "--tls-key", "--token-idle-hours",
+    "--threads", "--name",   "--title",    "--description", "--lesson",  "--test",
+    "--start",   "--end"};
+const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
+
+std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
+    Args args;
+    for (int i = first; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (kFlags.count(arg)) {
+            args.flags.insert(arg);
+        } else if (kValueOptions.count(arg)) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return std::nullopt;
+            }
+            args.options.emplace(arg, argv[++i]);
+        } else if (arg.rfind("--", 0) == 0) {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        } else {
+            args.positional.push_back(arg);
+        }
+    }
+    return args;
+}
+
+std::optional<long long> Whole(const std::string& text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Fills the storage settings and opens (and migrates) the database.
+std::unique_ptr<Database> OpenStorage(const Args& args, Settings& settings, std::ostream& err,
+                                      int& status) {
+    settings.dataDir = args.Option("--data");
+    settings.database = args.Option("--database");
+    if (settings.dataDir.empty() && settings.database.empty()) {
+        err << "kelvora-server: --data DIR is required\n";
+        status = kUsage;
+        return nullptr;
+    }
+    status = 1;
+    std::error_code ec;
+    if (!settings.dataDir.empty()) std::filesystem::create_directories(settings.dataDir, ec);
+    if (ec) {
+        err << "kelvora-server: cannot create " << settings.dataDir << ": " << ec.message() << "\n";
+        return nullptr;
+    }
+    std::string error;
+    auto database = Database::Open(DatabaseTarget(settings), error);
+    if (!database) {
+        err << "kelvora-server: " << error << "\n";
+        return nullptr;
+    }
+    auto connection = database->Acquire(error);
+    if (!connection || !Migrate(*connection, error)) {
+        err << "kelvora-server: " << error << "\n";
+        return nullptr;
+    }
+    status = 0;
+    return database;
+}
+
+void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const char* usage) {
+    if (args.positional.size() < minimum || args.positional.size() > maximum)
+        throw UsageError{usage};
+}
+
+int Serve(const Args& args, std::ostream& err) {
+    Expect(args, 0, 0, "serve takes no arguments besides options");
+    Settings settings;
+    std::string listen = args.Option("--listen", "127.0.0.1:8080");
+    auto colon = listen.rfind(':');
+    auto port = colon == std::string::npos ? std::nullopt : Whole(listen.substr(colon + 1));
+    if (!port || *port < 0 || *port > 65535 || colon == 0)
+        throw UsageError{"--listen must be HOST:PORT"};
+    settings.host = listen.substr(0, colon);
+    if (settings.host.size() > 2 && settings.host.front() == '[')
+        settings.host = settings.host.substr(1, settings.host.size() - 2);
+    settings.port = static_cast<int>(*port);
+    settings.tlsCert = args.Option("--tls-cert");
+    settings.tlsKey = args.Option("--tls-key");
+    if (settings.tlsCert.empty() != settings.tlsKey.empty())
+        throw UsageError{"--tls-cert and --tls-key go together"};
+    if (args.options.count("--token-idle-hours")) {
+        auto hours = Whole(args.Option("--token-idle-hours"));
+        if (!hours || *hours < 1 || *hours > 24 * 365)
+            throw UsageError{"--token-idle-hours must be 1 to 8760"};
+        settings.tokenIdleMs = *hours * 60 * 60 * 1000;
+    }
+    if (args.options.count("--threads")) {
+        auto threads = Whole(args.Option("--threads"));
+        if (!threads || *threads < 1 || *threads > 4096)
+            throw UsageError{"--threads must be 1 to 4096"};
+        settings.threads = static_cast<int>(*threads);
+    }
+    settings.openUserList = args.flags.count("--open-user-list") > 0;
+    settings.requestLog = args.flags.count("--no-request-log") == 0;
+
+    int status = 0;
+    auto database = OpenStorage(args, settings, err, status);
+    if (!database) return status;
+
+    // Every thread started from here on leaves SIGTERM and SIGINT to the waiting thread below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    Server server(settings, *database);
+    std::string error;
+    if (!server.Bind(error)) {
+        err << "kelvora-server: " << error << "\n";
+        return 1;
+    }
+    err << "kelvora-server: serving " << (settings.tlsCert.empty() ? "http" : "https") << "://"
+        << settings.host << ":" << server.port() << "/Kelvora/\n";
+    std::thread serving([&] { server.Run(); });
+    int received = 0;
+    sigwait(&signals, &received);
+    err << "kelvora-server: stopping\n";
+    while (!server.Running() && serving.joinable()) std::this_thread::yield();
+    server.Stop();
+    serving.join();
+    return 0;
+}
+
+int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    Expect(args, 2, 2, "usage: admin create ID | admin exists ID");
+    const std::string& verb = args.positional[0];
+    const std::string& id = args.positional[1];
+    if (verb != "create" && verb != "exists") throw UsageError{"unknown admin command " + verb};
+    std::string problem = CheckUserId(id);
+    if (!problem.empty()) throw UsageError{problem};
+    Settings settings;
+    int status = 0;
+    auto database = OpenStorage(args, settings, err, status);
+    if (!database) return status;
+    std::string error;
+    auto db = database->Acquire(error);
+    auto existing = FindAccount(*db, id);
+    if (verb == "exists") return existing && existing->role == kRoleAdministrator ? 0 : 1;
+    if (existing) {
+        err << "kelvora-server: user " << id << " already exists\n";
+        return 1;
+    }
+    std::string password;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    problem = CheckPassword(password);
+    if (!problem.empty()) {
+        err << "kelvora-server: " << problem << " (read from standard input)\n";
+        return 1;
+    }
+    std::string name = args.Option("--name", id);
+    if (!CheckName(name).empty()) throw UsageError{CheckName(name)};
+    if (CreateAccount(*db, id, name, password, kRoleAdministrator, false, NowMs(settings)) !=
+        Outcome::Ok) {
+        err << "kelvora-server: cannot create " << id << "\n";
+        return 1;
+    }
+    out << "administrator " << id << " created\n";
+    return 0;
+}
+
+int Users(const Args& args, std::ostream& out, std::ostream& err) {
+    Expect(args, 1, 1, "usage: user list");
+    if (args.positional[0] != "list")
+        throw UsageError{"unknown user command " + args.positional[0]};
+    Settings settings;
+    int status = 0;
+    auto database = OpenStorage(args, settings, err, status);
+    if (!database) return status;
+    std::string error;
+    auto db = database->Acquire(error);
+    for (const auto& a : ListAccounts(*db, std::nullopt))
+        out << a.userId << "\t" << (a.role == kRoleAdministrator ? "admin" : "trainee") << "\t"
+            << a.name << "\t" << (a.courseId ? std::to_string(*a.courseId) : "-") << "\n";
+    return 0;
+}
+
+int Courses(const Args& args, std::ostream& out, std::ostream& err) {
+    if (args.positional.empty()) throw UsageError{"usage: course create|list|enrol"};
+    const std::string& verb = args.positional[0];
+    if (verb == "create") {
+        Expect(args, 1, 1, "usage: course create --title TITLE ...");
+        if (args.Option("--title").empty()) throw UsageError{"course create needs --title"};
+    } else if (verb == "list") {
+        Expect(args, 1, 1, "usage: course list");
+    } else if (verb == "enrol") {
+        Expect(args, 3, 100000, "usage: course enrol COURSE_ID USER_ID...");
+        if (args.positional[1] != "none" && !Whole(args.positional[1]))
+            throw UsageError{"COURSE_ID must be a number or none"};
+    } else {
+        throw UsageError{"unknown course command " + verb};
+    }
+    Settings settings;
+    int status = 0;
+    auto database = OpenStorage(args, settings, err, status);
+    if (!database) return status;
+    std::string error;
+    auto db = database->Acquire(error);
+    if (verb == "create") {
+        CourseInfo course;
+        course.title = args.Option("--title");
+        course.description = args.Option("--description");
+        course.lessons = args.All("--lesson");
+        course.tests = args.All("--test");
+        course.startTime = args.Option("--start");
+        course.endTime = args.Option("--end");
+        auto id = CreateCourse(*db, course, NowMs(settings));
+        if (!id) {
+            err << "kelvora-server: cannot create the course\n";
+            return 1;
+        }
+        out << *id << "\n";
+        return 0;
+    }
+    if (verb == "list") {
+        for (const auto& c : ListCourses(*db))
+            out << c.courseID << "\t" << c.title.value_or("") << "\n";
+        return 0;
+    }
+    std::optional<std::int64_t> courseId;
+    if (args.positional[1] != "none") {
+        courseId = *Whole(args.positional[1]);
+        if (!FindCourse(*db, *courseId)) {
+            err << "kelvora-server: no course " << *courseId << "\n";
+            return 1;
+        }
+    }
+    int result = 0;
+    for (std::size_t i = 2; i < args.positional.size(); ++i) {
+        if (EnrolAccount(*db, args.positional[i], courseId) != Outcome::Ok) {
+            err << "kelvora-server: no user " << args.positional[i] << "\n";
+            result = 1;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    if (argc < 2) {
+        err << kHelp;
+        return kUsage;
+    }
+    std::string command = argv[1];
+    if (command == "help" || command == "--help" || command == "-h") {
+        out << kHelp;
+        return 0;
+    }
+    std::string error;
+    auto args = Parse(argc, argv, 2, error);
+    try {
+        if (!args) throw UsageError{error};
+        if (command == "serve") return Serve(*args, err);
+        if (command == "admin") return Admin(*args, in, out, err);
+        if (command == "user") return Users(*args, out, err);
+        if (command == "course") return Courses(*args, out, err);
+        throw UsageError{"unknown command " + command};
+    } catch (const UsageError& usage) {
+        err << "kelvora-server: " << usage.message
+            << "\nRun 'kelvora-server --help' for the commands.\n";
+        return kUsage;
+    }
+}
+
+}  // namespace kelvora

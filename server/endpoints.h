@@ -1,0 +1,40 @@
+// The endpoints under /Kelvora/. Each takes the parsed form and returns the HTTP status
+// and the JSON body; a refusal is an error reply in the endpoint's own record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "database.h"
+#include "form.h"
+#include "settings.h"
+
+namespace kelvora {
+
+inline constexpr const char* kApplication = "Mirelune";
+
+struct Reply {
+    int status = 200;
+    std::string body;
+};
+
+struct Context {
+    Database& database;
+    const Settings& settings;
+    std::int64_t now;
+};
+
+Reply HandleLogin(Context& context, const Form& form);
+Reply HandleRegister(Context& context, const Form& form);
+Reply HandleGetUsers(Context& context, const Form& form);
+Reply HandleMyCourse(Context& context, const Form& form);
+Reply HandleChangePassword(Context& context, const Form& form);
+Reply HandleResetPassword(Context& context, const Form& form);
+Reply HandleDoneApplicant(Context& context, const std::string& applicationNumber);
+Reply HandleSyncAnswers(Context& context, const Form& form);
+Reply HandleListReport(Context& context, const Form& form);
+
+// The error reply of an endpoint, for failures found before its handler runs.
+Reply ErrorFor(const std::string& endpoint, int status, const std::string& error);
+
+}  // namespace kelvora

@@ -1,0 +1,29 @@
+// URL-encoded form bodies, as devices post them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelvora {
+
+class Form {
+  public:
+    // Nullopt for a malformed body: bad percent escapes, a field named twice, or text that is
+    // not UTF-8.
+    static std::optional<Form> Parse(std::string_view body);
+    // Encodes fields in the given order (what a device sends).
+    static std::string Encode(const std::vector<std::pair<std::string, std::string>>& fields);
+
+    const std::string* Find(std::string_view name) const;
+    std::string Get(std::string_view name) const;
+
+  private:
+    std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+bool IsUtf8(std::string_view text);
+
+}  // namespace kelvora

@@ -1,0 +1,93 @@
+#include "schema.h"
+
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+// Step n brings the schema from version n to n + 1. Only the key column differs by dialect.
+std::vector<std::vector<std::string>> Steps(Dialect dialect) {
+    std::string key = dialect == Dialect::SQLite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY";
+    return {{
+        "CREATE TABLE courses (id " + key +
+            ", title TEXT NOT NULL, description TEXT NOT NULL, lessons TEXT NOT NULL, tests TEXT "
+            "NOT NULL,"
+            " start_time TEXT NOT NULL, end_time TEXT NOT NULL, created_at BIGINT NOT NULL)",
+        // user_key is the lower-cased login name: devices compare ids without regard to case.
+        "CREATE TABLE users (id " + key +
+            ", user_key TEXT NOT NULL UNIQUE, user_id TEXT NOT NULL, name TEXT NOT NULL, role "
+            "INTEGER NOT NULL,"
+            " password_hash TEXT NOT NULL, device_hash TEXT NOT NULL, need_change_pass INTEGER NOT "
+            "NULL,"
+            " course_id BIGINT REFERENCES courses(id), created_at BIGINT NOT NULL, finished_at "
+            "BIGINT)",
+        "CREATE TABLE tokens (token_hash TEXT PRIMARY KEY, user_ref BIGINT NOT NULL REFERENCES "
+        "users(id),"
+        " created_at BIGINT NOT NULL, last_used BIGINT NOT NULL)",
+        "CREATE INDEX tokens_user ON tokens(user_ref)",
+        "CREATE TABLE login_failures (user_key TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX login_failures_key ON login_failures(user_key, at)",
+        "CREATE TABLE reports (id " + key +
+            ", user_ref BIGINT NOT NULL REFERENCES users(id), course_id BIGINT NOT NULL,"
+            " content_hash TEXT NOT NULL, data TEXT NOT NULL, version INTEGER NOT NULL, updated_at "
+            "BIGINT NOT NULL,"
+            " UNIQUE (user_ref, content_hash))",
+        "CREATE INDEX reports_time ON reports(updated_at)",
+    }};
+}
+
+int CurrentVersion(Connection& connection, std::string& error) {
+    auto created =
+        connection.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+    if (!created.ok) {
+        error = created.error;
+        return -1;
+    }
+    auto result = connection.Exec("SELECT version FROM schema_version");
+    if (!result.ok) {
+        error = result.error;
+        return -1;
+    }
+    return result.rows.empty() ? 0 : static_cast<int>(result.rows[0].Int(0));
+}
+
+}  // namespace
+
+bool Migrate(Connection& connection, std::string& error) {
+    Transaction transaction(connection);
+    if (!transaction.ok()) {
+        error = "cannot start the schema migration";
+        return false;
+    }
+    // Several servers may start against one PostgreSQL database at once; one migrates.
+    if (connection.dialect() == Dialect::PostgreSQL)
+        connection.Exec("SELECT pg_advisory_xact_lock(8112024)");
+    int version = CurrentVersion(connection, error);
+    if (version < 0) return false;
+    auto steps = Steps(connection.dialect());
+    if (version > static_cast<int>(steps.size())) {
+        error = "the database has schema version " + std::to_string(version) +
+                ", newer than this server knows";
+        return false;
+    }
+    for (std::size_t step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
+        for (const auto& sql : steps[step]) {
+            auto result = connection.Exec(sql);
+            if (!result.ok) {
+                error =
+                    "migration to version " + std::to_string(step + 1) + " failed: " + result.error;
+                return false;
+            }
+        }
+    }
+    connection.Exec("DELETE FROM schema_version");
+    connection.Exec("INSERT INTO schema_version (version) VALUES ($1)",
+                    {static_cast<std::int64_t>(steps.size())});
+    if (!transaction.Commit()) {
+        error = "cannot commit the schema migration";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kelvora
