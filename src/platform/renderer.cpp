@@ -120,6 +120,8 @@ void Renderer::BeginFrame(Color clear) {
 void Renderer::FillRect(const Rect& rect, Color color) {
   if (clipEmpty_ || rect.width <= 0 || rect.height <= 0) return;
   const Color32 c = ToColor32(color);
+  // Opaque fills need no blending, which the software renderer does pixel by pixel.
+  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
   SDL_RenderFillRectF(renderer_, &r);
@@ -146,6 +148,7 @@ void Renderer::DrawQuads(const Texture* texture, std::span<const Vertex> vertice
   if (clipEmpty_ || quads == 0) return;
   SDL_Texture* t = texture && !texture->Empty() ? Upload(*texture) : nullptr;
   if (texture && !texture->Empty() && !t) return;
+  if (!t) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // untextured quads use the draw mode
   if (indices_.size() < quads * 6) {
     const size_t from = indices_.size() / 6;
     indices_.resize(quads * 6);
