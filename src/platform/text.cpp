@@ -6,18 +6,17 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Text, "Text", Graphic,
-                  t.Field("text", &Text::text);
-                  t.Field("font", &Text::font);
-                  t.Field("fontSize", &Text::fontSize);
-                  t.Field("fontStyle", &Text::fontStyle);
+MIRELUNE_REGISTER(Text, "Text", Graphic, t.Field("text", &Text::text); t.Field("font", &Text::font);
+                  t.Field("fontSize", &Text::fontSize); t.Field("fontStyle", &Text::fontStyle);
                   t.Field("alignment", &Text::alignment);
                   t.Field("horizontalOverflow", &Text::horizontalOverflow);
                   t.Field("verticalOverflow", &Text::verticalOverflow);
                   t.Field("lineSpacing", &Text::lineSpacing);
                   t.Field("supportRichText", &Text::supportRichText);)
 
-Font* Text::fontAsset() const { return InterfaceAssets::LoadFont(font.empty() ? defaultFont : font); }
+Font* Text::fontAsset() const {
+    return InterfaceAssets::LoadFont(font.empty() ? defaultFont : font);
+}
 
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
     TextGenerationSettings s;
