@@ -38,7 +38,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
 TextGenerator& Text::cachedTextGenerator() {
     LayoutRect* r = rectTransform();
     Rect local = r ? r->rect() : Rect{};
-    generator_.Populate(text, GetGenerationSettings({local.width, local.height}));
+    laidOut_ = generator_.Populate(text, GetGenerationSettings({local.width, local.height}));
     return generator_;
 }
 
@@ -62,7 +62,7 @@ const Texture* Text::mainTexture() const {
 
 void Text::PopulateMesh(std::vector<Vertex>& mesh) {
     const auto& quads = cachedTextGenerator().Vertices();
-    mesh.assign(quads.begin(), quads.end());
+    if (laidOut_) mesh.assign(quads.begin(), quads.end());
 }
 
 }  // namespace platform
