@@ -30,17 +30,26 @@ struct InputEvent {
     KeyModifiers modifiers = KeyModifiers::None;
     std::string text;  // TextInput: UTF-8
 
-    static InputEvent Down(Vector2 p, int id = 0) { return {InputEventType::PointerDown, p, {}, id}; }
-    static InputEvent Up(Vector2 p, int id = 0) { return {InputEventType::PointerUp, p, {}, id}; }
-    static InputEvent Move(Vector2 p, int id = 0) { return {InputEventType::PointerMove, p, {}, id}; }
+    static InputEvent Pointer(InputEventType type, Vector2 p, int id) {
+        InputEvent e;
+        e.type = type;
+        e.position = p;
+        e.pointerId = id;
+        return e;
+    }
+    static InputEvent Down(Vector2 p, int id = 0) { return Pointer(InputEventType::PointerDown, p, id); }
+    static InputEvent Up(Vector2 p, int id = 0) { return Pointer(InputEventType::PointerUp, p, id); }
+    static InputEvent Move(Vector2 p, int id = 0) { return Pointer(InputEventType::PointerMove, p, id); }
     static InputEvent KeyPress(Key k, KeyModifiers m = KeyModifiers::None) {
-        InputEvent e{InputEventType::KeyDown};
+        InputEvent e;
+        e.type = InputEventType::KeyDown;
         e.key = k;
         e.modifiers = m;
         return e;
     }
     static InputEvent Text(std::string utf8) {
-        InputEvent e{InputEventType::TextInput};
+        InputEvent e;
+        e.type = InputEventType::TextInput;
         e.text = std::move(utf8);
         return e;
     }
