@@ -46,10 +46,13 @@ public:
     // A data asset ("*.json"), parsed on first use and kept.
     static Result<const nlohmann::json*> LoadJson(std::string_view path);
 
-    // A typed asset parsed once from a data asset and kept. `parse` takes the asset's JSON
-    // (or its text, when it accepts a std::string_view) and returns Result<T>.
+    // A typed asset parsed once from a data asset and kept: `parse` takes the asset's JSON
+    // (const nlohmann::json&) and returns Result<T>.
     template <class T, class Parser>
     static Result<const T*> LoadAsset(std::string_view name, Parser parse);
+    // The same from the file's text (std::string_view), for assets that are not JSON.
+    template <class T, class Parser>
+    static Result<const T*> LoadTextAsset(std::string_view name, Parser parse);
 
     // "assets/" + the path relative to the assets folder: how messages name an asset.
     static std::string DisplayName(std::string_view relative);
@@ -65,26 +68,36 @@ private:
     static Result<std::string> ReadFile(const std::string& file);
     static Result<const nlohmann::json*> ParseJsonFile(const std::string& file);
     static std::string Relative(const std::string& file);
+    template <class T, class Build>
+    static Result<const T*> LoadTyped(std::string_view name, Build build);
     static const void* FindTyped(std::type_index type, const std::string& key);
     static const void* KeepTyped(std::type_index type, const std::string& key, std::shared_ptr<const void> asset);
 };
 
 template <class T, class Parser>
 Result<const T*> Resources::LoadAsset(std::string_view name, Parser parse) {
+    return LoadTyped<T>(name, [&](const std::string& file) -> Result<T> {
+        auto json = ParseJsonFile(file);
+        if (!json) return Failure{json.error()};
+        return parse(static_cast<const nlohmann::json&>(**json));
+    });
+}
+
+template <class T, class Parser>
+Result<const T*> Resources::LoadTextAsset(std::string_view name, Parser parse) {
+    return LoadTyped<T>(name, [&](const std::string& file) -> Result<T> {
+        auto text = ReadFile(file);
+        if (!text) return Failure{text.error()};
+        return parse(std::string_view(*text));
+    });
+}
+
+template <class T, class Build>
+Result<const T*> Resources::LoadTyped(std::string_view name, Build build) {
     auto file = ResolveData(name);
     if (!file) return Failure{file.error()};
     if (const void* kept = FindTyped(typeid(T), *file)) return static_cast<const T*>(kept);
-    Result<T> parsed = [&]() -> Result<T> {
-        if constexpr (std::is_invocable_v<Parser, std::string_view>) {
-            auto text = ReadFile(*file);
-            if (!text) return Failure{text.error()};
-            return parse(std::string_view(*text));
-        } else {
-            auto json = ParseJsonFile(*file);
-            if (!json) return Failure{json.error()};
-            return parse(**json);
-        }
-    }();
+    Result<T> parsed = build(*file);
     if (!parsed) return Failure{DisplayName(Relative(*file)) + ": " + parsed.error()};
     auto asset = std::make_shared<const T>(std::move(*parsed));
     return static_cast<const T*>(KeepTyped(typeid(T), *file, std::move(asset)));

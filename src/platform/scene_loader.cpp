@@ -1,6 +1,5 @@
 #include "platform/scene_loader.h"
 
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -64,9 +63,11 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Refs, since an Awake run by Finish may destroy objects (or the whole scene).
     struct Placed {
-        SceneObject* object;
+        Ref<SceneObject> object;
         bool active;
+        bool top;
     };
     bool Fail(const std::string& where, const std::string& reason) {
         error_ = where + ": " + reason;
@@ -86,7 +87,6 @@ private:
 
     LoadContext context_;
     std::vector<Placed> placed_;
-    std::vector<SceneObject*> tops_;
     std::string error_;
 };
 
@@ -122,8 +122,7 @@ SceneObject* Builder::Build(const json& entry, SceneObject* parent, const std::s
     SceneObject* object = SceneObject::Create(name, parent);
     object->SetActive(false);  // it has no components yet: this calls nothing
     object->SetTag(tag.get<std::string>());
-    if (options.top) tops_.push_back(object);
-    placed_.push_back({object, active.get<bool>()});
+    placed_.push_back({Ref<SceneObject>(object), active.get<bool>(), options.top});
     if (options.startsScope) scope.root = object;
     if (!AddComponents(*object, components, where, scope)) return nullptr;
     for (auto& child : children)
@@ -212,15 +211,15 @@ bool Builder::Finish() {
     // Inner objects first, while their roots are still inactive; then the roots in order,
     // so that each subtree wakes parents before children.
     for (auto it = placed_.rbegin(); it != placed_.rend(); ++it)
-        if (std::find(tops_.begin(), tops_.end(), it->object) == tops_.end()) it->object->SetActive(it->active);
+        if (!it->top && it->object) it->object->SetActive(it->active);
     for (auto& placed : placed_)
-        if (std::find(tops_.begin(), tops_.end(), placed.object) != tops_.end()) placed.object->SetActive(placed.active);
+        if (placed.top && placed.object) placed.object->SetActive(placed.active);
     return true;
 }
 
 void Builder::Abandon() {
-    for (SceneObject* top : tops_) SceneObject::Destroy(top);
-    tops_.clear();
+    for (auto& placed : placed_)
+        if (placed.top) SceneObject::Destroy(placed.object.get());
     placed_.clear();
     context_.pending.clear();
 }
