@@ -96,10 +96,16 @@ void CanvasRenderer::Draw(const std::vector<DrawCommand>& commands, Renderer& re
 }
 
 CanvasRenderer::CanvasRenderer(Engine& engine, Renderer* renderer) : engine_(engine), renderer_(renderer) {
+    SetRenderer(renderer);
     hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
 
 CanvasRenderer::~CanvasRenderer() { engine_.RemoveHook(hook_); }
+
+void CanvasRenderer::SetRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    if (renderer_) Canvas::SetScreenSize(renderer_->ScreenSize());
+}
 
 void CanvasRenderer::RenderFrame() {
     if (renderer_) Canvas::SetScreenSize(renderer_->ScreenSize());

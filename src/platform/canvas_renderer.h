@@ -49,7 +49,8 @@ public:
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-    void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // The screen size follows the renderer from here on (a window's resizes a frame late).
+    void SetRenderer(Renderer* renderer);
     bool ownsFrame = true;
     Color clearColor = Color::Black();
     const std::vector<DrawCommand>& lastFrame() const { return commands_; }

@@ -6,7 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/engine.h"
-#include "platform/event_system.h"
+#include "platform/interface_systems.h"
 #include "platform/image.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
@@ -15,7 +15,8 @@ namespace platform::testing {
 
 struct InterfaceScene {
     Engine engine;
-    EventSystem events{engine};
+    InterfaceSystems systems{engine};
+    EventSystem& events = systems.events;
     SceneObject* canvas = nullptr;
 
     InterfaceScene() {
