@@ -11,6 +11,9 @@
 #include "platform/canvas.h"
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/font.h"
+#include "platform/interface_assets.h"
+#include "platform/text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
@@ -20,6 +23,9 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+// The screen behind every panel; clearing to it is far cheaper than a full-screen image.
+constexpr platform::Color kBackground{0x1E / 255.0f, 0x2A / 255.0f, 0x3A / 255.0f, 1};
 
 AppRuntime::AppRuntime() {
     // Every run starts from a clean clock and clean caches, also the second one in a process.
@@ -39,8 +45,28 @@ AppRuntime::~AppRuntime() {
     Users::SetAll(nullptr);
 }
 
+namespace {
+
+// Labels use Noto Sans; Arabic and Devanagari texts take their glyphs from the Noto faces
+// made for them.
+void AddFontFallbacks() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    platform::Font* font = platform::InterfaceAssets::LoadFont(platform::Text::defaultFont);
+    if (!font) return;
+    for (const char* face : {"NotoSansArabic-Regular.ttf", "NotoSansDevanagari-Regular.ttf"}) {
+        std::string error;
+        if (!font->AddFallback(std::string("/usr/share/fonts/truetype/noto/") + face, &error))
+            platform::Log::Error("font fallback " + std::string(face) + ": " + error);
+    }
+}
+
+}  // namespace
+
 std::optional<StartError> AppRuntime::Start(const RuntimeOptions& options) {
     RegisterComponentTypes();
+    AddFontFallbacks();
     if (!options.dataDir.empty()) platform::Files::SetDataPath(options.dataDir);
     if (platform::Status ready = platform::Files::Init(); !ready)
         return StartError{2, "data folder " + platform::Files::DataPath() + " cannot be written: " + ready.error()};
@@ -99,6 +125,7 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
         };
     }
     drawing_ = std::make_unique<platform::CanvasRenderer>(*engine_, drawEveryFrame_ ? renderer_.get() : nullptr);
+    drawing_->clearColor = kBackground;
     return std::nullopt;
 }
 
@@ -116,7 +143,7 @@ void AppRuntime::DrawNow() {
     if (!renderer_) return;
     std::vector<platform::DrawCommand> commands;
     platform::CanvasRenderer::Collect(commands);
-    renderer_->BeginFrame(platform::Color::Black());
+    renderer_->BeginFrame(kBackground);
     platform::CanvasRenderer::Draw(commands, *renderer_);
     renderer_->EndFrame();
 }
