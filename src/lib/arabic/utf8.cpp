@@ -1,0 +1,98 @@
+#include "lib/arabic/utf8.h"
+
+namespace VelkStandardArabic {
+namespace {
+
+struct LeadByte {
+    int length;            // total bytes of the sequence, 0 when the byte cannot start one
+    unsigned char lo, hi;  // allowed range of the second byte (rules out overlongs, surrogates)
+};
+
+LeadByte ClassifyLead(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+    if (b == 0xE0) return {3, 0xA0, 0xBF};
+    if (b == 0xED) return {3, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+    if (b == 0xF0) return {4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+    if (b == 0xF4) return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        const LeadByte lead = ClassifyLead(b);
+        if (lead.length == 0) {
+            out.push_back(kReplacementChar);
+            ++i;
+            continue;
+        }
+        char32_t cp = b & (0xFF >> (lead.length + 1));
+        size_t j = i + 1;
+        bool ok = true;
+        for (int k = 1; k < lead.length; ++k, ++j) {
+            const unsigned char lo = k == 1 ? lead.lo : 0x80;
+            const unsigned char hi = k == 1 ? lead.hi : 0xBF;
+            if (j >= n || static_cast<unsigned char>(text[j]) < lo ||
+                static_cast<unsigned char>(text[j]) > hi) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+        }
+        // A broken sequence is replaced up to the offending byte, which starts afresh.
+        out.push_back(ok ? cp : kReplacementChar);
+        i = j;
+    }
+    return out;
+}
+
+size_t EncodeUtf8Char(char32_t c, char* out) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, EncodeUtf8Char(c, bytes));
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t c : text) AppendUtf8(out, c);
+    return out;
+}
+
+}  // namespace VelkStandardArabic
