@@ -234,6 +234,8 @@ TEST(AppFlow, SliderMessageShowsThePercentage) {
     QuizManagerGUI::Instance->ShowMessage2Slider(2, 5, platform::Color::Red());
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "40 %");
     EXPECT_TRUE(scene.Find("contentSlider")->activeSelf());
+    EXPECT_FLOAT_EQ(QuizManagerGUI::Instance->contentSlider->maxValue, 5);
+    EXPECT_FLOAT_EQ(QuizManagerGUI::Instance->contentSlider->Value(), 2);
     QuizManagerGUI::Instance->HideMessage2Slider();
     EXPECT_FALSE(scene.Find("contentSlider")->activeSelf());
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "");

@@ -85,10 +85,11 @@ void QuizManagerGUI::Schedule(bool second) {
 
 void QuizManagerGUI::ShowMessage2Slider(int currentValue, int maxValue, Color) {
     if (!contentSlider) return;
-    if (!contentSlider->activeSelf()) contentSlider->SetActive(true);
-    platform::SetObjectField(*contentSlider, "minValue", 0.0);
-    platform::SetObjectField(*contentSlider, "maxValue", static_cast<double>(maxValue));
-    platform::SetObjectField(*contentSlider, "value", static_cast<double>(currentValue));
+    auto& bar = contentSlider->gameObject();
+    if (!bar.activeSelf()) bar.SetActive(true);
+    contentSlider->minValue = 0;
+    contentSlider->maxValue = static_cast<float>(maxValue);
+    contentSlider->SetValueWithoutNotify(static_cast<float>(currentValue));
     // A maximum of 0 would divide by zero; the bar then reads 0 %.
     double percent = maxValue != 0 ? static_cast<double>(currentValue) / maxValue * 100.0 : 0.0;
     char text[32];
@@ -97,11 +98,11 @@ void QuizManagerGUI::ShowMessage2Slider(int currentValue, int maxValue, Color) {
 }
 
 void QuizManagerGUI::HideMessage2Slider() {
-    if (!contentSlider || !contentSlider->activeSelf()) return;
-    contentSlider->SetActive(false);
-    platform::SetObjectField(*contentSlider, "minValue", 0.0);
-    platform::SetObjectField(*contentSlider, "maxValue", 1.0);
-    platform::SetObjectField(*contentSlider, "value", 0.0);
+    if (!contentSlider || !contentSlider->gameObject().activeSelf()) return;
+    contentSlider->gameObject().SetActive(false);
+    contentSlider->minValue = 0;
+    contentSlider->maxValue = 1;
+    contentSlider->SetValueWithoutNotify(0);
     if (contentStatus2) platform::SetObjectText(*contentStatus2, "");
 }
 

@@ -9,6 +9,7 @@
 #include "platform/behaviour.h"
 #include "platform/geometry.h"
 #include "platform/scene_object.h"
+#include "platform/slider.h"
 #include "tests/game_question_type.h"
 
 class QuizManagerGUI : public platform::Behaviour {
@@ -21,7 +22,7 @@ public:
     platform::Ref<platform::SceneObject> contentStatus;
     platform::Ref<platform::SceneObject> contentStatePanel2;
     platform::Ref<platform::SceneObject> contentStatus2;
-    platform::Ref<platform::SceneObject> contentSlider;
+    platform::Ref<platform::Slider> contentSlider;
 
     void ShowMessage(const std::string& msg, platform::Color c);
     void HideMessage();
