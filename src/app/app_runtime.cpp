@@ -119,8 +119,14 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
         if (!renderer_) return StartError{1, "no renderer: " + error};
         auto size = renderer_->ScreenSize();
         platform::Device::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        // The capture runs on the immediate-mode pass, before this frame is drawn: draw the
+        // current state without presenting it and read that (a window's presented buffer
+        // cannot be read back); the frame's own drawing replaces it.
         ScreenshotTaker::screenReader = [this](const platform::Rect& rect) {
-            if (!drawEveryFrame_) DrawNow();
+            std::vector<platform::DrawCommand> commands;
+            platform::CanvasRenderer::Collect(commands);
+            renderer_->BeginFrame(kBackground);
+            platform::CanvasRenderer::Draw(commands, *renderer_);
             return renderer_->ReadPixels(rect);
         };
     }
