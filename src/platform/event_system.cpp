@@ -68,11 +68,23 @@ void EventSystem::ProcessQueued() {
     std::deque<InputEvent> batch;
     batch.swap(queue_);
     for (auto& e : batch) Process(e);
+    RefreshHover();
+}
+
+void EventSystem::RefreshHover() {
+    for (auto& [id, p] : pointers_) {
+        if (!p.tracking || p.dragging) continue;
+        Graphic* g = Raycast(p.position);
+        UpdateHover(p, g ? &g->gameObject() : nullptr);
+    }
 }
 
 void EventSystem::Process(const InputEvent& e) {
     Pointer& p = pointers_[e.pointerId];
     Vector2 at = Canvas::ScreenToCanvas(e.position);
+    bool pointerEvent = e.type == InputEventType::PointerDown || e.type == InputEventType::PointerMove ||
+                        e.type == InputEventType::PointerUp;
+    if (pointerEvent && (e.pointerId == 0 || e.type == InputEventType::PointerDown)) p.tracking = true;
     switch (e.type) {
         case InputEventType::PointerDown: PointerDown(p, at); break;
         case InputEventType::PointerMove: PointerMove(p, at); break;
@@ -197,6 +209,7 @@ void EventSystem::PointerUp(Pointer& p, Vector2 at, bool finger) {
     p.dragging = p.data.dragging = false;
     p.data.pressed = nullptr;
     // A lifted finger is over nothing.
+    p.tracking = !finger;
     UpdateHover(p, finger ? nullptr : hit);
 }
 

@@ -65,6 +65,7 @@ private:
     struct Pointer {
         Vector2 position;
         bool down = false;
+        bool tracking = false;  // a mouse always once seen; a finger while it touches
         std::vector<Ref<SceneObject>> hovered;  // the hit object and its ancestors
         Ref<SceneObject> press;
         Ref<SceneObject> drag;
@@ -78,6 +79,8 @@ private:
     void PointerMove(Pointer& p, Vector2 at);
     void PointerUp(Pointer& p, Vector2 at, bool finger);
     void UpdateHover(Pointer& p, SceneObject* hit);
+    // Objects move, appear and vanish under a pointer that stays still.
+    void RefreshHover();
     void KeyDown(const InputEvent& e);
     void Navigate(bool backwards);
 

@@ -119,6 +119,13 @@ TEST(EventSystemTest, PointerOverFollowsTheTopmostTarget) {
     EXPECT_TRUE(s.events.IsPointerOverObject());
     EXPECT_EQ(s.events.hoveredObject(), s.button);
     EXPECT_EQ(s.control->currentSelectionState(), SelectionState::Highlighted);
+    // The pointer stays still while the button goes away and comes back.
+    s.button->SetActive(false);
+    s.Frame();
+    EXPECT_FALSE(s.events.IsPointerOverObject());
+    s.button->SetActive(true);
+    s.Frame();
+    EXPECT_EQ(s.events.hoveredObject(), s.button);
     s.Move(kOff);
     EXPECT_FALSE(s.events.IsPointerOverObject());
     EXPECT_EQ(s.control->currentSelectionState(), SelectionState::Normal);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/graphic.h"
+#include "platform/input_caret.h"
+#include "platform/layout_rect.h"
 #include "platform/text.h"
 #include "platform/text_utf8.h"
 
@@ -14,6 +16,7 @@ MIRELUNE_REGISTER(InputField, "InputField", Selectable,
                   t.Field("placeholder", &InputField::placeholder);
                   t.Field("contentType", &InputField::contentType);
                   t.Field("characterLimit", &InputField::characterLimit);
+                  t.Field("caretColor", &InputField::caretColor);
                   t.Field("readOnly", &InputField::readOnly);
                   t.Field("onValueChanged", &InputField::onValueChanged);
                   t.Field("onEndEdit", &InputField::onEndEdit);
@@ -55,6 +58,28 @@ void InputField::ActivateInputField() {
     focused_ = true;
     caret_ = static_cast<int>(DecodeUtf8(text).size());
     Select();
+    ShowCaret();
+}
+
+void InputField::ShowCaret() {
+    Text* label = textComponent.get();
+    if (!caretGraphic_ && label) {
+        // A copy of a focused field brings its caret along; reuse it.
+        if (SceneObject* existing = label->gameObject().Find("Caret"))
+            caretGraphic_ = existing->GetComponent<InputCaret>();
+    }
+    if (!caretGraphic_ && label) {
+        auto* o = SceneObject::Create("Caret", &label->gameObject());
+        o->AddComponent<LayoutRect>()->Stretch();
+        caretGraphic_ = o->AddComponent<InputCaret>();
+        caretGraphic_->raycastTarget = false;
+        caretGraphic_->field = this;
+    }
+    if (InputCaret* c = caretGraphic_.get()) {
+        c->field = this;
+        c->color = caretColor;
+        c->Restart();
+    }
 }
 
 void InputField::DeactivateInputField() {
@@ -87,6 +112,7 @@ void InputField::OnDeselect() {
 
 bool InputField::OnKey(const InputEvent& e) {
     if (!focused_) return false;
+    ShowCaret();
     std::u32string s = DecodeUtf8(text);
     int n = static_cast<int>(s.size());
     switch (e.key) {
@@ -116,6 +142,7 @@ bool InputField::OnKey(const InputEvent& e) {
 
 void InputField::OnTextInput(const std::string& utf8) {
     if (!focused_ || readOnly) return;
+    ShowCaret();
     std::u32string s = DecodeUtf8(text);
     int caret = caret_;
     for (char32_t c : DecodeUtf8(utf8)) {

@@ -15,6 +15,7 @@
 namespace platform {
 
 class Graphic;
+class InputCaret;
 class Text;
 
 enum class ContentType { Standard, Password, IntegerNumber, EmailAddress };
@@ -31,6 +32,7 @@ public:
     std::string text;
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
+    Color caretColor = Color::Black();
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;
     bool readOnly = false;
@@ -65,8 +67,11 @@ private:
     void Replace(std::u32string value, int caret);
     void ShowText();
 
+    void ShowCaret();
+
     bool focused_ = false;
     int caret_ = 0;
+    Ref<InputCaret> caretGraphic_;
 };
 
 }  // namespace platform

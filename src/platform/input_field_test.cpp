@@ -97,3 +97,26 @@ TEST(InputFieldTest, EditingKeysCaretAndEndOfEditing) {
     EXPECT_EQ(s.events.currentSelectedGameObject(), nullptr);
     EXPECT_EQ(s.ends.size(), 2u);
 }
+
+TEST(InputFieldTest, CaretIsDrawnAtTheCaretWhileFocused) {
+    FieldScene s;
+    s.label->rectTransform()->Stretch();
+    auto caretX = [&]() -> float {
+        for (auto& cmd : s.systems.drawing.lastFrame())
+            if (cmd.source->name() == "Caret") return cmd.Bounds().x;
+        return -1;
+    };
+    s.Tap({150, 120});
+    float empty = caretX();
+    EXPECT_GE(empty, 100);
+    EXPECT_LT(empty, 110);
+    s.Type("ab");
+    float end = caretX();
+    EXPECT_GT(end, empty);
+    s.Key(Key::Left);
+    float between = caretX();
+    EXPECT_GT(between, empty);
+    EXPECT_LT(between, end);
+    s.Key(Key::Return);
+    EXPECT_EQ(caretX(), -1) << "no caret once editing ends";
+}
