@@ -104,9 +104,9 @@ void EventSystem::Process(const InputEvent& e) {
 
 Graphic* EventSystem::Raycast(Vector2 point) {
     Graphic* top = nullptr;
-    CanvasRenderer::WalkGraphics([&](Graphic& g, const std::optional<Rect>& clip) {
-        if (!g.raycastTarget || (clip && !clip->Contains(point))) return;
-        if (!FadeGroup::BlocksRaycasts(g.gameObject()) || !g.Raycast(point)) return;
+    CanvasRenderer::WalkGraphics([&](Graphic& g, const CanvasRenderer::Inherited& inherited) {
+        if (!g.raycastTarget || !inherited.blocksRaycasts) return;
+        if ((inherited.clip && !inherited.clip->Contains(point)) || !g.Raycast(point)) return;
         top = &g;  // later in drawing order is on top
     });
     return top;

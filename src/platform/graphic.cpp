@@ -17,6 +17,7 @@ LayoutRect* Graphic::rectTransform() const { return gameObject().GetComponent<La
 void Graphic::BuildMesh(std::vector<Vertex>& mesh) {
     mesh.clear();
     PopulateMesh(mesh);
+    if (MeshModifier::LiveCount() == 0) return;
     for (auto& c : gameObject().components())
         if (auto* modifier = dynamic_cast<MeshModifier*>(c.get()); modifier && !c->IsDestroyed())
             if (c->isActiveAndEnabled()) modifier->ModifyMesh(*this, mesh);

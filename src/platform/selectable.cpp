@@ -115,7 +115,8 @@ void Selectable::ApplyState() {
     } else {
         g->SetStateTint(Color::White());
     }
-    if (auto* image = dynamic_cast<Image*>(g)) {
+    if (g->type().IsA(Image::StaticType())) {
+        auto* image = static_cast<Image*>(g);
         const std::string* sprites[] = {nullptr, &highlightedSprite, &pressedSprite, &selectedSprite, &disabledSprite};
         const std::string* s = sprites[static_cast<int>(state)];
         image->SetOverrideSprite(transition == Transition::SpriteSwap && s ? *s : std::string());
