@@ -10,10 +10,17 @@
 #include "platform/canvas.h"
 #include "platform/fade_group.h"
 #include "platform/image.h"
+#include "platform/input_caret.h"
 #include "platform/input_field.h"
+#include "platform/layout_element.h"
+#include "platform/layout_group.h"
 #include "platform/layout_rect.h"
 #include "platform/raw_image.h"
+#include "platform/scroll_view.h"
+#include "platform/scrollbar.h"
+#include "platform/slider.h"
 #include "platform/text.h"
+#include "platform/toggle.h"
 #include "platform/tweener.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
@@ -37,6 +44,15 @@ void RegisterComponentTypes() {
     (void)Selectable::StaticType();
     (void)Button::StaticType();
     (void)InputField::StaticType();
+    (void)InputCaret::StaticType();
+    (void)Slider::StaticType();
+    (void)Scrollbar::StaticType();
+    (void)ScrollView::StaticType();
+    (void)Toggle::StaticType();
+    (void)HorizontalLayoutGroup::StaticType();
+    (void)VerticalLayoutGroup::StaticType();
+    (void)ContentSizeFitter::StaticType();
+    (void)LayoutElement::StaticType();
     (void)Tweener::StaticType();
     (void)PanelFadeEffect::StaticType();
     (void)AppController::StaticType();
