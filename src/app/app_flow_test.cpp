@@ -11,6 +11,7 @@
 #include "platform/object_text.h"
 #include "platform/selectable.h"
 #include "reports/report_manager.h"
+#include "signs/signs_categories_search.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
 
@@ -364,4 +365,69 @@ TEST(AppFlow, ServerAddressIsStoredWithATrailingSlash) {
     scene.Frames(100);  // 1 s, then the settings fade out
     EXPECT_TRUE(scene.Active("AdminPanel"));
     EXPECT_FALSE(scene.Active("settingsPanel"));
+}
+
+TEST(AppFlow, LanguagePreChangeClearsTheSignSearch) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto* search = scene.Find("searchPanel")->GetComponent<SignsCategoriesSearch>();
+    search->query = "red";
+    auto& store = VelkStandardExt::Localize::LocalizationInstance();
+    auto next = store.CurrentLanguage() == VelkStandardExt::Localize::LanguageCode::AR
+                    ? VelkStandardExt::Localize::LanguageCode::EN
+                    : VelkStandardExt::Localize::LanguageCode::AR;
+    store.SetCurrentLanguage(next);
+    EXPECT_EQ(search->resets, 1);
+    EXPECT_EQ(search->query, "");
+}
+
+TEST(AppFlow, QuitEndsTheRunAfterItsShortDelay) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    ASSERT_EQ(scene.driver.Send("AppController", "OnQuit"), "");
+    scene.Frames(7);  // 0.117 s
+    EXPECT_FALSE(scene.runtime.engine().quitRequested());
+    scene.Frames(3);
+    EXPECT_EQ(scene.runtime.engine().quitRequested(), 0);
+}
+
+TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto set = [&](const char* name, const char* text) { platform::SetObjectText(*scene.Find(name), text); };
+    set("regUserName", "t1");
+    set("regDisplayName", "Trainee");
+    set("regPw", "   ");
+    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
+    scene.Frames(125);
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+
+    set("regPw", "pw");
+    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "No connection to the training server");
+    scene.Frames(200);
+
+    set("changePW1", "one");
+    set("changePW2", "two");
+    scene.driver.Send("AppController", "OnChangePasswordOk");
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "كلمة السر غير متطابقة");
+}
+
+TEST(AutomationStartScene, SceneFileThatDoesNotParseNamesTheFile) {
+    platform::test_support::TempFolder assets;
+    assets.Write("scenes/Main Scene.json", R"({"name": "Main Scene", "objects": [{"name": "Canvas", )");
+    assets.Write("deployment.json", TestDeployment(true));
+    app::AppRuntime runtime;
+    app::RuntimeOptions options;
+    options.dataDir = assets / "data";
+    options.assets = assets.path();
+    options.render = false;
+    auto error = runtime.Start(options);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->exitStatus, 2);
+    EXPECT_NE(error->message.find("Main Scene.json"), std::string::npos) << error->message;
 }
