@@ -12,7 +12,8 @@
 namespace {
 
 std::string TempDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirelune-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "mirelune-bench-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
 }
 

@@ -24,19 +24,27 @@ void AppControllerNetwork::OnDestroy() {
     }
 }
 
-std::string AppControllerNetwork::serverURL() const { return platform::Prefs::GetString("ServerURL", defaultServerURL); }
+std::string AppControllerNetwork::serverURL() const {
+    return platform::Prefs::GetString("ServerURL", defaultServerURL);
+}
 
-void AppControllerNetwork::setServerURL(const std::string& url) { platform::Prefs::SetString("ServerURL", url); }
+void AppControllerNetwork::setServerURL(const std::string& url) {
+    platform::Prefs::SetString("ServerURL", url);
+}
 
 void AppControllerNetwork::SetAllCouses() { courcesIds = {"All"}; }
 
-void AppControllerNetwork::SetNamesOnly() { courcesIds = {"Numbers", "Colors", "Alphabet", "Countries", "WeekDays"}; }
+void AppControllerNetwork::SetNamesOnly() {
+    courcesIds = {"Numbers", "Colors", "Alphabet", "Countries", "WeekDays"};
+}
 
 void AppControllerNetwork::SetSocialAndPoliceThings() {
     courcesIds = {"PoliceSigns", "Social Relations", "Directions", "Social Words"};
 }
 
-void AppControllerNetwork::OpenAllMenus() { testIds = std::vector<std::string>{"pretest", "posttest", "guidelines", "videos"}; }
+void AppControllerNetwork::OpenAllMenus() {
+    testIds = std::vector<std::string>{"pretest", "posttest", "guidelines", "videos"};
+}
 
 void AppControllerNetwork::Reset() {
     token.clear();
@@ -52,7 +60,8 @@ Users::UserList* AppControllerNetwork::GetApplicants() {
 
 void AppControllerNetwork::SynchApplicants() {
     // FIXME: "get_users.jsp" is not fetched yet; the applicants cache stays as it is.
-    platform::Log::Info("SynchApplicants: no training-server client yet; the applicants cache is unchanged");
+    platform::Log::Info(
+        "SynchApplicants: no training-server client yet; the applicants cache is unchanged");
 }
 
 void AppControllerNetwork::PostApplicantFinished(const std::string& name) {

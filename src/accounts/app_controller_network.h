@@ -14,7 +14,7 @@
 
 class AppControllerNetwork : public platform::Behaviour {
     MIRELUNE_COMPONENT(AppControllerNetwork)
-public:
+  public:
     static AppControllerNetwork* instance;
 
     // The deployment's default base URL, used while no preference "ServerURL" is stored.
@@ -44,10 +44,10 @@ public:
     void PostApplicantFinished(const std::string& name);
     void GetCourses();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::optional<Users::UserList> applicants_;
 };

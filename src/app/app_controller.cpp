@@ -96,7 +96,8 @@ void AppController::OnDestroy() {
 void AppController::OnEnable() {
     languageListener_ = VelkStandardExt::Localize::OnPreLanguageChanged().AddListener([this](auto) {
         if (!searchPanel) return;
-        if (auto* search = searchPanel->GetComponent<SignsCategoriesSearch>()) search->ResetSearch();
+        if (auto* search = searchPanel->GetComponent<SignsCategoriesSearch>())
+            search->ResetSearch();
     });
 }
 
@@ -108,7 +109,8 @@ void AppController::OnDisable() {
 void AppController::Start() { StartUp(); }
 
 void AppController::StartUp() {
-    for (auto* panel : {&guidePanel, &questionsPanel, &searchPanel, &endTestPanel, &menuPanel}) Show(*panel, false);
+    for (auto* panel : {&guidePanel, &questionsPanel, &searchPanel, &endTestPanel, &menuPanel})
+        Show(*panel, false);
     FadeIn(loginPanel);
     if (loginPanel) {
         for (const char* child : {"Window", "Image - Title"})
@@ -134,7 +136,8 @@ void AppController::StartUp() {
     if (startWithDefaultLogin) {
         if (!defaultLogin) {
             // Without the setting there is nothing to type in; the login screen stays.
-            platform::Log::Error("startWithDefaultLogin is set but the deployment has no defaultLogin");
+            platform::Log::Error(
+                "startWithDefaultLogin is set but the deployment has no defaultLogin");
         } else {
             Show(loginPanel, false);
             startWithDefaultLogin = false;

@@ -21,7 +21,7 @@
 
 class AppController : public platform::Behaviour {
     MIRELUNE_COMPONENT(AppController)
-public:
+  public:
     using ObjectRef = platform::Ref<platform::SceneObject>;
 
     static constexpr float kHalfFade = 0.25f;  // PanelFadeEffect.Duration × 0.5
@@ -107,14 +107,14 @@ public:
     // The end-of-test score text for a report in the current language.
     static std::string ScoreText(int answers, int correct, bool arabic);
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Begin(platform::Task steps);
     void StartUp();
     static void FadeIn(const ObjectRef& panel);

@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kNoServer = "No connection to the training server";
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -112,7 +113,8 @@ Task AppController::ShowFailure(std::string message, bool yellow) {
 void AppController::OnRegisterSubmit() { Begin(RegisterSubmitSteps()); }
 
 Task AppController::RegisterSubmitSteps() {
-    if (Trim(TextOf(regPw)).empty() || Trim(TextOf(regDisplayName)).empty() || Trim(TextOf(regUserName)).empty()) {
+    if (Trim(TextOf(regPw)).empty() || Trim(TextOf(regDisplayName)).empty() ||
+        Trim(TextOf(regUserName)).empty()) {
         co_await ShowFailure("يرجى إدخال جميع المعلومات", false);
         co_return;
     }
@@ -159,7 +161,8 @@ Task AppController::SettingsSubmitSteps() {
 void AppController::OnUserEdit(std::shared_ptr<Users::User> user) {
     editUser = std::move(user);
     if (auto* browser = PlayFabManager::instance) {
-        if (browser->editTitle && editUser) platform::SetObjectText(*browser->editTitle, "الرقم : " + editUser->id);
+        if (browser->editTitle && editUser)
+            platform::SetObjectText(*browser->editTitle, "الرقم : " + editUser->id);
         browser->SetRandomPasswordForEdit();
     }
     FadeIn(EditPanel);

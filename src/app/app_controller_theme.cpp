@@ -27,8 +27,9 @@ platform::Task AppController::ThemeSwitchSteps() {
         if (auto* rect = object.GetComponent<platform::LayoutRect>()) rect->SetPosition({0, 0, 0});
         object.SetActive(true);
         object.SetAsLastSibling();
-        platform::Tweener::MoveWorldPosition(object, {static_cast<float>(platform::Device::screenWidth()), 0, 0}, 0.5f,
-                                             platform::EaseType::BounceIn);
+        platform::Tweener::MoveWorldPosition(
+            object, {static_cast<float>(platform::Device::screenWidth()), 0, 0}, 0.5f,
+            platform::EaseType::BounceIn);
     }
     GraphicTheme::SetCurrent(GraphicTheme::Current() == GraphicTheme::ThemeDefaultValue
                                  ? "GUI"

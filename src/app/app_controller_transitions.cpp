@@ -23,7 +23,8 @@ void ResetReportScreen() {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
@@ -55,7 +56,8 @@ Task AppController::MenuItemSteps(ObjectRef show, bool needsCourses, int quiz) {
     if (needsCourses && !CoursesPresent()) {
         FadeIn(notenrolledPanel);
     } else if (quiz >= 0) {
-        if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->LoadQuiz(static_cast<GameQuestionType>(quiz));
+        if (QuizManagerGUI::Instance)
+            QuizManagerGUI::Instance->LoadQuiz(static_cast<GameQuestionType>(quiz));
     } else {
         Show(show, true);
     }
@@ -100,7 +102,8 @@ Task AppController::ResultSteps() {
     HideMessage();
     if (!ReportManager::instance || !ReportManager::instance->ReportsAvailable()) {
         if (QuizManagerGUI::Instance)
-            QuizManagerGUI::Instance->ShowMessage(GameConfig::NO_REPORTS_AVAILABLE, platform::Color::Red());
+            QuizManagerGUI::Instance->ShowMessage(GameConfig::NO_REPORTS_AVAILABLE,
+                                                  platform::Color::Red());
         co_return;
     }
     FadeOut(menuPanel);
@@ -118,7 +121,8 @@ void AppController::OnSearch(bool searchEnable) {
 void AppController::OnTestDone() { Begin(TestDoneSteps()); }
 
 std::string AppController::ScoreText(int answers, int correct, bool arabic) {
-    std::string label = VelkStandardExt::Localize::LocalizationInstance().GetString(GameConfig::NO_OF_ANSWERS, "");
+    std::string label =
+        VelkStandardExt::Localize::LocalizationInstance().GetString(GameConfig::NO_OF_ANSWERS, "");
     int first = arabic ? answers : correct;
     int second = arabic ? correct : answers;
     // NO_OF_QUESTIONS_FORMAT: "{0} {1}/{2}".
@@ -134,7 +138,8 @@ Task AppController::TestDoneSteps() {
             bool arabic = VelkStandardExt::Localize::LocalizationInstance().CurrentLanguage() ==
                           VelkStandardExt::Localize::LanguageCode::AR;
             const Report& r = *reports->lastReport;
-            platform::SetObjectText(*label, ScoreText(static_cast<int>(r.Answers.size()), r.CorrectAnsCount, arabic));
+            platform::SetObjectText(
+                *label, ScoreText(static_cast<int>(r.Answers.size()), r.CorrectAnsCount, arabic));
         }
     }
     co_await WaitForSeconds{kHalfFade};

@@ -52,7 +52,7 @@ TEST(AppFlow, LiveBuildStartShowsInstructionsThenMenuFadesInAfterHalfFade) {
     EXPECT_FALSE(AppControllerNetwork::instance->testIds.has_value());
 
     ASSERT_EQ(scene.driver.Click("Button - Instructions OK"), "");  // two frames: press, release
-    scene.Frames(12);                                                // 0.23 s after the click
+    scene.Frames(12);                                               // 0.23 s after the click
     EXPECT_FALSE(scene.Active("menuPanel")) << "the menu waits for the half-fade pause";
     EXPECT_TRUE(scene.Active("instructionsPanel"));
     EXPECT_LT(scene.Alpha("instructionsPanel"), 0.6f);
@@ -72,7 +72,8 @@ TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourse
     scene.Frames(1);
     scene.driver.Send("AppController", "OnInstructionsOK");
     scene.Frames(60);
-    for (const char* item : {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
+    for (const char* item :
+         {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
         EXPECT_TRUE(Interactable(scene, item)) << item;
 
     AppControllerNetwork::instance->courcesIds.clear();
@@ -89,8 +90,12 @@ TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
         std::vector<std::string> courses;
     };
     const std::vector<std::string> names{"Numbers", "Colors", "Alphabet", "Countries", "WeekDays"};
-    for (const Case& c : {Case{"s", kPasswordS, {"All"}}, Case{"a", "a-test-pw", names}, Case{"A", "a-test-pw", names},
-                          Case{"d", "d-test-pw", {"PoliceSigns", "Social Relations", "Directions", "Social Words"}}}) {
+    for (const Case& c :
+         {Case{"s", kPasswordS, {"All"}}, Case{"a", "a-test-pw", names},
+          Case{"A", "a-test-pw", names},
+          Case{"d",
+               "d-test-pw",
+               {"PoliceSigns", "Social Relations", "Directions", "Social Words"}}}) {
         SCOPED_TRACE(c.typed);
         MainScene scene(TestDeployment(false));
         ASSERT_TRUE(scene.started) << scene.startError;
@@ -109,7 +114,8 @@ TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
         EXPECT_EQ(AppController::currentUser->id, std::string(c.typed) == "A" ? "a" : c.typed);
         EXPECT_EQ(AppControllerNetwork::instance->courcesIds, c.courses);
         EXPECT_EQ(AppControllerNetwork::instance->_username, c.typed);
-        EXPECT_EQ(ReportManager::instance->offlineFile, AppController::currentUser->id + "_report_offline.json");
+        EXPECT_EQ(ReportManager::instance->offlineFile,
+                  AppController::currentUser->id + "_report_offline.json");
         EXPECT_EQ(UserGameData::Instance->loginNotices, 1);
     }
 }
@@ -141,8 +147,9 @@ TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
     ASSERT_EQ(scene.driver.Type("password", "x"), "");
     ASSERT_EQ(scene.driver.Click("Button - Login"), "");
     // The first box shows the key's translation in the current language.
-    EXPECT_EQ(TextOf(scene, "contentStatus"),
-              VelkStandardExt::Localize::LocalizationInstance().GetString("Username/Password empty", ""));
+    EXPECT_EQ(
+        TextOf(scene, "contentStatus"),
+        VelkStandardExt::Localize::LocalizationInstance().GetString("Username/Password empty", ""));
     EXPECT_EQ(TextOf(scene, "password"), "");
     EXPECT_FALSE(scene.Active("contentStatePanel2"));
 }
@@ -181,7 +188,8 @@ TEST(AppFlow, MenuItemRuleFollowsTheMenuListOutsideTheLiveBuild) {
     scene.Frames(60);
     scene.driver.Send("AppController", "OnInstructionsOK");
     scene.Frames(60);
-    for (const char* item : {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
+    for (const char* item :
+         {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
         EXPECT_FALSE(Interactable(scene, item)) << item;
     EXPECT_TRUE(Interactable(scene, "Button - Result"));
 
@@ -201,9 +209,9 @@ TEST(AppFlow, MessageBoxHidesThreeSecondsAfterTheFirstShowEvenWhenShownAgain) {
     boxes->ShowMessage2("first", platform::Color::Yellow());
     scene.Frames(120);  // 2 s
     boxes->ShowMessage2("second", platform::Color::Red());
-    scene.Frames(58);   // 2.97 s after the first
+    scene.Frames(58);  // 2.97 s after the first
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "second");
-    scene.Frames(4);    // 3.03 s
+    scene.Frames(4);  // 3.03 s
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("contentStatePanel2"));
@@ -278,7 +286,8 @@ TEST(AppFlow, UsersListLeavesOutAdminAndTheDefaultLoginAccount) {
         u->name = name;
         return std::static_pointer_cast<Users::User>(u);
     };
-    Users::UserList cached{user("Admin"), user("trainee1"), user("S"), user(""), user("admin"), user("a")};
+    Users::UserList cached{user("Admin"), user("trainee1"), user("S"),
+                           user(""),      user("admin"),    user("a")};
     auto shown = AppController::UsersForAdministrator(&cached);
     std::vector<std::string> ids;
     for (auto& u : shown) ids.push_back(u->id);
@@ -397,7 +406,9 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    auto set = [&](const char* name, const char* text) { platform::SetObjectText(*scene.Find(name), text); };
+    auto set = [&](const char* name, const char* text) {
+        platform::SetObjectText(*scene.Find(name), text);
+    };
     set("regUserName", "t1");
     set("regDisplayName", "Trainee");
     set("regPw", "   ");
@@ -419,7 +430,8 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
 
 TEST(AutomationStartScene, SceneFileThatDoesNotParseNamesTheFile) {
     platform::test_support::TempFolder assets;
-    assets.Write("scenes/Main Scene.json", R"({"name": "Main Scene", "objects": [{"name": "Canvas", )");
+    assets.Write("scenes/Main Scene.json",
+                 R"({"name": "Main Scene", "objects": [{"name": "Canvas", )");
     assets.Write("deployment.json", TestDeployment(true));
     app::AppRuntime runtime;
     app::RuntimeOptions options;

@@ -20,17 +20,20 @@ inline constexpr const char* kPasswordS = "s-test-pw";
 inline constexpr const char* kPasswordAdmin = "admin-test-pw";
 
 inline std::string TestDeployment(bool liveBuild, bool startWithDefaultLogin = false) {
-    return std::string(R"({"serverURL": "https://127.0.0.1:9/Kelvora/", "liveBuild": )") + (liveBuild ? "true" : "false") +
-           R"(, "startWithDefaultLogin": )" + (startWithDefaultLogin ? "true" : "false") +
+    return std::string(R"({"serverURL": "https://127.0.0.1:9/Kelvora/", "liveBuild": )") +
+           (liveBuild ? "true" : "false") + R"(, "startWithDefaultLogin": )" +
+           (startWithDefaultLogin ? "true" : "false") +
            R"(, "defaultLogin": {"id": "s", "password": ")" + kPasswordS + R"("},
-  "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": ")" + kPasswordAdmin + R"("},
-    {"kind": "Applicant", "id": "s", "password": ")" + kPasswordS + R"(", "validUntil": "2099-12-31"},
+  "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": ")" +
+           kPasswordAdmin + R"("},
+    {"kind": "Applicant", "id": "s", "password": ")" +
+           kPasswordS + R"(", "validUntil": "2099-12-31"},
     {"kind": "Applicant", "id": "a", "password": "a-test-pw", "validUntil": "2099-12-31"},
     {"kind": "Applicant", "id": "d", "password": "d-test-pw", "validUntil": "2099-12-31"}]})";
 }
 
 class MainScene {
-public:
+  public:
     explicit MainScene(const std::string& deployment, bool render = false) {
         folder_.Write("deployment.json", deployment);
         RuntimeOptions options;

@@ -15,7 +15,8 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR] [--script FILE]\n";
+    "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR] [--script "
+    "FILE]\n";
 
 // What the headless demo does: the live-build start, the instructions' OK, the menu.
 constexpr const char* kDemoScript = R"(wait 1
@@ -59,7 +60,8 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             return false;
         }
     }
-    if (out.script.empty() && !out.runtime.headless && !platform::Renderer::DisplayAvailable()) out.demo = true;
+    if (out.script.empty() && !out.runtime.headless && !platform::Renderer::DisplayAvailable())
+        out.demo = true;
     if (out.script.empty() && out.runtime.headless) out.demo = true;
     if (!out.script.empty() || out.demo) out.runtime.headless = true;
     return true;
@@ -102,11 +104,13 @@ int Main(int argc, char** argv) {
     }
     if (!options.script.empty()) return RunScript(runtime, script, false);
     if (options.demo) {
-        std::cout << "No display: a headless demo run of the Main Scene (deployment " << runtime.deploymentFile()
-                  << ").\n";
-        std::istringstream demo(runtime.deployment().liveBuild ? kDemoScript : "wait 1\nexpect-active loginPanel\n");
+        std::cout << "No display: a headless demo run of the Main Scene (deployment "
+                  << runtime.deploymentFile() << ").\n";
+        std::istringstream demo(
+            runtime.deployment().liveBuild ? kDemoScript : "wait 1\nexpect-active loginPanel\n");
         int status = RunScript(runtime, demo, true);
-        std::cout << (status == 0 ? "demo finished" : "demo failed") << " after " << runtime.frames() << " frames\n";
+        std::cout << (status == 0 ? "demo finished" : "demo failed") << " after "
+                  << runtime.frames() << " frames\n";
         return status;
     }
     return RunWindow(runtime);

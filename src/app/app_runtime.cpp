@@ -13,11 +13,11 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/interface_assets.h"
-#include "platform/text.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
+#include "platform/text.h"
 #include "platform/time.h"
 
 namespace app {
@@ -69,9 +69,11 @@ std::optional<StartError> AppRuntime::Start(const RuntimeOptions& options) {
     AddFontFallbacks();
     if (!options.dataDir.empty()) platform::Files::SetDataPath(options.dataDir);
     if (platform::Status ready = platform::Files::Init(); !ready)
-        return StartError{2, "data folder " + platform::Files::DataPath() + " cannot be written: " + ready.error()};
+        return StartError{2, "data folder " + platform::Files::DataPath() +
+                                 " cannot be written: " + ready.error()};
     platform::Prefs::Reload();
-    if (platform::Status found = platform::Resources::Init(options.assets); !found) return StartError{2, found.error()};
+    if (platform::Status found = platform::Resources::Init(options.assets); !found)
+        return StartError{2, found.error()};
     VelkStandardExt::Localize::ResetLocalizationInstance();
     if (auto error = LoadDeployment(options)) return error;
     if (auto error = MakeRenderer(options)) return error;
@@ -108,12 +110,14 @@ std::optional<StartError> AppRuntime::LoadDeployment(const RuntimeOptions& optio
 std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options) {
     drawEveryFrame_ = options.drawEveryFrame || !options.headless;
     platform::Device::SetScreenSize(options.width, options.height);
-    platform::Canvas::SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    platform::Canvas::SetScreenSize(
+        {static_cast<float>(options.width), static_cast<float>(options.height)});
     if (options.render) {
         platform::RendererSettings settings;
         settings.width = options.width;
         settings.height = options.height;
-        settings.mode = options.headless ? platform::RendererMode::Headless : platform::RendererMode::Auto;
+        settings.mode =
+            options.headless ? platform::RendererMode::Headless : platform::RendererMode::Auto;
         std::string error;
         renderer_ = platform::Renderer::Create(settings, &error);
         if (!renderer_) return StartError{1, "no renderer: " + error};
@@ -130,7 +134,8 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
             return renderer_->ReadPixels(rect);
         };
     }
-    drawing_ = std::make_unique<platform::CanvasRenderer>(*engine_, drawEveryFrame_ ? renderer_.get() : nullptr);
+    drawing_ = std::make_unique<platform::CanvasRenderer>(
+        *engine_, drawEveryFrame_ ? renderer_.get() : nullptr);
     drawing_->clearColor = kBackground;
     return std::nullopt;
 }

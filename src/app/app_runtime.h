@@ -18,13 +18,13 @@ namespace app {
 
 struct RuntimeOptions {
     bool headless = true;
-    std::string dataDir;      // empty: the default data folder
-    std::string deployment;   // empty: <data dir>/deployment.json, else the shipped one
-    std::string assets;       // empty: found as the resource store does
+    std::string dataDir;     // empty: the default data folder
+    std::string deployment;  // empty: <data dir>/deployment.json, else the shipped one
+    std::string assets;      // empty: found as the resource store does
     std::string scene = "Main Scene";
     int width = 1280, height = 720;
-    bool render = true;           // have a renderer at all (screenshots need one)
-    bool drawEveryFrame = true;   // headless: draw each frame, or only when pixels are read
+    bool render = true;          // have a renderer at all (screenshots need one)
+    bool drawEveryFrame = true;  // headless: draw each frame, or only when pixels are read
 };
 
 // What went wrong while starting; exitStatus 2 for bad input (files that do not parse, a
@@ -35,7 +35,7 @@ struct StartError {
 };
 
 class AppRuntime {
-public:
+  public:
     static constexpr double kFrameStep = 1.0 / 60.0;
 
     AppRuntime();
@@ -61,7 +61,7 @@ public:
     const std::string& deploymentFile() const { return deploymentFile_; }
     long frames() const { return frames_; }
 
-private:
+  private:
     std::optional<StartError> LoadDeployment(const RuntimeOptions& options);
     std::optional<StartError> MakeRenderer(const RuntimeOptions& options);
 

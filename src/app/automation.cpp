@@ -36,8 +36,10 @@ std::string RestOfLine(std::string_view rest) {
     size_t start = rest.find_first_not_of(" \t");
     if (start == std::string_view::npos) return {};
     rest.remove_prefix(start);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+        rest = rest.substr(1, rest.size() - 2);
     return std::string(rest);
 }
 
@@ -55,10 +57,17 @@ struct Shape {
 };
 const std::map<std::string, Shape, std::less<>>& Shapes() {
     static const std::map<std::string, Shape, std::less<>> shapes = {
-        {"wait", {1, false, 0}},          {"click", {1, false, 0}},           {"type", {1, true, 0}},
-        {"key", {1, false, 0}},           {"send", {2, false, 1}},            {"expect-active", {1, false, 0}},
-        {"expect-inactive", {1, false, 0}}, {"expect-text", {1, true, 0}},    {"expect-file", {1, false, 0}},
-        {"screenshot", {1, false, 0}},    {"quit", {0, false, 1}},
+        {"wait", {1, false, 0}},
+        {"click", {1, false, 0}},
+        {"type", {1, true, 0}},
+        {"key", {1, false, 0}},
+        {"send", {2, false, 1}},
+        {"expect-active", {1, false, 0}},
+        {"expect-inactive", {1, false, 0}},
+        {"expect-text", {1, true, 0}},
+        {"expect-file", {1, false, 0}},
+        {"screenshot", {1, false, 0}},
+        {"quit", {0, false, 1}},
     };
     return shapes;
 }
@@ -80,9 +89,11 @@ std::string Describe(const platform::SceneObject& o) {
 
 }  // namespace
 
-std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int number, std::string& error) {
+std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int number,
+                                                   std::string& error) {
     std::string_view rest(line);
-    if (size_t hash = rest.find('#'); hash != std::string_view::npos && rest.substr(0, hash).find('"') == std::string_view::npos)
+    if (size_t hash = rest.find('#');
+        hash != std::string_view::npos && rest.substr(0, hash).find('"') == std::string_view::npos)
         rest = rest.substr(0, hash);
     ScriptCommand c{number, line, {}, {}};
     if (!NextToken(rest, c.verb)) return c;  // blank or comment: an empty verb
@@ -114,11 +125,13 @@ std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int 
     double number_value = 0;
     if (c.verb == "wait" && !IsNumber(c.args[0], number_value)) return bad("expected seconds");
     if (c.verb == "key" && !KeyEvent(c.args[0])) return bad("unknown key \"" + c.args[0] + "\"");
-    if (c.verb == "quit" && !c.args.empty() && !IsNumber(c.args[0], number_value)) return bad("expected an exit code");
+    if (c.verb == "quit" && !c.args.empty() && !IsNumber(c.args[0], number_value))
+        return bad("expected an exit code");
     return c;
 }
 
-std::optional<std::vector<ScriptCommand>> Automation::Parse(std::istream& script, std::string& error) {
+std::optional<std::vector<ScriptCommand>> Automation::Parse(std::istream& script,
+                                                            std::string& error) {
     std::vector<ScriptCommand> commands;
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
@@ -129,13 +142,16 @@ std::optional<std::vector<ScriptCommand>> Automation::Parse(std::istream& script
     return commands;
 }
 
-platform::SceneObject* Automation::Find(const std::string& object) const { return runtime_.engine().Find(object); }
+platform::SceneObject* Automation::Find(const std::string& object) const {
+    return runtime_.engine().Find(object);
+}
 
 void Automation::Wait(double seconds) { runtime_.Advance(seconds); }
 
 std::string Automation::Tap(platform::SceneObject& object) {
     platform::Vector2 at;
-    if (!platform::EventSystem::ScreenCentre(object, at)) return object.Path() + " has no layout rectangle";
+    if (!platform::EventSystem::ScreenCentre(object, at))
+        return object.Path() + " has no layout rectangle";
     constexpr int kFinger = 1;
     runtime_.events().Queue(platform::InputEvent::Down(at, kFinger));
     runtime_.Step();
@@ -154,7 +170,8 @@ std::string Automation::Type(const std::string& object, const std::string& text)
     auto* o = Find(object);
     if (!o) return "no object " + object;
     if (std::string error = Tap(*o); !error.empty()) return error;
-    if (runtime_.events().currentSelectedGameObject() != o) return object + " did not take the focus";
+    if (runtime_.events().currentSelectedGameObject() != o)
+        return object + " did not take the focus";
     runtime_.events().Queue(platform::InputEvent::Text(text));
     runtime_.Step();
     return {};
@@ -168,7 +185,8 @@ std::string Automation::Key(const std::string& key) {
     return {};
 }
 
-std::string Automation::Send(const std::string& object, const std::string& operation, const std::string& arg) {
+std::string Automation::Send(const std::string& object, const std::string& operation,
+                             const std::string& arg) {
     auto* o = Find(object);
     if (!o) return "no object " + object;
     nlohmann::json value = nullptr;
@@ -180,9 +198,10 @@ std::string Automation::Send(const std::string& object, const std::string& opera
     return {};
 }
 
-ScriptOutcome Automation::Fail(const ScriptCommand& c, const std::string& expected, const std::string& found) const {
-    return {1, "script line " + std::to_string(c.line) + ": " + c.source + "\n  expected: " + expected +
-                   "\n  found: " + found};
+ScriptOutcome Automation::Fail(const ScriptCommand& c, const std::string& expected,
+                               const std::string& found) const {
+    return {1, "script line " + std::to_string(c.line) + ": " + c.source +
+                   "\n  expected: " + expected + "\n  found: " + found};
 }
 
 ScriptOutcome Automation::Run(const ScriptCommand& c) {
@@ -202,7 +221,8 @@ ScriptOutcome Automation::Run(const ScriptCommand& c) {
         bool wantActive = c.verb == "expect-active";
         auto* o = Find(a[0]);
         if (!o) return Fail(c, a[0] + (wantActive ? " active" : " inactive"), "no such object");
-        if (o->activeInHierarchy() != wantActive) return Fail(c, wantActive ? "active" : "inactive", Describe(*o));
+        if (o->activeInHierarchy() != wantActive)
+            return Fail(c, wantActive ? "active" : "inactive", Describe(*o));
         return {};
     }
     if (c.verb == "expect-text") {
@@ -214,7 +234,8 @@ ScriptOutcome Automation::Run(const ScriptCommand& c) {
         return {};
     }
     if (c.verb == "expect-file") {
-        if (!platform::Files::Exists(a[0])) return Fail(c, "file " + a[0] + " in the data folder", "no such file");
+        if (!platform::Files::Exists(a[0]))
+            return Fail(c, "file " + a[0] + " in the data folder", "no such file");
         return {};
     }
     if (c.verb == "screenshot") {

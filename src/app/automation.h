@@ -46,12 +46,14 @@ struct ScriptOutcome {
 };
 
 class Automation {
-public:
+  public:
     explicit Automation(AppRuntime& runtime) : runtime_(runtime) {}
 
     // Parses a whole script; on the first bad line, nothing and `error` names it.
-    static std::optional<std::vector<ScriptCommand>> Parse(std::istream& script, std::string& error);
-    static std::optional<ScriptCommand> ParseLine(const std::string& line, int number, std::string& error);
+    static std::optional<std::vector<ScriptCommand>> Parse(std::istream& script,
+                                                           std::string& error);
+    static std::optional<ScriptCommand> ParseLine(const std::string& line, int number,
+                                                  std::string& error);
 
     // Runs every command; with a trace, prints each before it runs.
     ScriptOutcome Run(const std::vector<ScriptCommand>& commands, std::ostream* trace = nullptr);
@@ -62,11 +64,13 @@ public:
     std::string Click(const std::string& object);
     std::string Type(const std::string& object, const std::string& text);
     std::string Key(const std::string& key);
-    std::string Send(const std::string& object, const std::string& operation, const std::string& arg = "");
+    std::string Send(const std::string& object, const std::string& operation,
+                     const std::string& arg = "");
     platform::SceneObject* Find(const std::string& object) const;
 
-private:
-    ScriptOutcome Fail(const ScriptCommand& c, const std::string& expected, const std::string& found) const;
+  private:
+    ScriptOutcome Fail(const ScriptCommand& c, const std::string& expected,
+                       const std::string& found) const;
     std::string Tap(platform::SceneObject& object);
 
     AppRuntime& runtime_;

@@ -1,9 +1,10 @@
+#include "app/automation.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/app_flow_test_support.h"
-#include "app/automation.h"
 
 using app::Automation;
 using app::test_support::MainScene;
@@ -25,8 +26,10 @@ TEST(AutomationScript, LinesItDoesNotUnderstandNameTheirNumber) {
         EXPECT_FALSE(Automation::Parse(in, error)) << c.script;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
     }
-    std::istringstream ok("wait 0.5 # half a second\nclick \"Button - Instructions OK\"\nexpect-text contentStatus \"a b\"\n"
-                          "send AppController OnSearch true\nquit 3\n");
+    std::istringstream ok(
+        "wait 0.5 # half a second\nclick \"Button - Instructions OK\"\nexpect-text contentStatus "
+        "\"a b\"\n"
+        "send AppController OnSearch true\nquit 3\n");
     std::string error;
     auto commands = Automation::Parse(ok, error);
     ASSERT_TRUE(commands) << error;
@@ -45,7 +48,8 @@ TEST(AutomationScript, FailedExpectationReportsLineExpectedAndFound) {
     ASSERT_TRUE(commands);
     auto outcome = scene.driver.Run(*commands);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.message.find("script line 2: expect-active menuPanel"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("script line 2: expect-active menuPanel"), std::string::npos)
+        << outcome.message;
     EXPECT_NE(outcome.message.find("expected: active"), std::string::npos);
     EXPECT_NE(outcome.message.find("found: inactive"), std::string::npos);
 }
@@ -53,7 +57,8 @@ TEST(AutomationScript, FailedExpectationReportsLineExpectedAndFound) {
 TEST(AutomationScript, QuitEndsTheRunWithItsCode) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
-    std::istringstream in("wait 0.1\nexpect-active instructionsPanel\nquit 4\nexpect-active nothing\n");
+    std::istringstream in(
+        "wait 0.1\nexpect-active instructionsPanel\nquit 4\nexpect-active nothing\n");
     std::string error;
     auto outcome = scene.driver.Run(*Automation::Parse(in, error));
     EXPECT_EQ(outcome.status, 4);
@@ -63,7 +68,8 @@ TEST(AutomationStart, BadDeploymentAndUnwritableDataFolderAreStatusTwo) {
     {
         MainScene broken(R"({"liveBuild": "yes"})");
         EXPECT_FALSE(broken.started);
-        EXPECT_NE(broken.startError.find("deployment.json"), std::string::npos) << broken.startError;
+        EXPECT_NE(broken.startError.find("deployment.json"), std::string::npos)
+            << broken.startError;
         EXPECT_NE(broken.startError.find("liveBuild"), std::string::npos) << broken.startError;
     }
 

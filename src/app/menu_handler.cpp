@@ -13,8 +13,7 @@ MIRELUNE_REGISTER(MenuHandler, "MenuHandler", platform::Behaviour,
                   t.Field("preTest", &MenuHandler::preTest);
                   t.Field("videos", &MenuHandler::videos);
                   t.Field("postTest", &MenuHandler::postTest);
-                  t.Field("result", &MenuHandler::result);
-                  t.Field("guide", &MenuHandler::guide);
+                  t.Field("result", &MenuHandler::result); t.Field("guide", &MenuHandler::guide);
                   t.Field("guidelines", &MenuHandler::guidelines);)
 
 void MenuHandler::Awake() { Instance = this; }
@@ -42,10 +41,12 @@ void MenuHandler::ApplyMenuItems() {
     auto* network = AppControllerNetwork::instance;
     auto has = [&](const char* item) {
         if (!network || !network->testIds) return false;
-        return std::any_of(network->testIds->begin(), network->testIds->end(), [&](std::string entry) {
-            std::transform(entry.begin(), entry.end(), entry.begin(), [](unsigned char c) { return std::tolower(c); });
-            return entry == item;
-        });
+        return std::any_of(network->testIds->begin(), network->testIds->end(),
+                           [&](std::string entry) {
+                               std::transform(entry.begin(), entry.end(), entry.begin(),
+                                              [](unsigned char c) { return std::tolower(c); });
+                               return entry == item;
+                           });
     };
     SetInteractable(preTest, has("pretest"));
     SetInteractable(postTest, has("posttest"));

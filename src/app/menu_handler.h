@@ -9,7 +9,7 @@
 
 class MenuHandler : public platform::Behaviour {
     MIRELUNE_COMPONENT(MenuHandler)
-public:
+  public:
     static MenuHandler* Instance;
 
     platform::Ref<platform::SceneObject> preTest;
@@ -23,7 +23,7 @@ public:
     static bool RuleApplies();
     void ApplyMenuItems();
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;

@@ -45,7 +45,8 @@ void ScreenshotTaker::OnGUI(const platform::GuiEvent& event) {
 void ScreenshotTaker::Capture() {
     int width = static_cast<int>(std::nearbyint(captureRect.width));
     int height = static_cast<int>(std::nearbyint(captureRect.height));
-    platform::Texture pixels = screenReader ? screenReader(captureRect) : platform::Texture(width, height);
+    platform::Texture pixels =
+        screenReader ? screenReader(captureRect) : platform::Texture(width, height);
     if (pixels.Width() != width || pixels.Height() != height) pixels.Resize(width, height);
     screenshot_ = std::make_shared<platform::Texture>(std::move(pixels));
     platform::Device::SetAntiAliasing(oldAntiAliasingSettings);

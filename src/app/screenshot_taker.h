@@ -8,14 +8,14 @@
 #include <memory>
 
 #include "platform/behaviour.h"
-#include "platform/scene_object.h"
 #include "platform/event.h"
 #include "platform/geometry.h"
+#include "platform/scene_object.h"
 #include "platform/texture.h"
 
 class ScreenshotTaker : public platform::Behaviour {
     MIRELUNE_COMPONENT(ScreenshotTaker)
-public:
+  public:
     // Reads the screen pixels of a rectangle (screen pixels, top-left origin). The program
     // installs the renderer's reader; without one a capture is a blank texture of the size.
     using ScreenReader = std::function<platform::Texture(const platform::Rect&)>;
@@ -35,12 +35,12 @@ public:
     void TakeScreenshot(float startX, float startY, float endX, float endY);
     const std::shared_ptr<platform::Texture>& screenshot() const { return screenshot_; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
     void OnGUI(const platform::GuiEvent& event) override;
 
-private:
+  private:
     void Capture();
     std::shared_ptr<platform::Texture> screenshot_;
 };

@@ -1,7 +1,8 @@
 // Screen capture on the immediate-mode pass: each frame runs a layout pass, then a repaint.
+#include "app/screenshot_taker.h"
+
 #include <gtest/gtest.h>
 
-#include "app/screenshot_taker.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 
@@ -13,7 +14,8 @@ struct ScreenshotTakerTest : ::testing::Test {
         platform::Device::SetAntiAliasing(4);
         ScreenshotTaker::screenReader = [this](const platform::Rect& r) {
             ++reads;
-            return platform::Texture(static_cast<int>(r.width), static_cast<int>(r.height), {9, 9, 9, 255});
+            return platform::Texture(static_cast<int>(r.width), static_cast<int>(r.height),
+                                     {9, 9, 9, 255});
         };
         taker = ScreenshotTaker::instance();
         taker->ScreenReadyEvent.AddListener([this] {

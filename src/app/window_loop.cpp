@@ -14,7 +14,8 @@ bool Pump(platform::EventSystem& events) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) return false;
-        if (auto input = platform::FromSdlEvent(e, platform::Canvas::ScreenSize())) events.Queue(*input);
+        if (auto input = platform::FromSdlEvent(e, platform::Canvas::ScreenSize()))
+            events.Queue(*input);
     }
     return true;
 }

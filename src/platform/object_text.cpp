@@ -19,7 +19,8 @@ bool IsNamed(const TypeInfo& type, std::string_view name) {
     return false;
 }
 
-Component* FirstWithField(const SceneObject& object, std::string_view field, const FieldInfo** info) {
+Component* FirstWithField(const SceneObject& object, std::string_view field,
+                          const FieldInfo** info) {
     for (auto& c : object.components()) {
         if (c->IsDestroyed()) continue;
         if (const FieldInfo* f = FindFieldIn(c->type(), field)) {
@@ -34,7 +35,8 @@ Component* FirstWithField(const SceneObject& object, std::string_view field, con
 
 Component* TextBearer(const SceneObject& object) {
     for (auto& c : object.components())
-        if (!c->IsDestroyed() && IsNamed(c->type(), "InputField") && FindFieldIn(c->type(), "text")) return c.get();
+        if (!c->IsDestroyed() && IsNamed(c->type(), "InputField") && FindFieldIn(c->type(), "text"))
+            return c.get();
     const FieldInfo* info = nullptr;
     return FirstWithField(object, "text", &info);
 }

@@ -8,12 +8,9 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Tweener, "Tweener", Behaviour,
-                  t.Field("from", &Tweener::from);
-                  t.Field("to", &Tweener::to);
-                  t.Field("duration", &Tweener::duration);
-                  t.Field("delay", &Tweener::delay);
-                  t.Field("method", &Tweener::method);
+MIRELUNE_REGISTER(Tweener, "Tweener", Behaviour, t.Field("from", &Tweener::from);
+                  t.Field("to", &Tweener::to); t.Field("duration", &Tweener::duration);
+                  t.Field("delay", &Tweener::delay); t.Field("method", &Tweener::method);
                   t.Field("ignoreTimeScale", &Tweener::ignoreTimeScale);
                   t.Operation("Restart", &Tweener::Restart);)
 
@@ -39,17 +36,24 @@ float BounceOut(float t) {
 float Ease(EaseType type, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (type) {
-        case EaseType::Linear: return t;
-        case EaseType::EaseIn: return t * t;
-        case EaseType::EaseOut: return t * (2 - t);
-        case EaseType::EaseInOut: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case EaseType::BounceIn: return 1 - BounceOut(1 - t);
-        case EaseType::BounceOut: return BounceOut(t);
+        case EaseType::Linear:
+            return t;
+        case EaseType::EaseIn:
+            return t * t;
+        case EaseType::EaseOut:
+            return t * (2 - t);
+        case EaseType::EaseInOut:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case EaseType::BounceIn:
+            return 1 - BounceOut(1 - t);
+        case EaseType::BounceOut:
+            return BounceOut(t);
     }
     return t;
 }
 
-Tweener* Tweener::MoveWorldPosition(SceneObject& object, Vector3 to, float duration, EaseType method) {
+Tweener* Tweener::MoveWorldPosition(SceneObject& object, Vector3 to, float duration,
+                                    EaseType method) {
     auto* tween = object.GetOrAddComponent<Tweener>();
     auto* rect = object.GetComponent<LayoutRect>();
     tween->from = rect ? rect->position() : Vector3{};

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/behaviour.h"
-#include "platform/scene_object.h"
 #include "platform/enum_codec.h"
 #include "platform/geometry.h"
+#include "platform/scene_object.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ float Ease(EaseType type, float t);
 
 class Tweener : public Behaviour {
     MIRELUNE_COMPONENT(Tweener)
-public:
+  public:
     Vector3 from;
     Vector3 to;
     float duration = 1;
@@ -29,19 +29,21 @@ public:
 
     // Moves the object's world position from where it is to `to` (a tween already on the
     // object is restarted with the new values).
-    static Tweener* MoveWorldPosition(SceneObject& object, Vector3 to, float duration, EaseType method);
+    static Tweener* MoveWorldPosition(SceneObject& object, Vector3 to, float duration,
+                                      EaseType method);
 
     bool finished() const { return finished_; }
     void Restart();
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     float elapsed_ = 0;
     bool finished_ = true;
 };
 
 }  // namespace platform
 
-MIRELUNE_ENUM_NAMES(platform::EaseType, "Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn", "BounceOut")
+MIRELUNE_ENUM_NAMES(platform::EaseType, "Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn",
+                    "BounceOut")

@@ -1,7 +1,7 @@
 #include "reports/play_fab_manager.h"
 
-#include "platform/object_text.h"
 #include "platform/log.h"
+#include "platform/object_text.h"
 #include "platform/random.h"
 
 PlayFabManager* PlayFabManager::instance = nullptr;
@@ -29,7 +29,8 @@ void PlayFabManager::GetReports() {
 void PlayFabManager::ShowUsers(const Users::UserList& users) {
     shownUsers_ = users;
     // FIXME: the user rows ("Item - PlayFabUser") are not built yet; the list is only kept.
-    platform::Log::Info("ShowUsers: " + std::to_string(users.size()) + " users; the user list screen is not built yet");
+    platform::Log::Info("ShowUsers: " + std::to_string(users.size()) +
+                        " users; the user list screen is not built yet");
 }
 
 void PlayFabManager::OnUserReportBack() {

@@ -10,7 +10,7 @@
 
 class PlayFabManager : public platform::Behaviour {
     MIRELUNE_COMPONENT(PlayFabManager)
-public:
+  public:
     static PlayFabManager* instance;
 
     platform::Ref<platform::SceneObject> ReportCard;
@@ -28,10 +28,10 @@ public:
     // The list the last ShowUsers was given.
     const Users::UserList& shownUsers() const { return shownUsers_; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     Users::UserList shownUsers_;
 };

@@ -14,7 +14,7 @@
 
 class ReportManager : public platform::Behaviour {
     MIRELUNE_COMPONENT(ReportManager)
-public:
+  public:
     static ReportManager* instance;
     // The report screen; null when the scene has none.
     static ReportManagerGui* Gui() { return ReportManagerGui::instance; }
@@ -33,7 +33,7 @@ public:
     void LoadReportsOverview();
     void SyncReport();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

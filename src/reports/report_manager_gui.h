@@ -6,12 +6,12 @@
 
 class ReportManagerGui : public platform::Behaviour {
     MIRELUNE_COMPONENT(ReportManagerGui)
-public:
+  public:
     static ReportManagerGui* instance;
 
     void OnReset();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

@@ -6,7 +6,7 @@
 
 class Guidelines : public platform::Behaviour {
     MIRELUNE_COMPONENT(Guidelines)
-public:
+  public:
     // Whether at least one guideline applies to the user's courses.
     bool isAvailable() const;
 };

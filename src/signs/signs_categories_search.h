@@ -8,7 +8,7 @@
 
 class SignsCategoriesSearch : public platform::Behaviour {
     MIRELUNE_COMPONENT(SignsCategoriesSearch)
-public:
+  public:
     std::string query;
     // How often the search was cleared (the language change clears it).
     int resets = 0;

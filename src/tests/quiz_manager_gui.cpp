@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "lib/localize/localization_instance.h"
 #include "lib/utils/ui_util.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
-#include "lib/localize/localization_instance.h"
 
 QuizManagerGUI* QuizManagerGUI::Instance = nullptr;
 
@@ -40,7 +40,8 @@ void SetTextColour(SceneObject* label, Color c) {
 
 }  // namespace
 
-void QuizManagerGUI::Show(SceneObject* panel, SceneObject* label, const std::string& text, Color c) {
+void QuizManagerGUI::Show(SceneObject* panel, SceneObject* label, const std::string& text,
+                          Color c) {
     SetTextColour(label, c);
     if (label) platform::SetObjectText(*label, text);
     VelkStandardExt::UIUtil::SetFadeEnable(panel, true);
@@ -54,7 +55,8 @@ void QuizManagerGUI::Hide(SceneObject* panel, SceneObject* label) {
 }
 
 void QuizManagerGUI::ShowMessage(const std::string& msg, Color c) {
-    Show(contentStatePanel.get(), contentStatus.get(), VelkStandardExt::Localize::LocalizationInstance().GetString(msg, msg), c);
+    Show(contentStatePanel.get(), contentStatus.get(),
+         VelkStandardExt::Localize::LocalizationInstance().GetString(msg, msg), c);
     Schedule(false);
 }
 
@@ -108,7 +110,8 @@ void QuizManagerGUI::HideMessage2Slider() {
 
 void QuizManagerGUI::LoadQuiz(GameQuestionType type) {
     // FIXME: question generation and the test run are not built yet; no test is shown.
-    platform::Log::Info(std::string("LoadQuiz(") + (type == GameQuestionType::PreTest ? "PreTest" : "PostTest") +
+    platform::Log::Info(std::string("LoadQuiz(") +
+                        (type == GameQuestionType::PreTest ? "PreTest" : "PostTest") +
                         "): the test run is not built yet");
 }
 

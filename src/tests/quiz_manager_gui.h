@@ -14,7 +14,7 @@
 
 class QuizManagerGUI : public platform::Behaviour {
     MIRELUNE_COMPONENT(QuizManagerGUI)
-public:
+  public:
     static QuizManagerGUI* Instance;
     static constexpr float kMessageSeconds = 3;
 
@@ -34,12 +34,13 @@ public:
     void LoadQuiz(GameQuestionType type);
     void OnReset();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
-    void Show(platform::SceneObject* panel, platform::SceneObject* label, const std::string& text, platform::Color c);
+  private:
+    void Show(platform::SceneObject* panel, platform::SceneObject* label, const std::string& text,
+              platform::Color c);
     static void Hide(platform::SceneObject* panel, platform::SceneObject* label);
     platform::Task HideLater(bool second);
     // The scheduled hides run on the engine's clock even while this object is inactive.

@@ -7,7 +7,7 @@
 
 class UserGameData : public platform::Behaviour {
     MIRELUNE_COMPONENT(UserGameData)
-public:
+  public:
     static UserGameData* Instance;
 
     // How often each notice arrived; the filter itself is not built yet.
@@ -17,7 +17,7 @@ public:
     void onUserLoginSucceed();
     void onUserLogout();
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 };

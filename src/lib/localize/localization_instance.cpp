@@ -14,7 +14,9 @@ namespace {
 
 class PrefsLanguageSettings : public LanguageSettings {
   public:
-    bool SystemLanguageIsArabic() const override { return platform::Device::systemLanguage() == "ar"; }
+    bool SystemLanguageIsArabic() const override {
+        return platform::Device::systemLanguage() == "ar";
+    }
     std::int64_t GetInt(std::string_view key, std::int64_t defaultValue) const override {
         return platform::Prefs::GetInt(key, static_cast<int>(defaultValue));
     }

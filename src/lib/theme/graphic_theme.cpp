@@ -4,7 +4,9 @@
 
 namespace VelkStandardExt::Theme {
 
-std::string GraphicTheme::Current() { return platform::Prefs::GetString("CurrentTheme", ThemeDefaultValue); }
+std::string GraphicTheme::Current() {
+    return platform::Prefs::GetString("CurrentTheme", ThemeDefaultValue);
+}
 
 void GraphicTheme::SetCurrent(const std::string& theme) {
     if (theme == Current()) return;

@@ -8,7 +8,7 @@
 namespace VelkStandardExt::Theme {
 
 class GraphicTheme {
-public:
+  public:
     static inline const std::string ThemeDefaultValue = "Default";
 
     static std::string Current();
