@@ -42,7 +42,8 @@ void BuildScene() {
             auto* text = label->AddComponent<Text>();
             text->text = "Label number " + std::to_string(i);
             text->fontSize = 24;
-            auto* button = &Box(panel, "Button", {0, -60.f * static_cast<float>(i)}, {200, 50})->gameObject();
+            auto* button =
+                &Box(panel, "Button", {0, -60.f * static_cast<float>(i)}, {200, 50})->gameObject();
             button->AddComponent<Button>();
         }
     }
@@ -76,7 +77,8 @@ BENCHMARK(BM_InterfaceFrameCollect)->Unit(benchmark::kMicrosecond);
 
 void BM_InterfaceFrameDraw(benchmark::State& state) {
     Engine engine;
-    auto renderer = Renderer::Create({.width = 1280, .height = 720, .mode = RendererMode::Headless});
+    auto renderer =
+        Renderer::Create({.width = 1280, .height = 720, .mode = RendererMode::Headless});
     if (!renderer) {
         state.SkipWithError("no headless renderer");
         return;

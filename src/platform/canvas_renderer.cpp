@@ -45,7 +45,8 @@ void Walk(const SceneObject& object, Inherited state, const CanvasRenderer::Grap
         }
     }
     if (masks)
-        if (auto* r = object.GetComponent<LayoutRect>()) state.clip = Intersect(state.clip, r->worldRect());
+        if (auto* r = object.GetComponent<LayoutRect>())
+            state.clip = Intersect(state.clip, r->worldRect());
     for (size_t i = 0; i < object.childCount(); ++i) Walk(*object.GetChild(i), state, visit);
 }
 
@@ -56,8 +57,10 @@ bool IsPlainRect(const std::vector<Vertex>& v, Rect& r) {
     if (v[0].position.y != v[1].position.y || v[1].position.x != v[2].position.x ||
         v[2].position.y != v[3].position.y || v[3].position.x != v[0].position.x)
         return false;
-    if (!(v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color)) return false;
-    r = {v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x, v[3].position.y - v[0].position.y};
+    if (!(v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color))
+        return false;
+    r = {v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
+         v[3].position.y - v[0].position.y};
     return r.width > 0 && r.height > 0;  // not mirrored
 }
 
@@ -81,7 +84,8 @@ std::vector<Canvas*> CanvasRenderer::RootCanvases() {
     std::vector<Canvas*> roots;
     if (Engine* engine = Engine::Current())
         engine->VisitAll(false, [&](const SceneObject& o) {
-            if (auto* c = o.GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) roots.push_back(c);
+            if (auto* c = o.GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas())
+                roots.push_back(c);
             return true;
         });
     std::stable_sort(roots.begin(), roots.end(),
@@ -105,13 +109,18 @@ void CanvasRenderer::Collect(std::vector<DrawCommand>& out) {
         if (alpha <= 0 || tint.a <= 0 || (clip && (clip->width <= 0 || clip->height <= 0))) return;
         g.BuildMesh(mesh);
         if (mesh.empty()) return;
-        DrawCommand cmd{g.drawKind(), g.mainTexture(), {}, clip ? std::optional(ToScreen(*clip)) : std::nullopt, &g};
+        DrawCommand cmd{g.drawKind(),
+                        g.mainTexture(),
+                        {},
+                        clip ? std::optional(ToScreen(*clip)) : std::nullopt,
+                        &g};
         Affine toWorld = rect->localToWorld();
         cmd.vertices.reserve(mesh.size());
         for (const Vertex& v : mesh) {
             Color c = ToColor(v.color) * tint;
             c.a *= alpha;
-            cmd.vertices.push_back({Canvas::CanvasToScreen(toWorld.Apply(v.position)), ToColor32(c), v.uv});
+            cmd.vertices.push_back(
+                {Canvas::CanvasToScreen(toWorld.Apply(v.position)), ToColor32(c), v.uv});
         }
         out.push_back(std::move(cmd));
     });
@@ -142,7 +151,8 @@ void CanvasRenderer::Draw(const std::vector<DrawCommand>& commands, Renderer& re
     renderer.ClearClipRect();
 }
 
-CanvasRenderer::CanvasRenderer(Engine& engine, Renderer* renderer) : engine_(engine), renderer_(renderer) {
+CanvasRenderer::CanvasRenderer(Engine& engine, Renderer* renderer)
+    : engine_(engine), renderer_(renderer) {
     SetRenderer(renderer);
     hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }

@@ -31,7 +31,7 @@ struct DrawCommand {
 };
 
 class CanvasRenderer {
-public:
+  public:
     // Root canvases in drawing order.
     static std::vector<Canvas*> RootCanvases();
     // What the tree above a graphic imposes on it.
@@ -60,7 +60,7 @@ public:
     Color clearColor = Color::Black();
     const std::vector<DrawCommand>& lastFrame() const { return commands_; }
 
-private:
+  private:
     void RenderFrame();
     Engine& engine_;
     Renderer* renderer_;

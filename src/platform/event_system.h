@@ -35,7 +35,7 @@ class Graphic;
 class SceneObject;
 
 class EventSystem {
-public:
+  public:
     explicit EventSystem(Engine& engine);
     ~EventSystem();
     EventSystem(const EventSystem&) = delete;
@@ -61,7 +61,7 @@ public:
 
     float dragThreshold = 10;  // pixels
 
-private:
+  private:
     struct Pointer {
         Vector2 position;
         bool down = false;

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Graphic, "Graphic", Behaviour,
-                  t.Field("color", &Graphic::color);
+MIRELUNE_REGISTER(Graphic, "Graphic", Behaviour, t.Field("color", &Graphic::color);
                   t.Field("raycastTarget", &Graphic::raycastTarget);)
 
 void Graphic::Awake() { gameObject().GetOrAddComponent<LayoutRect>(); }

@@ -9,8 +9,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(InputCaret, "InputCaret", Graphic,
-                  t.Field("width", &InputCaret::width);
+MIRELUNE_REGISTER(InputCaret, "InputCaret", Graphic, t.Field("width", &InputCaret::width);
                   t.Field("blinkPeriod", &InputCaret::blinkPeriod);)
 
 void InputCaret::Restart() { shownSince_ = Time::unscaledTime(); }
@@ -29,7 +28,9 @@ void InputCaret::PopulateMesh(std::vector<Vertex>& mesh) {
     InputField* f = field.get();
     Text* text = f ? f->textComponent.get() : nullptr;
     if (!f || !text || !f->isFocused()) return;
-    if (blinkPeriod > 0 && std::fmod(Time::unscaledTime() - shownSince_, blinkPeriod) >= blinkPeriod / 2) return;
+    if (blinkPeriod > 0 &&
+        std::fmod(Time::unscaledTime() - shownSince_, blinkPeriod) >= blinkPeriod / 2)
+        return;
     TextGenerator* layout = &text->cachedTextGenerator();
     int index = f->caretPosition();
     if (layout->Characters().empty()) {
@@ -46,7 +47,8 @@ void InputCaret::PopulateMesh(std::vector<Vertex>& mesh) {
     float x = atEnd ? c.cursorPos.x + c.charWidth : c.cursorPos.x;
     float height = layout->Lines().front().height;
     for (const LineInfo& line : layout->Lines())
-        if (line.startCharIdx <= (atEnd ? static_cast<int>(chars.size()) - 1 : index)) height = line.height;
+        if (line.startCharIdx <= (atEnd ? static_cast<int>(chars.size()) - 1 : index))
+            height = line.height;
     AddQuad(mesh, {x, c.cursorPos.y - height, width, height}, color);
 }
 

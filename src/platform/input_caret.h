@@ -11,18 +11,18 @@ class InputField;
 
 class InputCaret : public Graphic {
     MIRELUNE_COMPONENT(InputCaret)
-public:
+  public:
     Ref<InputField> field;
     float width = 2;
     float blinkPeriod = 1;  // seconds of real time: visible for the first half
     // Restarts the blink so that the caret shows while the user types.
     void Restart();
 
-protected:
+  protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
     void LateUpdate() override;
 
-private:
+  private:
     double shownSince_ = 0;
     TextGenerator emptyLine_;  // measures where the caret of an empty text sits
 };

@@ -10,8 +10,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(InputField, "InputField", Selectable,
-                  t.Field("text", &InputField::text);
+MIRELUNE_REGISTER(InputField, "InputField", Selectable, t.Field("text", &InputField::text);
                   t.Field("textComponent", &InputField::textComponent);
                   t.Field("placeholder", &InputField::placeholder);
                   t.Field("contentType", &InputField::contentType);
@@ -31,7 +30,9 @@ std::u32string Limit(std::u32string s, int limit) {
     return s;
 }
 
-bool IsAsciiAlnum(char32_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+bool IsAsciiAlnum(char32_t c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
 
 }  // namespace
 
@@ -92,7 +93,9 @@ void InputField::SetCaretPosition(int position) {
     caret_ = std::clamp(position, 0, static_cast<int>(DecodeUtf8(text).size()));
 }
 
-InputEvents InputField::Handles() const { return Selectable::Handles() | InputEvents::Keyboard; }
+InputEvents InputField::Handles() const {
+    return Selectable::Handles() | InputEvents::Keyboard | InputEvents::Submit;
+}
 
 // Pressing a field that kept the focus after Return starts editing again.
 void InputField::OnPointerDown(const PointerEventData& e) {
@@ -128,15 +131,28 @@ bool InputField::OnKey(const InputEvent& e) {
                 Replace(s, caret_);
             }
             return true;
-        case Key::Left: caret_ = std::max(0, caret_ - 1); return true;
-        case Key::Right: caret_ = std::min(n, caret_ + 1); return true;
-        case Key::Home: caret_ = 0; return true;
-        case Key::End: caret_ = n; return true;
-        case Key::Return: DeactivateInputField(); return true;
+        case Key::Left:
+            caret_ = std::max(0, caret_ - 1);
+            return true;
+        case Key::Right:
+            caret_ = std::min(n, caret_ + 1);
+            return true;
+        case Key::Home:
+            caret_ = 0;
+            return true;
+        case Key::End:
+            caret_ = n;
+            return true;
+        case Key::Return:
+            DeactivateInputField();
+            return true;
         // Editing ends; the event system then moves or clears the focus.
         case Key::Tab:
-        case Key::Escape: DeactivateInputField(); return false;
-        default: return false;
+        case Key::Escape:
+            DeactivateInputField();
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -158,7 +174,8 @@ bool InputField::Accepts(const std::u32string& s, int at, char32_t c) const {
     if (c < 0x20 || c == 0x7F) return false;  // single line: no control characters
     switch (contentType) {
         case ContentType::Standard:
-        case ContentType::Password: return true;
+        case ContentType::Password:
+            return true;
         case ContentType::IntegerNumber:
             if (c >= '0' && c <= '9') return !(at == 0 && !s.empty() && s[0] == '-');
             return c == '-' && at == 0 && (s.empty() || s[0] != '-');

@@ -28,7 +28,7 @@ namespace platform {
 
 class InputField : public Selectable {
     MIRELUNE_COMPONENT(InputField)
-public:
+  public:
     std::string text;
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
@@ -55,14 +55,16 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnSelect() override;
     void OnDeselect() override;
+    // Return on a field that has the focus but is not editing starts editing again.
+    void OnSubmit() override { ActivateInputField(); }
     bool OnKey(const InputEvent& e) override;
     void OnTextInput(const std::string& utf8) override;
 
-protected:
+  protected:
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     bool Accepts(const std::u32string& current, int at, char32_t c) const;
     void Replace(std::u32string value, int caret);
     void ShowText();

@@ -13,8 +13,9 @@ namespace platform {
 namespace {
 
 struct State {
-    std::vector<std::string> fallbacks = {"/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-                                          "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"};
+    std::vector<std::string> fallbacks = {
+        "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"};
     InterfaceAssets::FontLoader fonts;
     InterfaceAssets::TextureLoader textures;
     // Failed loads are kept as null so a missing file is logged once, not every frame.
@@ -27,7 +28,8 @@ State& S() {
     return state;
 }
 
-Result<std::string> Resolve(const std::string& path, std::initializer_list<std::string_view> extensions) {
+Result<std::string> Resolve(const std::string& path,
+                            std::initializer_list<std::string_view> extensions) {
     if (!path.empty() && path[0] == '/') return path;
     return Resources::ResolvePath(path, extensions);
 }
@@ -75,7 +77,9 @@ void InterfaceAssets::SetLoaders(FontLoader fonts, TextureLoader textures) {
     S().textures = std::move(textures);
 }
 
-void InterfaceAssets::SetFontFallbacks(std::vector<std::string> files) { S().fallbacks = std::move(files); }
+void InterfaceAssets::SetFontFallbacks(std::vector<std::string> files) {
+    S().fallbacks = std::move(files);
+}
 
 void InterfaceAssets::Reset() {
     S().fonts = nullptr;

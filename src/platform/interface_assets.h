@@ -16,7 +16,7 @@ class Font;
 class Texture;
 
 class InterfaceAssets {
-public:
+  public:
     using FontLoader = std::function<Font*(const std::string& path)>;
     using TextureLoader = std::function<const Texture*(const std::string& path)>;
 

@@ -15,7 +15,7 @@ namespace {
 
 class Counter : public Behaviour {
     MIRELUNE_COMPONENT(Counter)
-public:
+  public:
     std::string got;
     float number = 0;
     void Add(std::string s) { got += s; }

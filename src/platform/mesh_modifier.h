@@ -11,7 +11,7 @@ namespace platform {
 class Graphic;
 
 class MeshModifier {
-public:
+  public:
     MeshModifier() { ++live_; }
     virtual ~MeshModifier() { --live_; }
     MeshModifier(const MeshModifier&) = delete;
@@ -22,7 +22,7 @@ public:
     // the graphic's own rectangle space: the pivot at the origin, y up.
     virtual void ModifyMesh(Graphic& graphic, std::vector<Vertex>& mesh) = 0;
 
-private:
+  private:
     static inline long live_ = 0;
 };
 

@@ -7,20 +7,32 @@ namespace {
 
 Key FromKeycode(SDL_Keycode k) {
     switch (k) {
-        case SDLK_TAB: return Key::Tab;
+        case SDLK_TAB:
+            return Key::Tab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_KP_ENTER:
+            return Key::Return;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;  // Android's back button
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        default: return Key::None;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // Android's back button
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        default:
+            return Key::None;
     }
 }
 
@@ -41,13 +53,15 @@ std::optional<InputEvent> FromSdlEvent(const SDL_Event& e, Vector2 screen) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches also arrive as synthetic mouse events; the finger events carry them.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                return std::nullopt;
             Vector2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             return e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(at) : InputEvent::Up(at);
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-            return InputEvent::Move({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            return InputEvent::Move(
+                {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
@@ -68,8 +82,10 @@ std::optional<InputEvent> FromSdlEvent(const SDL_Event& e, Vector2 screen) {
             if (k == Key::None) return std::nullopt;
             return InputEvent::KeyPress(k, FromModifiers(e.key.keysym.mod));
         }
-        case SDL_TEXTINPUT: return InputEvent::Text(e.text.text);
-        default: return std::nullopt;
+        case SDL_TEXTINPUT:
+            return InputEvent::Text(e.text.text);
+        default:
+            return std::nullopt;
     }
 }
 
