@@ -5,6 +5,8 @@
 //   Update, LateUpdate, OnGUI   every frame while enabled and active
 //   OnDisable  each time it stops being enabled and active
 //   OnDestroy  once, when it or its object is destroyed (only if it had woken)
+// OnTransformParentChanged runs on the components of an object and its subtree when the
+// object moves under another parent.
 #pragma once
 
 #include <string>
@@ -50,6 +52,7 @@ protected:
     virtual void OnGUI(const GuiEvent&) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnTransformParentChanged() {}
 
 private:
     friend class SceneObject;

@@ -226,6 +226,15 @@ void Builder::Abandon() {
 
 }  // namespace
 
+Event<const std::string&, LoadSceneMode>& SceneLoader::sceneLoaded() {
+    static Event<const std::string&, LoadSceneMode> event;
+    return event;
+}
+
+const char* LoadSceneModeName(LoadSceneMode mode) {
+    return mode == LoadSceneMode::Additive ? "Additive" : "Single";
+}
+
 Status SceneLoader::BuildScene(const json& document, std::string_view sceneName, std::string_view file) {
     std::string where(file);
     if (!document.is_object()) return Failure{where + ": a scene must be a JSON object"};
@@ -243,7 +252,10 @@ Status SceneLoader::BuildScene(const json& document, std::string_view sceneName,
     bool built = true;
     for (auto& entry : *objects)
         if (!(built = builder.Build(entry, nullptr, where, Scope{}, 0, {{}, false, true}) != nullptr)) break;
-    if (built && builder.Finish()) return Status();
+    if (built && builder.Finish()) {
+        sceneLoaded().Invoke(std::string(sceneName), LoadSceneMode::Single);
+        return Status();
+    }
     builder.Abandon();
     engine->activeScene().Clear();
     return Failure{builder.error()};

@@ -42,11 +42,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/event.h"
 #include "platform/result.h"
 
 namespace platform {
 
 class SceneObject;
+
+// Scenes replace the active one (single); additive loads would add to it.
+enum class LoadSceneMode { Single, Additive };
+const char* LoadSceneModeName(LoadSceneMode mode);
 
 class SceneLoader {
 public:
@@ -57,6 +62,8 @@ public:
     // or does not parse leaves the current scene as it was; a scene that fails while being
     // built leaves an empty active scene.
     static Status LoadScene(std::string_view name);
+    // Raised once a scene has been built and woken, with its name.
+    static Event<const std::string&, LoadSceneMode>& sceneLoaded();
     // A copy of the template under `parent` (a root of the active scene when null).
     static Result<SceneObject*> Instantiate(std::string_view templateName, SceneObject* parent);
     // A copy of `original` and its subtree under `parent` (a root of the active scene when

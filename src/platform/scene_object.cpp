@@ -172,6 +172,19 @@ void SceneObject::SetParent(SceneObject* parent, int index) {
     parent_ = parent;
     SetScene(target);
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    NotifyParentChanged();
+}
+
+void SceneObject::NotifyParentChanged() {
+    Ref<SceneObject> self(this);
+    VisitSubtree(true, [&](const SceneObject& o) {
+        auto& object = const_cast<SceneObject&>(o);
+        for (size_t i = 0; i < object.components_.size() && self; ++i) {
+            Component& c = *object.components_[i];
+            if (!c.IsDestroyed() && c.awoken_) c.OnTransformParentChanged();
+        }
+        return static_cast<bool>(self);
+    });
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

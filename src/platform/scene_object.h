@@ -134,6 +134,7 @@ private:
     void DestroyComponent(Component& component);
     std::unique_ptr<SceneObject> Detach();
     void SetScene(Scene* scene);
+    void NotifyParentChanged();
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "lib/utils/util_log.h"
+#include "platform/resources.h"
 
 namespace VelkStandardExt {
 namespace {
 
 ApplicationConfig::Loader& CurrentLoader() {
-  static ApplicationConfig::Loader loader;
+  static ApplicationConfig::Loader loader = ApplicationConfig::LoadPackaged;
   return loader;
 }
 
@@ -107,6 +108,18 @@ std::optional<ApplicationConfig> ApplicationConfig::LoadFromJson(std::string_vie
     return std::nullopt;
   }
   return FromJson(object, error, unknown);
+}
+
+std::optional<ApplicationConfig> ApplicationConfig::LoadPackaged() {
+  auto json = platform::Resources::LoadJson(kAssetName);
+  if (!json) {
+    UtilLog(UtilLogLevel::Error, json.error());
+    return std::nullopt;
+  }
+  std::string error;
+  auto config = FromJson(**json, error);
+  if (!config) UtilLog(UtilLogLevel::Error, platform::Resources::DisplayName(kAssetName) + ": " + error);
+  return config;
 }
 
 ApplicationConfig& ApplicationConfig::Loaded() {

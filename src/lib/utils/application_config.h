@@ -31,10 +31,15 @@ class ApplicationConfig {
   // The loaded record; empty until the first property read (or a test) sets it.
   static std::shared_ptr<ApplicationConfig> instance;
 
-  // Where the record comes from on first use (the resource store, or deployment settings).
-  // Without a loader, or when it yields nothing, the defaults above are used.
+  // Where the record comes from on first use: the packaged asset unless the application
+  // installs another loader (deployment settings). Without a loader, or when it yields
+  // nothing, the defaults above are used.
   using Loader = std::function<std::optional<ApplicationConfig>()>;
   static void SetLoader(Loader loader);
+
+  static constexpr const char* kAssetName = "ApplicationConfig";
+  // The asset "ApplicationConfig" of the resource store; a missing or bad asset is logged.
+  static std::optional<ApplicationConfig> LoadPackaged();
 
   // Keys are the field names; absent keys keep their defaults. On failure, nothing, with
   // `error` naming the key and the reason.

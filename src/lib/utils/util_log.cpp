@@ -1,8 +1,9 @@
 #include "lib/utils/util_log.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
+
+#include "platform/log.h"
 
 namespace VelkStandardExt {
 namespace {
@@ -12,13 +13,13 @@ UtilLogSink& Sink() {
   return sink;
 }
 
-const char* Prefix(UtilLogLevel level) {
+platform::LogLevel ToPlatform(UtilLogLevel level) {
   switch (level) {
-    case UtilLogLevel::Info: return "";
-    case UtilLogLevel::Error: return "error: ";
-    case UtilLogLevel::Exception: return "exception: ";
+    case UtilLogLevel::Info: return platform::LogLevel::Info;
+    case UtilLogLevel::Error: return platform::LogLevel::Error;
+    case UtilLogLevel::Exception: return platform::LogLevel::Exception;
   }
-  return "";
+  return platform::LogLevel::Info;
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ void UtilLog(UtilLogLevel level, std::string_view message) {
     Sink()(level, message);
     return;
   }
-  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+  platform::Log::Write(ToPlatform(level), message);
 }
 
 }  // namespace VelkStandardExt

@@ -1,5 +1,6 @@
 // The log line sink of the helper library. Helpers that report a fault (an index out of
-// range, an empty list, a failed conversion) write one line here; the default sink is stderr.
+// range, an empty list, a failed conversion) write one line here; by default it goes to the
+// platform log at the same level.
 #pragma once
 
 #include <functional>
@@ -11,8 +12,8 @@ enum class UtilLogLevel { Info, Error, Exception };
 
 using UtilLogSink = std::function<void(UtilLogLevel, std::string_view)>;
 
-// FIXME: route through platform::Log once the engine layer is linked in; until then the
-// application installs a sink here. Passing an empty function restores stderr.
+// Replaces the sink (tests capture lines this way); an empty function restores the platform
+// log.
 void SetUtilLogSink(UtilLogSink sink);
 
 void UtilLog(UtilLogLevel level, std::string_view message);

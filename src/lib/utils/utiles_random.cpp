@@ -1,7 +1,9 @@
 #include "lib/utils/utiles_random.h"
 
-#include <random>
+#include <limits>
 #include <utility>
+
+#include "platform/random.h"
 
 namespace VelkStandardExt::UTILES {
 namespace {
@@ -11,15 +13,15 @@ RandomIndexSource& Source() {
   return source;
 }
 
-size_t BuiltIn(size_t count) {
-  static std::mt19937_64 generator{std::random_device{}()};
-  return std::uniform_int_distribution<size_t>(0, count - 1)(generator);
+size_t FromPlatform(size_t count) {
+  constexpr size_t kMax = static_cast<size_t>(std::numeric_limits<int>::max());
+  return static_cast<size_t>(platform::Random::Range(0, static_cast<int>(count < kMax ? count : kMax)));
 }
 
 }  // namespace
 
 void SetRandomIndexSource(RandomIndexSource source) { Source() = std::move(source); }
 
-size_t RandomIndex(size_t count) { return Source() ? Source()(count) : BuiltIn(count); }
+size_t RandomIndex(size_t count) { return Source() ? Source()(count) : FromPlatform(count); }
 
 }  // namespace VelkStandardExt::UTILES

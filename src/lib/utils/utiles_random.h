@@ -9,8 +9,8 @@ namespace VelkStandardExt::UTILES {
 // A function returning an index drawn uniformly from [0, count), count > 0.
 using RandomIndexSource = std::function<size_t(size_t count)>;
 
-// FIXME: route through platform::Random (the global source tests seed) once the engine layer
-// is linked in. An empty function restores the built-in generator.
+// Replaces the source; an empty function restores the default, the platform's global random
+// source (which tests seed).
 void SetRandomIndexSource(RandomIndexSource source);
 
 size_t RandomIndex(size_t count);
