@@ -13,9 +13,11 @@ platform::FadeGroup& PanelFadeEffect::canvasGroup() {
 
 void PanelFadeEffect::SetEnabled(bool value) {
     if (enabled == value && gameObject().activeSelf() == value) return;
-    enabled = value;
     if (value) canvasGroup().SetAlpha(0);
-    gameObject().SetActive(true);  // a fade-out needs the object active to run
+    // A fade-out needs the object active to run. Activating first, so that the activation's
+    // "counts as enabled" cannot turn a requested fade-out of a hidden panel into a fade-in.
+    gameObject().SetActive(true);
+    enabled = value;
 }
 
 void PanelFadeEffect::OnEnable() { enabled = true; }

@@ -94,3 +94,17 @@ TEST(UIUtilTest, FlipAnchorHorizontaly) {
     EXPECT_NEAR(rect->anchorMax.x, 0.9f, 1e-6);
     EXPECT_NEAR(rect->anchorMax.y, 0.4f, 1e-6);
 }
+
+TEST_F(PanelFadeTest, FadeOutOfAPanelHiddenAfterFadingInStaysAFadeOut) {
+    panel->SetActive(false);
+    SetFadeEnable(panel, true);
+    Frames(2);  // opacity 0.4
+    panel->SetActive(false);
+    SetFadeEnable(panel, false);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(panel->GetComponent<PanelFadeEffect>()->Enabled());
+    Frames(1);
+    EXPECT_NEAR(alpha(), 0.2f, 1e-4);
+    Frames(2);
+    EXPECT_FALSE(panel->activeSelf());
+}

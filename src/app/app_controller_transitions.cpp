@@ -1,0 +1,307 @@
+// The screen transitions: what each operation fades out at once and what it fades in after
+// the half-fade pause.
+#include <algorithm>
+#include <cctype>
+
+#include "accounts/app_controller_network.h"
+#include "app/app_controller.h"
+#include "app/game_config.h"
+#include "lib/localize/localization_instance.h"
+#include "platform/device.h"
+#include "platform/object_text.h"
+#include "reports/play_fab_manager.h"
+#include "reports/report_manager.h"
+#include "tests/quiz_manager_gui.h"
+
+using platform::Task;
+using platform::WaitForSeconds;
+
+namespace {
+
+void ResetReportScreen() {
+    if (auto* gui = ReportManager::Gui()) gui->OnReset();
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+void AppController::OnInstructionsOK() { Begin(InstructionsOKSteps()); }
+
+Task AppController::InstructionsOKSteps() {
+    FadeOut(instructionsPanel);
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(menuPanel);
+}
+
+void AppController::OnMenu() { Begin(MenuSteps()); }
+
+Task AppController::MenuSteps() {
+    ResetReportScreen();
+    if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->OnReset();
+    FadeOut(questionsPanel);
+    FadeOut(endTestPanel);
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(menuPanel);
+}
+
+// quiz: -1 none, else the GameQuestionType to load when courses are present.
+Task AppController::MenuItemSteps(ObjectRef show, bool needsCourses, int quiz) {
+    FadeOut(menuPanel);
+    co_await WaitForSeconds{kHalfFade};
+    if (needsCourses && !CoursesPresent()) {
+        FadeIn(notenrolledPanel);
+    } else if (quiz >= 0) {
+        if (QuizManagerGUI::Instance)
+            QuizManagerGUI::Instance->LoadQuiz(static_cast<GameQuestionType>(quiz));
+    } else {
+        Show(show, true);
+    }
+}
+
+void AppController::OnPreTest() {
+    HideMessage();
+    Begin(MenuItemSteps(nullptr, true, static_cast<int>(GameQuestionType::PreTest)));
+}
+
+void AppController::OnPostTest() {
+    HideMessage();
+    Begin(MenuItemSteps(nullptr, true, static_cast<int>(GameQuestionType::PostTest)));
+}
+
+void AppController::OnVideo() {
+    HideMessage();
+    Begin(MenuItemSteps(questionsPanel, !liveBuild, -1));
+}
+
+void AppController::OnWeaponGuide() { Begin(MenuItemSteps(guidePanel, true, -1)); }
+
+void AppController::OnGuidesBack() { Begin(GuidesBackSteps()); }
+
+Task AppController::GuidesBackSteps() {
+    FadeOut(guidePanel);
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(menuPanel);
+}
+
+void AppController::OnNoEnrollmentOk() { Begin(NoEnrollmentOkSteps()); }
+
+Task AppController::NoEnrollmentOkSteps() {
+    FadeOut(notenrolledPanel);
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(menuPanel);
+}
+
+void AppController::OnResult() { Begin(ResultSteps()); }
+
+Task AppController::ResultSteps() {
+    HideMessage();
+    if (!ReportManager::instance || !ReportManager::instance->ReportsAvailable()) {
+        if (QuizManagerGUI::Instance)
+            QuizManagerGUI::Instance->ShowMessage(GameConfig::NO_REPORTS_AVAILABLE,
+                                                  platform::Color::Red());
+        co_return;
+    }
+    FadeOut(menuPanel);
+    co_await WaitForSeconds{kHalfFade};
+    ReportManager::instance->LoadReportsOverview();
+}
+
+void AppController::OnSearch(bool searchEnable) {
+    if (searchEnable)
+        FadeIn(searchPanel);
+    else
+        FadeOut(searchPanel);
+}
+
+void AppController::OnTestDone() { Begin(TestDoneSteps()); }
+
+std::string AppController::ScoreText(int answers, int correct, bool arabic) {
+    std::string label =
+        VelkStandardExt::Localize::LocalizationInstance().GetString(GameConfig::NO_OF_ANSWERS, "");
+    int first = arabic ? answers : correct;
+    int second = arabic ? correct : answers;
+    // NO_OF_QUESTIONS_FORMAT: "{0} {1}/{2}".
+    return label + " " + std::to_string(first) + "/" + std::to_string(second);
+}
+
+Task AppController::TestDoneSteps() {
+    FadeOut(QuizPanel);
+    FadeOut(questionsPanel);
+    auto* reports = ReportManager::instance;
+    if (reports && reports->lastReport && endTestPanel) {
+        if (auto* label = endTestPanel->Find("Label - Score")) {
+            bool arabic = VelkStandardExt::Localize::LocalizationInstance().CurrentLanguage() ==
+                          VelkStandardExt::Localize::LanguageCode::AR;
+            const Report& r = *reports->lastReport;
+            platform::SetObjectText(
+                *label, ScoreText(static_cast<int>(r.Answers.size()), r.CorrectAnsCount, arabic));
+        }
+    }
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(endTestPanel);
+}
+
+void AppController::OnLogout() { Begin(LogoutSteps()); }
+
+Task AppController::LogoutSteps() {
+    ClearText(username);
+    ClearText(password);
+    FadeOut(menuPanel);
+    FadeOut(AdminPanel);
+    FadeOut(changePasswordPanel);
+    co_await WaitForSeconds{kHalfFade};
+    ClearText(username);
+    ClearText(password);
+    onUserLogout.Invoke();
+    FadeIn(loginPanel);
+}
+
+Task AppController::OnLogOut() {
+    if (auto* network = AppControllerNetwork::instance) {
+        network->Reset();
+        if (currentUser) network->PostApplicantFinished(currentUser->name);
+        network->SynchApplicants();
+    }
+    FadeOut(endTestPanel);
+    co_await WaitForSeconds{kHalfFade};
+    ClearText(password);
+    ClearText(username);
+    FadeIn(loginPanel);
+}
+
+void AppController::OnQuit() { Begin(QuitSteps()); }
+
+Task AppController::QuitSteps() {
+    co_await WaitForSeconds{kQuitDelay};
+    platform::Device::Quit(0);
+}
+
+void AppController::OnLogin() { Begin(AdminBackSteps()); }
+
+void AppController::OnAdminBack() { Begin(AdminBackSteps()); }
+
+Task AppController::AdminBackSteps() {
+    FadeOut(AdminPanel);
+    co_await WaitForSeconds{kHalfFade};
+    ClearText(username);
+    ClearText(password);
+    FadeIn(loginPanel);
+}
+
+void AppController::OnLoginSuccess() { Begin(LoginSuccessSteps(false)); }
+
+void AppController::OnLoginAdminSuccess() { Begin(LoginSuccessSteps(true)); }
+
+Task AppController::LoginSuccessSteps(bool adminOnly) {
+    if (ReportManager::instance) ReportManager::instance->SetFilePaths();
+    HideMessage2();
+    FadeOut(loginPanel);
+    co_await WaitForSeconds{kHalfFade};
+    bool admin = adminOnly || (PlayFabManager::instance && PlayFabManager::instance->isAdmin);
+    FadeIn(admin ? AdminPanel : menuPanel);
+}
+
+void AppController::OnRegister() { Begin(RegisterSteps()); }
+
+Task AppController::RegisterSteps() {
+    FadeOut(AdminPanel);
+    co_await WaitForSeconds{kHalfFade};
+    ClearText(regDisplayName);
+    ClearText(regUserName);
+    ClearText(regPw);
+    FadeOut(loginPanel);
+    FadeIn(RegisterPanel);
+}
+
+void AppController::OnRegisterBack() { Begin(RegisterBackSteps()); }
+
+Task AppController::RegisterBackSteps() {
+    FadeOut(RegisterPanel);
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(loginPanel);
+}
+
+void AppController::OnResults() { Begin(ResultsSteps()); }
+
+Task AppController::ResultsSteps() {
+    FadeOut(AdminPanel);
+    co_await WaitForSeconds{kHalfFade};
+    if (PlayFabManager::instance) PlayFabManager::instance->GetReports();
+}
+
+void AppController::OnUsers() { Begin(UsersSteps()); }
+
+Users::UserList AppController::UsersForAdministrator(const Users::UserList* applicants) {
+    Users::UserList shown;
+    if (!applicants) return shown;
+    for (const auto& user : *applicants) {
+        if (!user) continue;
+        std::string name = Lower(user->name);
+        if (name == "admin" || name == "s") continue;
+        shown.push_back(user);
+    }
+    return shown;
+}
+
+Task AppController::UsersSteps() {
+    FadeOut(AdminPanel);
+    co_await WaitForSeconds{kHalfFade};
+    auto* network = AppControllerNetwork::instance;
+    Users::UserList shown = UsersForAdministrator(network ? network->GetApplicants() : nullptr);
+    if (PlayFabManager::instance) PlayFabManager::instance->ShowUsers(shown);
+}
+
+void AppController::OnSettings() { Begin(SettingsSteps()); }
+
+Task AppController::SettingsSteps() {
+    FadeOut(AdminPanel);
+    co_await WaitForSeconds{kHalfFade};
+    if (ServerURLInput && AppControllerNetwork::instance)
+        platform::SetObjectText(*ServerURLInput, AppControllerNetwork::instance->serverURL());
+    FadeIn(settingsPanel);
+}
+
+void AppController::OnSettingsBack() { Begin(SettingsBackSteps()); }
+
+Task AppController::SettingsBackSteps() {
+    HideMessage();
+    FadeOut(settingsPanel);
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(AdminPanel);
+}
+
+Task AppController::OnPlayFabReportBack() {
+    ResetReportScreen();
+    if (auto* browser = PlayFabManager::instance) {
+        FadeOut(browser->ReportCard);
+        Show(browser->playerNamePanel, false);
+    }
+    co_await WaitForSeconds{kHalfFade};
+    FadeIn(AdminPanel);
+}
+
+Task AppController::ShowPlayfabReports() {
+    ResetReportScreen();
+    co_await WaitForSeconds{kHalfFade};
+    if (PlayFabManager::instance) PlayFabManager::instance->OnUserReportBack();
+}
+
+Task AppController::OnFailure() {
+    co_await WaitForSeconds{kErrorSeconds};
+    HideMessage2();
+}
+
+Task AppController::OnPlayFabResultFailure() {
+    co_await WaitForSeconds{kErrorSeconds};
+    HideMessage2();
+    gameObject().SendMessage("OnAdmin");
+}
+
+void AppController::OnRegisterAdminSuccess() { HideMessage2(); }
+
+void AppController::OnAdmin() {}

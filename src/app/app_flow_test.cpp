@@ -1,0 +1,445 @@
+// Whole flows of the Main Scene through the automation driver, on the fixed frame step
+// (60 frames a second: the half-fade pause is 15 frames, a fade 30).
+#include <gtest/gtest.h>
+
+#include "accounts/app_controller_network.h"
+#include "app/app_controller.h"
+#include "app/app_flow_test_support.h"
+#include "app/menu_handler.h"
+#include "lib/localize/localization_instance.h"
+#include "lib/theme/graphic_theme.h"
+#include "platform/object_text.h"
+#include "platform/selectable.h"
+#include "reports/report_manager.h"
+#include "signs/signs_categories_search.h"
+#include "tests/quiz_manager_gui.h"
+#include "tests/user_game_data.h"
+
+using app::test_support::kPasswordAdmin;
+using app::test_support::kPasswordS;
+using app::test_support::MainScene;
+using app::test_support::TestDeployment;
+
+namespace {
+
+std::string TextOf(const MainScene& scene, const std::string& name) {
+    auto* o = scene.Find(name);
+    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
+}
+
+bool Interactable(const MainScene& scene, const std::string& name) {
+    auto* o = scene.Find(name);
+    auto* control = o ? o->GetComponent<platform::Selectable>() : nullptr;
+    return control && control->interactable;
+}
+
+}  // namespace
+
+TEST(AppFlow, LiveBuildStartShowsInstructionsThenMenuFadesInAfterHalfFade) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(2);
+    EXPECT_TRUE(scene.Active("instructionsPanel"));
+    EXPECT_TRUE(scene.Active("loginPanel"));
+    EXPECT_FALSE(scene.Active("/Canvas/loginPanel/Window"));
+    EXPECT_FALSE(scene.Active("/Canvas/loginPanel/Image - Title"));
+    EXPECT_FALSE(scene.Active("menuPanel"));
+    ASSERT_TRUE(AppController::currentUser);
+    EXPECT_TRUE(AppController::currentUser->IsApplicant());
+    EXPECT_EQ(AppController::currentUser->password, "");
+    EXPECT_EQ(AppControllerNetwork::instance->courcesIds, std::vector<std::string>{"All"});
+    EXPECT_EQ(UserGameData::Instance->loginNotices, 1);
+    EXPECT_FALSE(AppControllerNetwork::instance->testIds.has_value());
+
+    ASSERT_EQ(scene.driver.Click("Button - Instructions OK"), "");  // two frames: press, release
+    scene.Frames(12);                                               // 0.23 s after the click
+    EXPECT_FALSE(scene.Active("menuPanel")) << "the menu waits for the half-fade pause";
+    EXPECT_TRUE(scene.Active("instructionsPanel"));
+    EXPECT_LT(scene.Alpha("instructionsPanel"), 0.6f);
+    scene.Frames(4);  // 0.3 s
+    ASSERT_TRUE(scene.Active("menuPanel"));
+    EXPECT_LT(scene.Alpha("menuPanel"), 0.2f);
+    scene.Frames(14);  // 0.53 s: the instructions have faded out
+    EXPECT_FALSE(scene.Active("instructionsPanel"));
+    EXPECT_LT(scene.Alpha("menuPanel"), 1.0f);
+    scene.Frames(20);  // the menu's 0.5 s fade is over
+    EXPECT_FLOAT_EQ(scene.Alpha("menuPanel"), 1.0f);
+}
+
+TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourses) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    for (const char* item :
+         {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
+        EXPECT_TRUE(Interactable(scene, item)) << item;
+
+    AppControllerNetwork::instance->courcesIds.clear();
+    ASSERT_EQ(scene.driver.Click("Button - Videos"), "");
+    scene.Frames(20);
+    EXPECT_TRUE(scene.Active("questionsPanel"));
+    EXPECT_FALSE(scene.Active("notenrolledPanel"));
+}
+
+TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
+    struct Case {
+        const char* typed;
+        const char* password;
+        std::vector<std::string> courses;
+    };
+    const std::vector<std::string> names{"Numbers", "Colors", "Alphabet", "Countries", "WeekDays"};
+    for (const Case& c :
+         {Case{"s", kPasswordS, {"All"}}, Case{"a", "a-test-pw", names},
+          Case{"A", "a-test-pw", names},
+          Case{"d",
+               "d-test-pw",
+               {"PoliceSigns", "Social Relations", "Directions", "Social Words"}}}) {
+        SCOPED_TRACE(c.typed);
+        MainScene scene(TestDeployment(false));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(31);
+        ASSERT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
+        EXPECT_FALSE(scene.Active("instructionsPanel"));
+        scene.Login(c.typed, c.password);
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");  // the waiting text went at once
+        scene.Frames(10);
+        EXPECT_FALSE(scene.Active("instructionsPanel"));
+        scene.Frames(8);
+        EXPECT_TRUE(scene.Active("instructionsPanel"));
+        scene.Frames(30);
+        EXPECT_FALSE(scene.Active("loginPanel"));
+        ASSERT_TRUE(AppController::currentUser);
+        EXPECT_EQ(AppController::currentUser->id, std::string(c.typed) == "A" ? "a" : c.typed);
+        EXPECT_EQ(AppControllerNetwork::instance->courcesIds, c.courses);
+        EXPECT_EQ(AppControllerNetwork::instance->_username, c.typed);
+        EXPECT_EQ(ReportManager::instance->offlineFile,
+                  AppController::currentUser->id + "_report_offline.json");
+        EXPECT_EQ(UserGameData::Instance->loginNotices, 1);
+    }
+}
+
+TEST(AppFlow, LoginsTheRegistryCannotDecideAreRefusedAndThePasswordEmptied) {
+    // A wrong password, and the administrator, who always needs the (here absent) server.
+    for (auto [id, password] : {std::pair{"s", "wrong"}, std::pair{"Admin", kPasswordAdmin}}) {
+        SCOPED_TRACE(id);
+        MainScene scene(TestDeployment(false));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(31);
+        scene.Login(id, password);
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
+        EXPECT_TRUE(scene.Active("contentStatePanel2"));
+        EXPECT_EQ(TextOf(scene, "password"), password);
+        scene.Frames(121);
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+        EXPECT_EQ(TextOf(scene, "password"), "");
+        EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
+        EXPECT_FALSE(scene.Active("instructionsPanel"));
+        EXPECT_FALSE(scene.Active("AdminPanel"));
+    }
+}
+
+TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
+    MainScene scene(TestDeployment(false));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(31);
+    ASSERT_EQ(scene.driver.Type("password", "x"), "");
+    ASSERT_EQ(scene.driver.Click("Button - Login"), "");
+    // The first box shows the key's translation in the current language.
+    EXPECT_EQ(
+        TextOf(scene, "contentStatus"),
+        VelkStandardExt::Localize::LocalizationInstance().GetString("Username/Password empty", ""));
+    EXPECT_EQ(TextOf(scene, "password"), "");
+    EXPECT_FALSE(scene.Active("contentStatePanel2"));
+}
+
+TEST(AppFlow, NotEnrolledTraineeSeesTheNoticeAndItsOkBringsTheMenuBack) {
+    MainScene scene(TestDeployment(false));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(31);
+    scene.Login("s", kPasswordS);
+    scene.Frames(60);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    ASSERT_TRUE(scene.Active("menuPanel"));
+    AppControllerNetwork::instance->courcesIds.clear();
+
+    ASSERT_EQ(scene.driver.Click("Button - PreTest"), "");
+    scene.Frames(12);
+    EXPECT_FALSE(scene.Active("notenrolledPanel"));
+    scene.Frames(4);
+    EXPECT_TRUE(scene.Active("notenrolledPanel"));
+    scene.Frames(30);
+    EXPECT_FALSE(scene.Active("menuPanel"));
+
+    ASSERT_EQ(scene.driver.Click("Button - Not Enrolled OK"), "");
+    scene.Frames(12);
+    EXPECT_FALSE(scene.Active("menuPanel"));
+    scene.Frames(4);
+    EXPECT_TRUE(scene.Active("menuPanel"));
+}
+
+TEST(AppFlow, MenuItemRuleFollowsTheMenuListOutsideTheLiveBuild) {
+    MainScene scene(TestDeployment(false));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(31);
+    scene.Login("a", "a-test-pw");  // the names-only account fills no menu list
+    scene.Frames(60);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    for (const char* item :
+         {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
+        EXPECT_FALSE(Interactable(scene, item)) << item;
+    EXPECT_TRUE(Interactable(scene, "Button - Result"));
+
+    AppControllerNetwork::instance->OpenAllMenus();
+    scene.Find("menuPanel")->SetActive(false);
+    scene.Find("menuPanel")->SetActive(true);
+    for (const char* item : {"Button - PreTest", "Button - PostTest", "Button - Videos"})
+        EXPECT_TRUE(Interactable(scene, item)) << item;
+    EXPECT_FALSE(Interactable(scene, "Button - Guide")) << "no guideline applies yet";
+}
+
+TEST(AppFlow, MessageBoxHidesThreeSecondsAfterTheFirstShowEvenWhenShownAgain) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto* boxes = QuizManagerGUI::Instance;
+    boxes->ShowMessage2("first", platform::Color::Yellow());
+    scene.Frames(120);  // 2 s
+    boxes->ShowMessage2("second", platform::Color::Red());
+    scene.Frames(58);  // 2.97 s after the first
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "second");
+    scene.Frames(4);  // 3.03 s
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    scene.Frames(40);
+    EXPECT_FALSE(scene.Active("contentStatePanel2"));
+    // The second show's own schedule finds the box inactive and changes nothing.
+    auto* label = scene.Find("contentStatus2")->GetComponent<platform::Graphic>();
+    label->color = platform::Color::Red();
+    scene.Frames(80);
+    EXPECT_EQ(label->color, platform::Color::Red());
+}
+
+TEST(AppFlow, HideMessageOnAnInactiveBoxChangesNothing) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto* label = scene.Find("contentStatus")->GetComponent<platform::Graphic>();
+    label->color = platform::Color::Yellow();
+    platform::SetObjectText(*scene.Find("contentStatus"), "kept");
+    QuizManagerGUI::Instance->HideMessage();
+    scene.Frames(2);
+    EXPECT_EQ(label->color, platform::Color::Yellow());
+    EXPECT_EQ(TextOf(scene, "contentStatus"), "kept");
+    EXPECT_FALSE(scene.Active("contentStatePanel"));
+}
+
+TEST(AppFlow, SliderMessageShowsThePercentage) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    QuizManagerGUI::Instance->ShowMessage2Slider(2, 5, platform::Color::Red());
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "40 %");
+    EXPECT_TRUE(scene.Find("contentSlider")->activeSelf());
+    EXPECT_FLOAT_EQ(QuizManagerGUI::Instance->contentSlider->maxValue, 5);
+    EXPECT_FLOAT_EQ(QuizManagerGUI::Instance->contentSlider->Value(), 2);
+    QuizManagerGUI::Instance->HideMessage2Slider();
+    EXPECT_FALSE(scene.Find("contentSlider")->activeSelf());
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+}
+
+TEST(AppFlow, ScoreLabelPutsTheTotalFirstInArabicOnly) {
+    EXPECT_EQ(AppController::ScoreText(10, 7, false), "Number of answers 7/10");
+
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto report = std::make_shared<Report>();
+    report->Answers.resize(10);
+    report->CorrectAnsCount = 7;
+    ReportManager::instance->lastReport = report;
+    scene.driver.Send("AppController", "OnTestDone");
+    scene.Frames(20);
+    EXPECT_TRUE(scene.Active("endTestPanel"));
+    EXPECT_EQ(TextOf(scene, "Label - Score"), "Number of answers 7/10");
+    std::string arabic = AppController::ScoreText(10, 7, true);
+    EXPECT_EQ(arabic.substr(arabic.size() - 5), " 10/7");
+}
+
+TEST(AppFlow, TestDoneWithoutReportLeavesTheScoreAndStillShowsTheEndScreen) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    platform::SetObjectText(*scene.Find("Label - Score"), "earlier");
+    scene.driver.Send("AppController", "OnTestDone");
+    scene.Frames(20);
+    EXPECT_TRUE(scene.Active("endTestPanel"));
+    EXPECT_EQ(TextOf(scene, "Label - Score"), "earlier");
+}
+
+TEST(AppFlow, UsersListLeavesOutAdminAndTheDefaultLoginAccount) {
+    auto user = [](std::string name) {
+        auto u = std::make_shared<Users::Applicant>();
+        u->id = name.empty() ? "nameless" : name;
+        u->name = name;
+        return std::static_pointer_cast<Users::User>(u);
+    };
+    Users::UserList cached{user("Admin"), user("trainee1"), user("S"),
+                           user(""),      user("admin"),    user("a")};
+    auto shown = AppController::UsersForAdministrator(&cached);
+    std::vector<std::string> ids;
+    for (auto& u : shown) ids.push_back(u->id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"trainee1", "nameless", "a"}));
+    EXPECT_TRUE(AppController::UsersForAdministrator(nullptr).empty());
+}
+
+TEST(AppFlow, ThemeSwitchPressedTwiceBeforeTheCaptureSwitchesOnce) {
+    MainScene scene(TestDeployment(true), /*render=*/true);
+    ASSERT_TRUE(scene.started) << scene.startError;
+    using VelkStandardExt::Theme::GraphicTheme;
+    scene.Frames(1);
+    const std::string before = GraphicTheme::Current();
+    scene.driver.Send("AppController", "doSwitchTheme");
+    scene.driver.Send("AppController", "doSwitchTheme");
+    scene.Frames(2);
+    auto* image = scene.Find("fullScreemImage");
+    EXPECT_TRUE(image->activeInHierarchy());
+    EXPECT_EQ(image->GetSiblingIndex() + 1, static_cast<int>(image->parent()->childCount()));
+    scene.Frames(40);
+    EXPECT_NE(GraphicTheme::Current(), before);
+    EXPECT_FALSE(image->activeInHierarchy());
+    scene.driver.Send("AppController", "doSwitchTheme");
+    scene.Frames(40);
+    EXPECT_EQ(GraphicTheme::Current(), before);
+}
+
+TEST(AppFlow, DefaultLoginStartLogsInWithTheDeploymentCredentials) {
+    MainScene scene(TestDeployment(false, true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    // Hidden at once; the login's own fade-out then runs from opacity 0, so nothing flashes.
+    EXPECT_LT(scene.Alpha("loginPanel"), 0.05f);
+    EXPECT_FALSE(AppController::startWithDefaultLogin);
+    scene.Frames(20);
+    EXPECT_TRUE(scene.Active("instructionsPanel"));
+    ASSERT_TRUE(AppController::currentUser);
+    EXPECT_EQ(AppController::currentUser->id, "s");
+    scene.Frames(20);
+    EXPECT_FALSE(scene.Active("loginPanel"));
+}
+
+TEST(AppFlow, LogoutKeepsTheUserAndReturnsToTheLoginForm) {
+    MainScene scene(TestDeployment(false));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(31);
+    scene.Login("s", kPasswordS);
+    scene.Frames(60);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    ASSERT_EQ(scene.driver.Click("Button - Logout"), "");
+    scene.Frames(60);
+    EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
+    EXPECT_FALSE(scene.Active("menuPanel"));
+    EXPECT_EQ(TextOf(scene, "username"), "");
+    EXPECT_EQ(UserGameData::Instance->logoutNotices, 1);
+    ASSERT_TRUE(AppController::currentUser);
+    EXPECT_EQ(AppController::currentUser->id, "s");
+}
+
+TEST(AppFlow, ResultsWithoutReportFilesStayOnTheMenuWithANotice) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    EXPECT_EQ(TextOf(scene, "contentStatus"), "No reports available");
+    scene.Frames(30);
+    EXPECT_TRUE(scene.Active("menuPanel"));
+}
+
+TEST(AppFlow, ServerAddressIsStoredWithATrailingSlash) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    scene.driver.Send("AppController", "OnSettings");
+    scene.Frames(20);
+    EXPECT_EQ(TextOf(scene, "ServerURLInput"), "https://127.0.0.1:9/Kelvora/");
+    platform::SetObjectText(*scene.Find("ServerURLInput"), "http://127.0.0.1:8080/Kelvora");
+    scene.driver.Send("AppController", "OnSettingsSubmit");
+    EXPECT_EQ(AppControllerNetwork::instance->serverURL(), "http://127.0.0.1:8080/Kelvora/");
+    EXPECT_EQ(TextOf(scene, "contentStatus"), "Server address updated");
+    scene.Frames(100);  // 1 s, then the settings fade out
+    EXPECT_TRUE(scene.Active("AdminPanel"));
+    EXPECT_FALSE(scene.Active("settingsPanel"));
+}
+
+TEST(AppFlow, LanguagePreChangeClearsTheSignSearch) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto* search = scene.Find("searchPanel")->GetComponent<SignsCategoriesSearch>();
+    search->query = "red";
+    auto& store = VelkStandardExt::Localize::LocalizationInstance();
+    auto next = store.CurrentLanguage() == VelkStandardExt::Localize::LanguageCode::AR
+                    ? VelkStandardExt::Localize::LanguageCode::EN
+                    : VelkStandardExt::Localize::LanguageCode::AR;
+    store.SetCurrentLanguage(next);
+    EXPECT_EQ(search->resets, 1);
+    EXPECT_EQ(search->query, "");
+}
+
+TEST(AppFlow, QuitEndsTheRunAfterItsShortDelay) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    ASSERT_EQ(scene.driver.Send("AppController", "OnQuit"), "");
+    scene.Frames(7);  // 0.117 s
+    EXPECT_FALSE(scene.runtime.engine().quitRequested());
+    scene.Frames(3);
+    EXPECT_EQ(scene.runtime.engine().quitRequested(), 0);
+}
+
+TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto set = [&](const char* name, const char* text) {
+        platform::SetObjectText(*scene.Find(name), text);
+    };
+    set("regUserName", "t1");
+    set("regDisplayName", "Trainee");
+    set("regPw", "   ");
+    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
+    scene.Frames(125);
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+
+    set("regPw", "pw");
+    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "No connection to the training server");
+    scene.Frames(200);
+
+    set("changePW1", "one");
+    set("changePW2", "two");
+    scene.driver.Send("AppController", "OnChangePasswordOk");
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "كلمة السر غير متطابقة");
+}
+
+TEST(AutomationStartScene, SceneFileThatDoesNotParseNamesTheFile) {
+    platform::test_support::TempFolder assets;
+    assets.Write("scenes/Main Scene.json",
+                 R"({"name": "Main Scene", "objects": [{"name": "Canvas", )");
+    assets.Write("deployment.json", TestDeployment(true));
+    app::AppRuntime runtime;
+    app::RuntimeOptions options;
+    options.dataDir = assets / "data";
+    options.assets = assets.path();
+    options.render = false;
+    auto error = runtime.Start(options);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->exitStatus, 2);
+    EXPECT_NE(error->message.find("Main Scene.json"), std::string::npos) << error->message;
+}

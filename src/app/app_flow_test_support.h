@@ -1,0 +1,75 @@
+// A running Main Scene for flow tests: its own data folder and deployment settings, the
+// fixed frame step, no drawing unless a test asks for it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app_runtime.h"
+#include "app/automation.h"
+#include "platform/fade_group.h"
+#include "platform/scene_object.h"
+#include "platform/temp_folder_test.h"
+
+namespace app::test_support {
+
+// Passwords of the test deployment (made up for the tests, not a deployment's).
+inline constexpr const char* kPasswordS = "s-test-pw";
+inline constexpr const char* kPasswordAdmin = "admin-test-pw";
+
+inline std::string TestDeployment(bool liveBuild, bool startWithDefaultLogin = false) {
+    return std::string(R"({"serverURL": "https://127.0.0.1:9/Kelvora/", "liveBuild": )") +
+           (liveBuild ? "true" : "false") + R"(, "startWithDefaultLogin": )" +
+           (startWithDefaultLogin ? "true" : "false") +
+           R"(, "defaultLogin": {"id": "s", "password": ")" + kPasswordS + R"("},
+  "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": ")" +
+           kPasswordAdmin + R"("},
+    {"kind": "Applicant", "id": "s", "password": ")" +
+           kPasswordS + R"(", "validUntil": "2099-12-31"},
+    {"kind": "Applicant", "id": "a", "password": "a-test-pw", "validUntil": "2099-12-31"},
+    {"kind": "Applicant", "id": "d", "password": "d-test-pw", "validUntil": "2099-12-31"}]})";
+}
+
+class MainScene {
+  public:
+    explicit MainScene(const std::string& deployment, bool render = false) {
+        folder_.Write("deployment.json", deployment);
+        RuntimeOptions options;
+        options.dataDir = folder_ / "data";
+        options.deployment = folder_ / "deployment.json";
+        options.render = render;
+        options.drawEveryFrame = false;
+        auto error = runtime.Start(options);
+        started = !error;
+        if (error) startError = error->message;
+    }
+
+    platform::SceneObject* Find(const std::string& name) const { return driver.Find(name); }
+    bool Active(const std::string& name) const {
+        auto* o = Find(name);
+        return o && o->activeInHierarchy();
+    }
+    float Alpha(const std::string& name) const {
+        auto* o = Find(name);
+        auto* group = o ? o->GetComponent<platform::FadeGroup>() : nullptr;
+        return group ? group->Alpha() : (o && o->activeInHierarchy() ? 1.0f : 0.0f);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.Step();
+    }
+    void Login(const std::string& id, const std::string& password) {
+        ASSERT_EQ(driver.Type("username", id), "");
+        ASSERT_EQ(driver.Type("password", password), "");
+        ASSERT_EQ(driver.Click("Button - Login"), "");
+    }
+
+    platform::test_support::TempFolder folder_;
+    AppRuntime runtime;
+    Automation driver{runtime};
+    bool started = false;
+    std::string startError;
+};
+
+}  // namespace app::test_support

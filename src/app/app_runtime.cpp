@@ -1,0 +1,171 @@
+#include "app/app_runtime.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "accounts/app_controller_network.h"
+#include "app/app_controller.h"
+#include "app/component_types.h"
+#include "app/screenshot_taker.h"
+#include "lib/localize/localization_instance.h"
+#include "platform/canvas.h"
+#include "platform/device.h"
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/interface_assets.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+#include "platform/scene_loader.h"
+#include "platform/text.h"
+#include "platform/time.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+// The screen behind every panel; clearing to it is far cheaper than a full-screen image.
+constexpr platform::Color kBackground{0x1E / 255.0f, 0x2A / 255.0f, 0x3A / 255.0f, 1};
+
+AppRuntime::AppRuntime() {
+    // Every run starts from a clean clock and clean caches, also the second one in a process.
+    platform::Time::Reset();
+    platform::Device::Reset();
+    engine_ = std::make_unique<platform::Engine>();
+    events_ = std::make_unique<platform::EventSystem>(*engine_);
+}
+
+AppRuntime::~AppRuntime() {
+    ScreenshotTaker::screenReader = nullptr;
+    drawing_.reset();
+    events_.reset();
+    engine_.reset();
+    renderer_.reset();
+    AppController::currentUser.reset();
+    Users::SetAll(nullptr);
+}
+
+namespace {
+
+// Labels use Noto Sans; Arabic and Devanagari texts take their glyphs from the Noto faces
+// made for them.
+void AddFontFallbacks() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    platform::Font* font = platform::InterfaceAssets::LoadFont(platform::Text::defaultFont);
+    if (!font) return;
+    for (const char* face : {"NotoSansArabic-Regular.ttf", "NotoSansDevanagari-Regular.ttf"}) {
+        std::string error;
+        if (!font->AddFallback(std::string("/usr/share/fonts/truetype/noto/") + face, &error))
+            platform::Log::Error("font fallback " + std::string(face) + ": " + error);
+    }
+}
+
+}  // namespace
+
+std::optional<StartError> AppRuntime::Start(const RuntimeOptions& options) {
+    RegisterComponentTypes();
+    AddFontFallbacks();
+    if (!options.dataDir.empty()) platform::Files::SetDataPath(options.dataDir);
+    if (platform::Status ready = platform::Files::Init(); !ready)
+        return StartError{2, "data folder " + platform::Files::DataPath() +
+                                 " cannot be written: " + ready.error()};
+    platform::Prefs::Reload();
+    if (platform::Status found = platform::Resources::Init(options.assets); !found)
+        return StartError{2, found.error()};
+    VelkStandardExt::Localize::ResetLocalizationInstance();
+    if (auto error = LoadDeployment(options)) return error;
+    if (auto error = MakeRenderer(options)) return error;
+    if (platform::Status loaded = platform::SceneLoader::LoadScene(options.scene); !loaded)
+        return StartError{platform::SceneLoader::kBadInputExitStatus, loaded.error()};
+    return std::nullopt;
+}
+
+std::optional<StartError> AppRuntime::LoadDeployment(const RuntimeOptions& options) {
+    std::string file = options.deployment;
+    if (file.empty()) {
+        auto local = platform::Files::FullPath("deployment.json");
+        if (local && fs::exists(*local)) file = *local;
+    }
+    if (file.empty()) {
+        auto shipped = platform::Resources::ResolvePath("deployment.json");
+        if (!shipped) return StartError{2, shipped.error()};
+        file = *shipped;
+    }
+    std::string error;
+    auto loaded = Deployment::LoadFile(file, error);
+    if (!loaded) return StartError{2, error};
+    deployment_ = std::move(*loaded);
+    deploymentFile_ = file;
+    deployment_.Apply();
+    AppController::liveBuild = deployment_.liveBuild;
+    AppController::startWithDefaultLogin = deployment_.startWithDefaultLogin;
+    AppController::defaultLogin = deployment_.defaultLogin;
+    AppControllerNetwork::defaultServerURL = deployment_.serverURL;
+    platform::Log::Info("deployment settings from " + file);
+    return std::nullopt;
+}
+
+std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options) {
+    drawEveryFrame_ = options.drawEveryFrame || !options.headless;
+    platform::Device::SetScreenSize(options.width, options.height);
+    platform::Canvas::SetScreenSize(
+        {static_cast<float>(options.width), static_cast<float>(options.height)});
+    if (options.render) {
+        platform::RendererSettings settings;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.mode =
+            options.headless ? platform::RendererMode::Headless : platform::RendererMode::Auto;
+        std::string error;
+        renderer_ = platform::Renderer::Create(settings, &error);
+        if (!renderer_) return StartError{1, "no renderer: " + error};
+        auto size = renderer_->ScreenSize();
+        platform::Device::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        // The capture runs on the immediate-mode pass, before this frame is drawn: draw the
+        // current state without presenting it and read that (a window's presented buffer
+        // cannot be read back); the frame's own drawing replaces it.
+        ScreenshotTaker::screenReader = [this](const platform::Rect& rect) {
+            std::vector<platform::DrawCommand> commands;
+            platform::CanvasRenderer::Collect(commands);
+            renderer_->BeginFrame(kBackground);
+            platform::CanvasRenderer::Draw(commands, *renderer_);
+            return renderer_->ReadPixels(rect);
+        };
+    }
+    drawing_ = std::make_unique<platform::CanvasRenderer>(
+        *engine_, drawEveryFrame_ ? renderer_.get() : nullptr);
+    drawing_->clearColor = kBackground;
+    return std::nullopt;
+}
+
+void AppRuntime::Step() {
+    engine_->Step(kFrameStep);
+    ++frames_;
+}
+
+void AppRuntime::Advance(double seconds) {
+    long n = std::lround(seconds / kFrameStep);
+    for (long i = 0; i < n && !engine_->quitRequested(); ++i) Step();
+}
+
+void AppRuntime::DrawNow() {
+    if (!renderer_) return;
+    std::vector<platform::DrawCommand> commands;
+    platform::CanvasRenderer::Collect(commands);
+    renderer_->BeginFrame(kBackground);
+    platform::CanvasRenderer::Draw(commands, *renderer_);
+    renderer_->EndFrame();
+}
+
+bool AppRuntime::SaveScreenshot(const std::string& path, std::string& error) {
+    if (!renderer_) {
+        error = "no renderer in this run";
+        return false;
+    }
+    if (!drawEveryFrame_) DrawNow();
+    return renderer_->Screenshot(path, &error);
+}
+
+}  // namespace app

@@ -1,0 +1,264 @@
+#include "app/automation.h"
+
+#include <charconv>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "app/app_runtime.h"
+#include "platform/files.h"
+#include "platform/object_text.h"
+#include "platform/scene_object.h"
+
+namespace app {
+namespace {
+
+// The next token: a double-quoted text or a run of non-space characters.
+bool NextToken(std::string_view& rest, std::string& token) {
+    size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return false;
+    rest.remove_prefix(start);
+    if (rest[0] == '"') {
+        size_t end = rest.find('"', 1);
+        if (end == std::string_view::npos) return false;
+        token = std::string(rest.substr(1, end - 1));
+        rest.remove_prefix(end + 1);
+        return true;
+    }
+    size_t end = rest.find_first_of(" \t");
+    token = std::string(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    return true;
+}
+
+std::string RestOfLine(std::string_view rest) {
+    size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    rest.remove_prefix(start);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+        rest = rest.substr(1, rest.size() - 2);
+    return std::string(rest);
+}
+
+bool IsNumber(const std::string& text, double& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// Verb → (how many leading tokens, whether the rest of the line is one more argument,
+// optional trailing tokens).
+struct Shape {
+    int tokens;
+    bool text;
+    int optional;
+};
+const std::map<std::string, Shape, std::less<>>& Shapes() {
+    static const std::map<std::string, Shape, std::less<>> shapes = {
+        {"wait", {1, false, 0}},
+        {"click", {1, false, 0}},
+        {"type", {1, true, 0}},
+        {"key", {1, false, 0}},
+        {"send", {2, false, 1}},
+        {"expect-active", {1, false, 0}},
+        {"expect-inactive", {1, false, 0}},
+        {"expect-text", {1, true, 0}},
+        {"expect-file", {1, false, 0}},
+        {"screenshot", {1, false, 0}},
+        {"quit", {0, false, 1}},
+    };
+    return shapes;
+}
+
+std::optional<platform::InputEvent> KeyEvent(const std::string& name) {
+    using platform::InputEvent;
+    using platform::Key;
+    if (name == "Tab") return InputEvent::KeyPress(Key::Tab);
+    if (name == "Shift+Tab") return InputEvent::KeyPress(Key::Tab, platform::KeyModifiers::Shift);
+    if (name == "Return") return InputEvent::KeyPress(Key::Return);
+    if (name == "Escape") return InputEvent::KeyPress(Key::Escape);
+    return std::nullopt;
+}
+
+std::string Describe(const platform::SceneObject& o) {
+    if (o.activeInHierarchy()) return "active";
+    return o.activeSelf() ? "inactive (a parent is inactive)" : "inactive";
+}
+
+}  // namespace
+
+std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int number,
+                                                   std::string& error) {
+    std::string_view rest(line);
+    if (size_t hash = rest.find('#');
+        hash != std::string_view::npos && rest.substr(0, hash).find('"') == std::string_view::npos)
+        rest = rest.substr(0, hash);
+    ScriptCommand c{number, line, {}, {}};
+    if (!NextToken(rest, c.verb)) return c;  // blank or comment: an empty verb
+    auto bad = [&](const std::string& why) {
+        error = "script line " + std::to_string(number) + ": " + why + ": " + line;
+        return std::nullopt;
+    };
+    auto shape = Shapes().find(c.verb);
+    if (shape == Shapes().end()) return bad("unknown command \"" + c.verb + "\"");
+    for (int i = 0; i < shape->second.tokens; ++i) {
+        std::string token;
+        if (!NextToken(rest, token)) return bad("missing argument");
+        c.args.push_back(token);
+    }
+    if (shape->second.text) {
+        c.args.push_back(RestOfLine(rest));
+    } else {
+        for (int i = 0; i < shape->second.optional; ++i) {
+            std::string_view before = rest;
+            std::string token;
+            if (!NextToken(rest, token)) break;
+            // An argument to send is the rest of the line, so JSON with spaces stays whole.
+            c.args.push_back(c.verb == "send" ? RestOfLine(before) : token);
+            if (c.verb == "send") rest = {};
+        }
+        std::string extra;
+        if (NextToken(rest, extra)) return bad("unexpected \"" + extra + "\"");
+    }
+    double number_value = 0;
+    if (c.verb == "wait" && !IsNumber(c.args[0], number_value)) return bad("expected seconds");
+    if (c.verb == "key" && !KeyEvent(c.args[0])) return bad("unknown key \"" + c.args[0] + "\"");
+    if (c.verb == "quit" && !c.args.empty() && !IsNumber(c.args[0], number_value))
+        return bad("expected an exit code");
+    return c;
+}
+
+std::optional<std::vector<ScriptCommand>> Automation::Parse(std::istream& script,
+                                                            std::string& error) {
+    std::vector<ScriptCommand> commands;
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        auto c = ParseLine(line, number, error);
+        if (!c) return std::nullopt;
+        if (!c->verb.empty()) commands.push_back(std::move(*c));
+    }
+    return commands;
+}
+
+platform::SceneObject* Automation::Find(const std::string& object) const {
+    return runtime_.engine().Find(object);
+}
+
+void Automation::Wait(double seconds) { runtime_.Advance(seconds); }
+
+std::string Automation::Tap(platform::SceneObject& object) {
+    platform::Vector2 at;
+    if (!platform::EventSystem::ScreenCentre(object, at))
+        return object.Path() + " has no layout rectangle";
+    constexpr int kFinger = 1;
+    runtime_.events().Queue(platform::InputEvent::Down(at, kFinger));
+    runtime_.Step();
+    runtime_.events().Queue(platform::InputEvent::Up(at, kFinger));
+    runtime_.Step();
+    return {};
+}
+
+std::string Automation::Click(const std::string& object) {
+    auto* o = Find(object);
+    if (!o) return "no object " + object;
+    return Tap(*o);
+}
+
+std::string Automation::Type(const std::string& object, const std::string& text) {
+    auto* o = Find(object);
+    if (!o) return "no object " + object;
+    if (std::string error = Tap(*o); !error.empty()) return error;
+    if (runtime_.events().currentSelectedGameObject() != o)
+        return object + " did not take the focus";
+    runtime_.events().Queue(platform::InputEvent::Text(text));
+    runtime_.Step();
+    return {};
+}
+
+std::string Automation::Key(const std::string& key) {
+    auto e = KeyEvent(key);
+    if (!e) return "unknown key " + key;
+    runtime_.events().Queue(*e);
+    runtime_.Step();
+    return {};
+}
+
+std::string Automation::Send(const std::string& object, const std::string& operation,
+                             const std::string& arg) {
+    auto* o = Find(object);
+    if (!o) return "no object " + object;
+    nlohmann::json value = nullptr;
+    if (!arg.empty()) {
+        value = nlohmann::json::parse(arg, nullptr, false);
+        if (value.is_discarded()) value = arg;
+    }
+    if (!o->SendMessage(operation, value)) return "no operation " + operation + " on " + o->Path();
+    return {};
+}
+
+ScriptOutcome Automation::Fail(const ScriptCommand& c, const std::string& expected,
+                               const std::string& found) const {
+    return {1, "script line " + std::to_string(c.line) + ": " + c.source +
+                   "\n  expected: " + expected + "\n  found: " + found};
+}
+
+ScriptOutcome Automation::Run(const ScriptCommand& c) {
+    const auto& a = c.args;
+    auto step = [&](const std::string& error) -> ScriptOutcome {
+        return error.empty() ? ScriptOutcome{} : Fail(c, "the command to run", error);
+    };
+    if (c.verb == "wait") {
+        Wait(std::stod(a[0]));
+        return {};
+    }
+    if (c.verb == "click") return step(Click(a[0]));
+    if (c.verb == "type") return step(Type(a[0], a[1]));
+    if (c.verb == "key") return step(Key(a[0]));
+    if (c.verb == "send") return step(Send(a[0], a[1], a.size() > 2 ? a[2] : ""));
+    if (c.verb == "expect-active" || c.verb == "expect-inactive") {
+        bool wantActive = c.verb == "expect-active";
+        auto* o = Find(a[0]);
+        if (!o) return Fail(c, a[0] + (wantActive ? " active" : " inactive"), "no such object");
+        if (o->activeInHierarchy() != wantActive)
+            return Fail(c, wantActive ? "active" : "inactive", Describe(*o));
+        return {};
+    }
+    if (c.verb == "expect-text") {
+        auto* o = Find(a[0]);
+        if (!o) return Fail(c, "\"" + a[1] + "\"", "no object " + a[0]);
+        auto text = platform::GetObjectText(*o);
+        if (!text) return Fail(c, "\"" + a[1] + "\"", a[0] + " carries no text");
+        if (*text != a[1]) return Fail(c, "\"" + a[1] + "\"", "\"" + *text + "\"");
+        return {};
+    }
+    if (c.verb == "expect-file") {
+        if (!platform::Files::Exists(a[0]))
+            return Fail(c, "file " + a[0] + " in the data folder", "no such file");
+        return {};
+    }
+    if (c.verb == "screenshot") {
+        std::string error;
+        if (!runtime_.SaveScreenshot(a[0], error)) return Fail(c, "a screenshot in " + a[0], error);
+        return {};
+    }
+    if (c.verb == "quit") {
+        quit_ = true;
+        quitCode_ = a.empty() ? 0 : std::stoi(a[0]);
+        return {quitCode_, ""};
+    }
+    return {2, "script line " + std::to_string(c.line) + ": unknown command " + c.verb};
+}
+
+ScriptOutcome Automation::Run(const std::vector<ScriptCommand>& commands, std::ostream* trace) {
+    for (const auto& c : commands) {
+        if (trace) *trace << "[" << c.line << "] " << c.source << std::endl;
+        ScriptOutcome outcome = Run(c);
+        if (quit_ || outcome.status != 0) return outcome;
+        if (auto code = runtime_.engine().quitRequested()) return {*code, ""};
+    }
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// The automation driver: runs a script against an AppRuntime on the fixed frame step.
+//
+// One command a line; "#" starts a comment; OBJECT is a path (/Canvas/menuPanel) or a bare
+// name (the first object in scene order), in double quotes when it holds spaces; TEXT is the
+// rest of the line (quotes around it are dropped).
+//   wait SECONDS              run frames for that much game time
+//   click OBJECT              a finger's press and release at the object's centre
+//   type OBJECT TEXT          click the field, then type the text
+//   key KEY                   Tab, Shift+Tab, Return, Escape
+//   send OBJECT OPERATION [ARG]   a message by name (ARG as JSON when it parses, else text)
+//   expect-active OBJECT / expect-inactive OBJECT   active in the hierarchy, or not
+//   expect-text OBJECT TEXT   the text as set, before shaping
+//   expect-file PATH          a file in the data folder
+//   screenshot FILE.png
+//   quit [CODE]
+// A failed expectation ends the run with status 1 (the line, what was expected, what was
+// found); a line it does not understand ends it with status 2 before anything runs.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input_event.h"
+
+namespace platform {
+class SceneObject;
+}
+
+namespace app {
+
+class AppRuntime;
+
+struct ScriptCommand {
+    int line = 0;
+    std::string source;  // the line as written
+    std::string verb;
+    std::vector<std::string> args;
+};
+
+struct ScriptOutcome {
+    int status = 0;
+    std::string message;  // empty on success
+};
+
+class Automation {
+  public:
+    explicit Automation(AppRuntime& runtime) : runtime_(runtime) {}
+
+    // Parses a whole script; on the first bad line, nothing and `error` names it.
+    static std::optional<std::vector<ScriptCommand>> Parse(std::istream& script,
+                                                           std::string& error);
+    static std::optional<ScriptCommand> ParseLine(const std::string& line, int number,
+                                                  std::string& error);
+
+    // Runs every command; with a trace, prints each before it runs.
+    ScriptOutcome Run(const std::vector<ScriptCommand>& commands, std::ostream* trace = nullptr);
+    ScriptOutcome Run(const ScriptCommand& command);
+
+    // The same steps for C++ tests. Each returns an empty text on success, else the reason.
+    void Wait(double seconds);
+    std::string Click(const std::string& object);
+    std::string Type(const std::string& object, const std::string& text);
+    std::string Key(const std::string& key);
+    std::string Send(const std::string& object, const std::string& operation,
+                     const std::string& arg = "");
+    platform::SceneObject* Find(const std::string& object) const;
+
+  private:
+    ScriptOutcome Fail(const ScriptCommand& c, const std::string& expected,
+                       const std::string& found) const;
+    std::string Tap(platform::SceneObject& object);
+
+    AppRuntime& runtime_;
+    bool quit_ = false;
+    int quitCode_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "app/automation.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/app_flow_test_support.h"
+
+using app::Automation;
+using app::test_support::MainScene;
+using app::test_support::TestDeployment;
+
+TEST(AutomationScript, LinesItDoesNotUnderstandNameTheirNumber) {
+    struct Case {
+        const char* script;
+        const char* fragment;
+    };
+    for (const Case& c : {Case{"wait 1\nfly away\n", "script line 2: unknown command"},
+                          Case{"# comment\n\nwait soon\n", "script line 3: expected seconds"},
+                          Case{"key Space\n", "script line 1: unknown key"},
+                          Case{"click\n", "script line 1: missing argument"},
+                          Case{"expect-active a b\n", "script line 1: unexpected"},
+                          Case{"quit now\n", "script line 1: expected an exit code"}}) {
+        std::istringstream in(c.script);
+        std::string error;
+        EXPECT_FALSE(Automation::Parse(in, error)) << c.script;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+    std::istringstream ok(
+        "wait 0.5 # half a second\nclick \"Button - Instructions OK\"\nexpect-text contentStatus "
+        "\"a b\"\n"
+        "send AppController OnSearch true\nquit 3\n");
+    std::string error;
+    auto commands = Automation::Parse(ok, error);
+    ASSERT_TRUE(commands) << error;
+    ASSERT_EQ(commands->size(), 5u);
+    EXPECT_EQ((*commands)[1].args[0], "Button - Instructions OK");
+    EXPECT_EQ((*commands)[2].args[1], "a b");
+    EXPECT_EQ((*commands)[3].args[2], "true");
+}
+
+TEST(AutomationScript, FailedExpectationReportsLineExpectedAndFound) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    std::istringstream in("wait 0.1\nexpect-active menuPanel\nquit 5\n");
+    std::string error;
+    auto commands = Automation::Parse(in, error);
+    ASSERT_TRUE(commands);
+    auto outcome = scene.driver.Run(*commands);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.message.find("script line 2: expect-active menuPanel"), std::string::npos)
+        << outcome.message;
+    EXPECT_NE(outcome.message.find("expected: active"), std::string::npos);
+    EXPECT_NE(outcome.message.find("found: inactive"), std::string::npos);
+}
+
+TEST(AutomationScript, QuitEndsTheRunWithItsCode) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    std::istringstream in(
+        "wait 0.1\nexpect-active instructionsPanel\nquit 4\nexpect-active nothing\n");
+    std::string error;
+    auto outcome = scene.driver.Run(*Automation::Parse(in, error));
+    EXPECT_EQ(outcome.status, 4);
+}
+
+TEST(AutomationStart, BadDeploymentAndUnwritableDataFolderAreStatusTwo) {
+    {
+        MainScene broken(R"({"liveBuild": "yes"})");
+        EXPECT_FALSE(broken.started);
+        EXPECT_NE(broken.startError.find("deployment.json"), std::string::npos)
+            << broken.startError;
+        EXPECT_NE(broken.startError.find("liveBuild"), std::string::npos) << broken.startError;
+    }
+
+    platform::test_support::TempFolder folder;
+    folder.Write("file", "not a folder");
+    app::AppRuntime runtime;
+    app::RuntimeOptions options;
+    options.dataDir = folder / "file/data";
+    options.render = false;
+    auto error = runtime.Start(options);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->exitStatus, 2);
+    EXPECT_NE(error->message.find("cannot be written"), std::string::npos) << error->message;
+}

@@ -1,0 +1,71 @@
+#include "app/component_types.h"
+
+#include "accounts/app_controller_network.h"
+#include "app/app_controller.h"
+#include "app/menu_handler.h"
+#include "app/screenshot_taker.h"
+#include "lib/utils/panel_alpha_effect.h"
+#include "lib/utils/panel_fade_effect.h"
+#include "platform/button.h"
+#include "platform/canvas.h"
+#include "platform/fade_group.h"
+#include "platform/image.h"
+#include "platform/input_caret.h"
+#include "platform/input_field.h"
+#include "platform/layout_element.h"
+#include "platform/layout_group.h"
+#include "platform/layout_rect.h"
+#include "platform/raw_image.h"
+#include "platform/scroll_view.h"
+#include "platform/scrollbar.h"
+#include "platform/slider.h"
+#include "platform/text.h"
+#include "platform/toggle.h"
+#include "platform/tweener.h"
+#include "reports/play_fab_manager.h"
+#include "reports/report_manager.h"
+#include "signs/guidelines.h"
+#include "signs/signs_categories_search.h"
+#include "tests/quiz_manager_gui.h"
+#include "tests/user_game_data.h"
+
+namespace app {
+
+void RegisterComponentTypes() {
+    using namespace platform;
+    (void)LayoutRect::StaticType();
+    (void)Canvas::StaticType();
+    (void)RectMask::StaticType();
+    (void)FadeGroup::StaticType();
+    (void)Graphic::StaticType();
+    (void)Image::StaticType();
+    (void)RawImage::StaticType();
+    (void)Text::StaticType();
+    (void)Selectable::StaticType();
+    (void)Button::StaticType();
+    (void)InputField::StaticType();
+    (void)InputCaret::StaticType();
+    (void)Slider::StaticType();
+    (void)Scrollbar::StaticType();
+    (void)ScrollView::StaticType();
+    (void)Toggle::StaticType();
+    (void)HorizontalLayoutGroup::StaticType();
+    (void)VerticalLayoutGroup::StaticType();
+    (void)ContentSizeFitter::StaticType();
+    (void)LayoutElement::StaticType();
+    (void)Tweener::StaticType();
+    (void)PanelFadeEffect::StaticType();
+    (void)AppController::StaticType();
+    (void)MenuHandler::StaticType();
+    (void)ScreenshotTaker::StaticType();
+    (void)AppControllerNetwork::StaticType();
+    (void)ReportManager::StaticType();
+    (void)ReportManagerGui::StaticType();
+    (void)PlayFabManager::StaticType();
+    (void)QuizManagerGUI::StaticType();
+    (void)UserGameData::StaticType();
+    (void)SignsCategoriesSearch::StaticType();
+    (void)Guidelines::StaticType();
+}
+
+}  // namespace app

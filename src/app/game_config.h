@@ -1,0 +1,8 @@
+// Texts and constants of the application shared by its screens.
+#pragma once
+
+struct GameConfig {
+    static constexpr const char* NO_REPORTS_AVAILABLE = "No reports available";
+    static constexpr const char* NO_OF_ANSWERS = "Number of answers";
+    static constexpr const char* NO_OF_QUESTIONS_FORMAT = "{0} {1}/{2}";
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+enum class GameQuestionType { PreTest = 0, PostTest = 1 };
