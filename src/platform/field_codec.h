@@ -19,23 +19,33 @@ class SceneObject;
 class Component;
 class TypeInfo;
 
+SceneObject* FindObjectByPath(const std::string& path);
+
 class LoadContext {
 public:
+    using Finder = std::function<SceneObject*(const std::string& path)>;
+
     // While a scene loads, references wait until the tree is complete.
     bool deferReferences = false;
     std::vector<std::function<std::string()>> pending;
+    // How reference paths are looked up; the engine's lookup when empty. A loader sets it to
+    // resolve paths relative to a template's root or to map a cloned subtree onto its copy.
+    Finder findObject;
 
-    void Resolve(std::function<std::string()> step) {
+    Finder finder() const { return findObject ? findObject : Finder(FindObjectByPath); }
+
+    // Runs the step now, or later when references are deferred. Returns the step's error
+    // when it ran now.
+    std::string Resolve(std::function<std::string()> step) {
         if (deferReferences) {
             pending.push_back(std::move(step));
-        } else {
-            lastError = step();
+            return {};
         }
+        lastError = step();
+        return lastError;
     }
     std::string lastError;
 };
-
-SceneObject* FindObjectByPath(const std::string& path);
 Component* FindComponentOn(SceneObject* object, const TypeInfo& type);
 std::string ObjectPath(const SceneObject* object);
 bool ParseColor(const nlohmann::json& value, Color& out);
@@ -137,13 +147,12 @@ struct FieldCodec<Ref<SceneObject>> {
         }
         if (!j.is_string()) return "expected an object path";
         std::string path = j.get<std::string>();
-        ctx.Resolve([&out, path]() -> std::string {
-            SceneObject* target = FindObjectByPath(path);
+        return ctx.Resolve([&out, path, find = ctx.finder()]() -> std::string {
+            SceneObject* target = find(path);
             if (!target) return "no object at " + path;
             out.Reset(target);
             return {};
         });
-        return {};
     }
     static nlohmann::json Write(const Ref<SceneObject>& r) { return r ? nlohmann::json(ObjectPath(r.get())) : nullptr; }
 };
@@ -158,15 +167,14 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         }
         if (!j.is_string()) return "expected an object path";
         std::string path = j.get<std::string>();
-        ctx.Resolve([&out, path]() -> std::string {
-            SceneObject* target = FindObjectByPath(path);
+        return ctx.Resolve([&out, path, find = ctx.finder()]() -> std::string {
+            SceneObject* target = find(path);
             if (!target) return "no object at " + path;
             auto* component = static_cast<C*>(FindComponentOn(target, C::StaticType()));
             if (!component) return path + " has no " + C::StaticType().name;
             out.Reset(component);
             return {};
         });
-        return {};
     }
     static nlohmann::json Write(const Ref<C>& r);
 };
