@@ -1,0 +1,66 @@
+// The drawing pass of the interface. Every active root canvas tree is walked in drawing
+// order (canvases by sortingOrder, then scene order; in a tree parents before children,
+// siblings in order) and each enabled graphic becomes one draw command in screen pixels,
+// clipped by the rectangle masks above it. The same walk serves hit-testing, so what is
+// drawn on top is what the pointer meets first.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/graphic.h"
+#include "platform/text_vertex.h"
+
+namespace platform {
+
+class Canvas;
+class Engine;
+class Renderer;
+class SceneObject;
+
+struct DrawCommand {
+    DrawKind kind = DrawKind::Fill;
+    const Texture* texture = nullptr;
+    std::vector<Vertex> vertices;  // screen pixels, top-left origin, four per quad
+    std::optional<Rect> clip;      // screen pixels
+    const Graphic* source = nullptr;
+    // The screen rectangle that bounds the vertices.
+    Rect Bounds() const;
+};
+
+class CanvasRenderer {
+public:
+    // Root canvases in drawing order.
+    static std::vector<Canvas*> RootCanvases();
+    // Calls `visit` for every enabled graphic in drawing order with the clip in force there
+    // (canvas space), none when nothing clips it.
+    using GraphicVisitor = std::function<void(Graphic&, const std::optional<Rect>& clip)>;
+    static void WalkGraphics(const GraphicVisitor& visit);
+
+    static void Collect(std::vector<DrawCommand>& out);
+    static void Draw(const std::vector<DrawCommand>& commands, Renderer& renderer);
+
+    // Installs the render hook: each frame it collects and, with a renderer, draws (between
+    // BeginFrame and EndFrame when `ownsFrame`).
+    CanvasRenderer(Engine& engine, Renderer* renderer);
+    ~CanvasRenderer();
+    CanvasRenderer(const CanvasRenderer&) = delete;
+    CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+    // The screen size follows the renderer from here on (a window's resizes a frame late).
+    void SetRenderer(Renderer* renderer);
+    bool ownsFrame = true;
+    Color clearColor = Color::Black();
+    const std::vector<DrawCommand>& lastFrame() const { return commands_; }
+
+private:
+    void RenderFrame();
+    Engine& engine_;
+    Renderer* renderer_;
+    int hook_ = 0;
+    std::vector<DrawCommand> commands_;
+};
+
+}  // namespace platform

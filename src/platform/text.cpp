@@ -1,0 +1,69 @@
+#include "platform/text.h"
+
+#include "platform/font.h"
+#include "platform/interface_assets.h"
+#include "platform/layout_rect.h"
+
+namespace platform {
+
+MIRELUNE_REGISTER(Text, "Text", Graphic,
+                  t.Field("text", &Text::text);
+                  t.Field("font", &Text::font);
+                  t.Field("fontSize", &Text::fontSize);
+                  t.Field("fontStyle", &Text::fontStyle);
+                  t.Field("alignment", &Text::alignment);
+                  t.Field("horizontalOverflow", &Text::horizontalOverflow);
+                  t.Field("verticalOverflow", &Text::verticalOverflow);
+                  t.Field("lineSpacing", &Text::lineSpacing);
+                  t.Field("supportRichText", &Text::supportRichText);)
+
+Font* Text::fontAsset() const { return InterfaceAssets::LoadFont(font.empty() ? defaultFont : font); }
+
+TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
+    TextGenerationSettings s;
+    s.font = fontAsset();
+    s.fontSize = fontSize;
+    s.fontStyle = fontStyle;
+    s.textAnchor = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.lineSpacing = lineSpacing;
+    s.richText = supportRichText;
+    s.color = color;
+    LayoutRect* r = rectTransform();
+    Rect local = r ? r->rect() : Rect{};
+    s.extents = {local.x, local.y, extents.x, extents.y};
+    return s;
+}
+
+TextGenerator& Text::cachedTextGenerator() {
+    LayoutRect* r = rectTransform();
+    Rect local = r ? r->rect() : Rect{};
+    generator_.Populate(text, GetGenerationSettings({local.width, local.height}));
+    return generator_;
+}
+
+float Text::preferredWidth() {
+    auto s = GetGenerationSettings({0, 0});
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    return s.font ? measure_.GetPreferredWidth(text, s) : 0;
+}
+
+float Text::preferredHeight() {
+    LayoutRect* r = rectTransform();
+    auto s = GetGenerationSettings({r ? r->rect().width : 0, 0});
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    return s.font ? measure_.GetPreferredHeight(text, s) : 0;
+}
+
+const Texture* Text::mainTexture() const {
+    Font* f = fontAsset();
+    return f ? &f->AtlasTexture() : nullptr;
+}
+
+void Text::PopulateMesh(std::vector<Vertex>& mesh) {
+    const auto& quads = cachedTextGenerator().Vertices();
+    mesh.assign(quads.begin(), quads.end());
+}
+
+}  // namespace platform

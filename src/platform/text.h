@@ -1,0 +1,60 @@
+// A label: text laid out by the text generator for this object's rectangle and drawn as one
+// glyph quad per character over the font's atlas.
+//
+// The generator's result (lines, characters, quads) is kept for the rectangle the text was
+// last laid out in; mesh modifiers on the object can rewrite the quads before drawing.
+#pragma once
+
+#include <string>
+
+#include "platform/enum_codec.h"
+#include "platform/graphic.h"
+#include "platform/text_generator.h"
+
+MIRELUNE_ENUM_NAMES(platform::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                    "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
+MIRELUNE_ENUM_NAMES(platform::FontStyle, "Normal", "Bold", "Italic", "BoldAndItalic")
+MIRELUNE_ENUM_NAMES(platform::HorizontalWrapMode, "Wrap", "Overflow")
+MIRELUNE_ENUM_NAMES(platform::VerticalWrapMode, "Truncate", "Overflow")
+
+namespace platform {
+
+class Text : public Graphic {
+    MIRELUNE_COMPONENT(Text)
+public:
+    std::string text;
+    std::string font;  // a font path; empty: defaultFont
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+    bool supportRichText = true;
+
+    // The font a text without one uses.
+    static inline std::string defaultFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+
+    void SetText(std::string value) { text = std::move(value); }
+    Font* fontAsset() const;
+    TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
+
+    // Lays the text out for the current rectangle (cached while nothing changed) and returns
+    // the generator with its lines, characters and quads.
+    TextGenerator& cachedTextGenerator();
+    float preferredWidth();
+    // The height at the current width.
+    float preferredHeight();
+
+    const Texture* mainTexture() const override;
+    DrawKind drawKind() const override { return DrawKind::Glyphs; }
+
+protected:
+    void PopulateMesh(std::vector<Vertex>& mesh) override;
+
+private:
+    TextGenerator generator_;
+    TextGenerator measure_;  // preferred sizes use their own, so the drawn layout stays cached
+};
+
+}  // namespace platform
