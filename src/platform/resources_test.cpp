@@ -71,3 +71,15 @@ TEST_F(ResourcesTest, NamedFoldersMustExist) {
     EXPECT_EQ(Resources::root(), assets.path());
     unsetenv("MIRELUNE_ASSETS");
 }
+
+TEST_F(ResourcesTest, GeneratedAssetsAreSearchedFirstAndNamedLikeTheOthers) {
+    test_support::TempFolder generated;
+    generated.Write("Localization.json", R"({"keys": ["Generated"]})");
+    generated.Write("Damaged.json", "[");
+    Resources::SetGeneratedRoot(generated.path());
+    EXPECT_EQ(*Resources::ResolvePath("Localization"), generated / "Localization.json");
+    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"), assets / "fonts/NotoSans-Regular.ttf");
+    EXPECT_EQ(Resources::LoadJson("Damaged").error().substr(0, 37), "assets/Damaged.json: does not parse: ");
+    Resources::SetRoot(assets.path());  // an explicit folder drops the generated one
+    EXPECT_EQ(*Resources::ResolvePath("Localization"), assets / "Localization.json");
+}
