@@ -110,7 +110,12 @@ Result<const T*> Resources::LoadTyped(std::string_view name, Build build) {
     if (!file) return Failure{file.error()};
     if (const void* kept = FindTyped(typeid(T), *file)) return static_cast<const T*>(kept);
     Result<T> parsed = build(*file);
-    if (!parsed) return Failure{DisplayName(Relative(*file)) + ": " + parsed.error()};
+    if (!parsed) {
+        // Reading the file already names it; the parser's own reasons do not.
+        std::string name = DisplayName(Relative(*file));
+        if (parsed.error().starts_with(name + ": ")) return Failure{parsed.error()};
+        return Failure{name + ": " + parsed.error()};
+    }
     auto asset = std::make_shared<const T>(std::move(*parsed));
     return static_cast<const T*>(KeepTyped(typeid(T), *file, std::move(asset)));
 }

@@ -57,6 +57,7 @@ TEST_F(ResourcesTest, DataAssetsParseOnceAndDamageIsNamed) {
     EXPECT_EQ((*table)->keys, (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_EQ(parses, 1);
 
+    EXPECT_EQ(Resources::LoadAsset<Table>("Broken", parse).error().rfind("assets/Broken.json: does not parse: line", 0), 0u);
     assets.Write("Empty.json", "{}");
     EXPECT_EQ(Resources::LoadAsset<Table>("Empty", parse).error(), "assets/Empty.json: no keys");
     auto text = Resources::LoadTextAsset<std::string>(
