@@ -18,7 +18,7 @@ class VideosLocations {
   public:
     static constexpr std::string_view kAssetName = "VideosLocations";
 
-    std::string namesTableText;      // authoring only
+    std::string namesTableText;       // authoring only
     std::string signVideosLocations;  // authoring only
     std::vector<VideosSubject> videos;
     std::vector<VideoFileName> videosTable;        // authoring only

@@ -50,7 +50,8 @@ struct Reader {
         if (!Text(value, "arabicCategory", where, out.arabicCategory) ||
             !Text(value, "category", where, out.category, true) ||
             !Text(value, "englishCategory", where, out.englishCategory, true) ||
-            !Text(value, "text", where, out.text) || !Text(value, "arabictext", where, out.arabictext) ||
+            !Text(value, "text", where, out.text) ||
+            !Text(value, "arabictext", where, out.arabictext) ||
             !Text(value, "orginalPath", where, out.orginalPath)) {
             return false;
         }
@@ -136,6 +137,7 @@ nlohmann::ordered_json VideosLocations::ToJson() const {
         table.push_back({{"resourcePath", row.resourcePath}, {"orginalPath", row.orginalPath}});
     }
     auto& hashes = root["filesHashTable"] = ordered_json::array();
-    for (const auto& row : filesHashTable) hashes.push_back({{"guid", row.guid}, {"title", row.title}});
+    for (const auto& row : filesHashTable)
+        hashes.push_back({{"guid", row.guid}, {"title", row.title}});
     return root;
 }

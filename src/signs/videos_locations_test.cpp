@@ -40,7 +40,8 @@ TEST_F(Catalogue, ShippedAssetHasEveryCategoryAndAClipForEverySign) {
     EXPECT_EQ(categories, (std::vector<std::string>{"Numbers", "Colors", "Alphabet", "Countries",
                                                     "WeekDays", "PoliceSigns", "Social Relations",
                                                     "Directions", "Social Words"}));
-    auto again = VideosLocations::FromJson(nlohmann::json::parse(VideosLocations::Instance()->ToJson().dump()));
+    auto again = VideosLocations::FromJson(
+        nlohmann::json::parse(VideosLocations::Instance()->ToJson().dump()));
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ(*again, *VideosLocations::Instance());
 }
@@ -58,8 +59,20 @@ TEST_F(Catalogue, InstanceIsAPrivateCopyOfTheStoredAsset) {
 
 TEST(GetSignInfo, FirstMatchInTheVisibleSubjects) {
     const std::vector<VideosSubject> subjects = {
-        {"", "الأرقام", "Numbers", "", "", "", {{"", "واحد", "clips/one", ""}, {"", "اثنان", "clips/two", ""}}},
-        {"", "الألوان", "Colors", "", "", "", {{"", "أحمر", "clips/red", ""}, {"", "نسخة", "clips/two", ""}}},
+        {"",
+         "الأرقام",
+         "Numbers",
+         "",
+         "",
+         "",
+         {{"", "واحد", "clips/one", ""}, {"", "اثنان", "clips/two", ""}}},
+        {"",
+         "الألوان",
+         "Colors",
+         "",
+         "",
+         "",
+         {{"", "أحمر", "clips/red", ""}, {"", "نسخة", "clips/two", ""}}},
     };
     struct Case {
         const char* path;
@@ -91,7 +104,8 @@ TEST_F(Catalogue, GetSignInfoSearchesOnlyWhatTheUserMaySee) {
     EXPECT_EQ(text, hidden.text);
 
     const std::vector<VideosSubject> visible = {all[0]};
-    VideosLocations::SetVisibleSubjectsSource([&]() -> const std::vector<VideosSubject>& { return visible; });
+    VideosLocations::SetVisibleSubjectsSource(
+        [&]() -> const std::vector<VideosSubject>& { return visible; });
     category.clear();
     text.clear();
     EXPECT_FALSE(VideosLocations::GetSignInfo(hidden.resourcePath, category, text));
@@ -107,7 +121,8 @@ TEST_F(Catalogue, DamagedAssetNamesItselfAndTheReason) {
         {nullptr, "assets/VideosLocations: no such asset"},
         {"{\"videos\": [", "assets/VideosLocations.json: does not parse: "},
         {R"({"videos": []})", "assets/VideosLocations.json: the catalogue has no subjects"},
-        {R"({"videos": {}})", "assets/VideosLocations.json: the catalogue: \"videos\" is not a list"},
+        {R"({"videos": {}})",
+         "assets/VideosLocations.json: the catalogue: \"videos\" is not a list"},
         {R"({"videos": [{"category": "أ", "englishCategory": "Numbers", "videos": [{"text": "واحد"}]}]})",
          "assets/VideosLocations.json: videos[0].videos[0]: has no \"resourcePath\""},
         {R"({"videos": [{"category": "أ", "englishCategory": 3}]})",
@@ -131,9 +146,12 @@ TEST_F(Catalogue, DamagedAssetNamesItselfAndTheReason) {
 
 TEST(PackageAssets, FullPathJoinsWithOneSlash) {
     PackageAssets::SetDataPath("/data/app/base.apk");
-    EXPECT_EQ(PackageAssets::GetFullPath("guide.png"), "jar:file:///data/app/base.apk!/assets/guide.png");
-    EXPECT_EQ(PackageAssets::GetFullPath("/guide.png"), "jar:file:///data/app/base.apk!/assets/guide.png");
-    EXPECT_EQ(PackageAssets::GetFullPath("img/a.png"), "jar:file:///data/app/base.apk!/assets/img/a.png");
+    EXPECT_EQ(PackageAssets::GetFullPath("guide.png"),
+              "jar:file:///data/app/base.apk!/assets/guide.png");
+    EXPECT_EQ(PackageAssets::GetFullPath("/guide.png"),
+              "jar:file:///data/app/base.apk!/assets/guide.png");
+    EXPECT_EQ(PackageAssets::GetFullPath("img/a.png"),
+              "jar:file:///data/app/base.apk!/assets/img/a.png");
 }
 
 }  // namespace

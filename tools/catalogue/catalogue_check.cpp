@@ -20,8 +20,9 @@ std::string ClipProblem(const fs::path& clip) {
     auto decoder = platform::VideoDecoder::Open(clip.string(), &error);
     // The decoder's reason starts with the file when it names it.
     if (!decoder) {
-        return error.starts_with(clip.string()) ? "clip does not decode: " + error
-                                                : "clip " + clip.string() + " does not decode: " + error;
+        return error.starts_with(clip.string())
+                   ? "clip does not decode: " + error
+                   : "clip " + clip.string() + " does not decode: " + error;
     }
     if (!decoder->DecodeNext()) {
         const std::string reason =
@@ -50,7 +51,8 @@ class TranslationCheck {
         for (std::size_t i = 0; i < table_.languages.size(); ++i) {
             if (i >= item.Strings.size() || item.Strings[i].empty()) {
                 return what + " \"" + name + "\" has no " +
-                       std::string(VelkStandardExt::Localize::LanguageCodeName(table_.languages[i])) +
+                       std::string(
+                           VelkStandardExt::Localize::LanguageCodeName(table_.languages[i])) +
                        " text (key \"" + item.Key + "\")";
             }
         }
@@ -70,7 +72,8 @@ void CheckCatalogue(const AuthoredCatalogue& authored, const LocalizationTable* 
     if (table) translations.emplace(*table);
     std::map<std::string, std::string> firstUse;  // resourcePath -> where
     const auto& subjects = authored.catalogue.videos;
-    if (subjects.empty() && problems.empty()) problems.push_back({"the catalogue", "has no categories"});
+    if (subjects.empty() && problems.empty())
+        problems.push_back({"the catalogue", "has no categories"});
     for (std::size_t s = 0; s < subjects.size(); ++s) {
         const auto& subject = subjects[s];
         const std::string& where = authored.subjectWhere[s];

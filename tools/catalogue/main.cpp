@@ -9,9 +9,9 @@
 // Exit status: 0 sound, 1 problems found, 2 bad arguments.
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -101,7 +101,8 @@ std::optional<LocalizationTable> ReadTable(const std::string& path,
     }
     auto table = VelkStandardExt::Localize::ParseLocalizationTable(*text);
     for (const auto& problem : table.problems) {
-        if (!problem.warning) problems.push_back({path + ":" + std::to_string(problem.line), problem.message});
+        if (!problem.warning)
+            problems.push_back({path + ":" + std::to_string(problem.line), problem.message});
     }
     return table;
 }
@@ -147,13 +148,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path folder = options->positional.back();
-    const AuthoredCatalogue authored =
-        options->asset.empty() ? ReadNamesTable(*text, source, folder, problems)
-                               : ReadCatalogueAsset(*text, source, folder, problems);
+    const AuthoredCatalogue authored = options->asset.empty()
+                                           ? ReadNamesTable(*text, source, folder, problems)
+                                           : ReadCatalogueAsset(*text, source, folder, problems);
     CheckCatalogue(authored, table ? &*table : nullptr, problems);
 
     SortByRow(problems);
-    for (const auto& problem : problems) std::cerr << problem.where << ": " << problem.message << '\n';
+    for (const auto& problem : problems)
+        std::cerr << problem.where << ": " << problem.message << '\n';
     if (!problems.empty()) {
         std::cerr << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
         return 1;

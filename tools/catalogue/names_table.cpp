@@ -35,9 +35,11 @@ int SubjectFor(AuthoredCatalogue& out, const std::vector<std::string>& cells,
         return static_cast<int>(subjects.size()) - 1;
     }
     if (const auto at = seen.find(cells[0]); at != seen.end()) {
-        problems.push_back({where, "category \"" + cells[0] + "\" continues after another one; "
-                                   "keep its rows together (it starts on " +
-                                       out.subjectWhere[static_cast<std::size_t>(at->second)] + ")"});
+        problems.push_back({where, "category \"" + cells[0] +
+                                       "\" continues after another one; "
+                                       "keep its rows together (it starts on " +
+                                       out.subjectWhere[static_cast<std::size_t>(at->second)] +
+                                       ")"});
         return at->second;
     }
     VideosSubject subject;
@@ -111,8 +113,8 @@ AuthoredCatalogue ReadNamesTable(std::string_view text, const std::string& table
         }
         const auto cells = SplitCsvRecord(line);
         if (cells.size() != 4) {
-            problems.push_back({where, "the row has " + std::to_string(cells.size()) +
-                                           " columns, expected 4"});
+            problems.push_back(
+                {where, "the row has " + std::to_string(cells.size()) + " columns, expected 4"});
             continue;
         }
         bool complete = true;
@@ -124,7 +126,8 @@ AuthoredCatalogue ReadNamesTable(std::string_view text, const std::string& table
             }
         }
         if (!complete) continue;
-        const auto subject = static_cast<std::size_t>(SubjectFor(out, cells, where, seen, problems));
+        const auto subject =
+            static_cast<std::size_t>(SubjectFor(out, cells, where, seen, problems));
         const fs::path clip = fs::path(cells[3]).lexically_normal();
         if (clip.is_absolute() || (!clip.empty() && *clip.begin() == "..")) {
             problems.push_back({where, "clip \"" + cells[3] + "\" is outside the clips folder"});

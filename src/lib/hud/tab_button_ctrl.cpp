@@ -10,7 +10,8 @@ MIRELUNE_REGISTER(TabButtonCtrl, "TabButtonCtrl", platform::Behaviour,
                   t.Field("button", &TabButtonCtrl::button);
                   t.Operation("OnTap", &TabButtonCtrl::OnTap);)
 
-TabButtonCtrl* TabButtonCtrl::RegisterClick(TabButtonsGroup* tabButtonsGroup, platform::Button* button) {
+TabButtonCtrl* TabButtonCtrl::RegisterClick(TabButtonsGroup* tabButtonsGroup,
+                                            platform::Button* button) {
     if (!button) return nullptr;
     auto* ctrl = button->gameObject().GetOrAddComponent<TabButtonCtrl>();
     ctrl->tabButtonsGroup = platform::Ref<TabButtonsGroup>(tabButtonsGroup);

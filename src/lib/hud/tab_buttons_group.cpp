@@ -32,7 +32,8 @@ int TabButtonsGroup::GetChildIndex(const platform::Button* button) const {
 
 void TabButtonsGroup::UpdateBtnsState() {
     for (std::size_t i = 0; i < m_TabChildren.size(); ++i) {
-        if (auto* button = m_TabChildren[i].get()) button->SetInteractable(static_cast<int>(i) != index);
+        if (auto* button = m_TabChildren[i].get())
+            button->SetInteractable(static_cast<int>(i) != index);
     }
 }
 

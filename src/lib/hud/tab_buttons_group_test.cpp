@@ -85,7 +85,8 @@ TEST(TabButtonsGroup, SelectingAndTapping) {
 
 TEST(TabButtonsGroup, RebuiltButtonsAreRegisteredOnce) {
     Tabs tabs(2, -1, 0);
-    auto* extra = tabs.scene.Box("Tab2", &tabs.group->gameObject(), 120, 0, 50, 30)->AddComponent<Button>();
+    auto* extra =
+        tabs.scene.Box("Tab2", &tabs.group->gameObject(), 120, 0, 50, 30)->AddComponent<Button>();
     tabs.group->InitButtons();
     tabs.group->InitButtons();
     tabs.seen.clear();

@@ -18,7 +18,8 @@ void LanguageSelector::OnEnable() {
     if (!group) return;
     ShowLanguage(store.CurrentLanguageIndex());
     listenedGroup_ = languageSelector;
-    indexListener_ = group->onIndexChanged.AddListener([this](int index) { OnSelectLanguage(index); });
+    indexListener_ =
+        group->onIndexChanged.AddListener([this](int index) { OnSelectLanguage(index); });
 }
 
 void LanguageSelector::OnDisable() {

@@ -23,9 +23,8 @@ struct SelectorScene {
         store = owned.get();
         Localization::SetInstanceForTests(std::move(owned));
         store->SetCurrentLanguage(current);
-        store->OnPreLanguageChanged.AddListener([this](L next) {
-            events.push_back("pre " + std::to_string(static_cast<int>(next)));
-        });
+        store->OnPreLanguageChanged.AddListener(
+            [this](L next) { events.push_back("pre " + std::to_string(static_cast<int>(next))); });
         store->OnLanguageChanged.AddListener([this] {
             events.push_back("post " + std::to_string(static_cast<int>(store->CurrentLanguage())));
         });

@@ -25,7 +25,8 @@ Localization MakeStore() {
 TEST(Localization, LookupOfKnownKeys) {
     auto store = MakeStore();
     EXPECT_EQ(store.GetStringImp("Good", "", L::AR, true), "جيد");
-    EXPECT_EQ(store.GetStringImp("Good", "", L::EN, true), "Good");  // first entry of a repeated key
+    EXPECT_EQ(store.GetStringImp("Good", "", L::EN, true),
+              "Good");  // first entry of a repeated key
     EXPECT_EQ(store.GetStringImp("Fail", "", L::UR, false), "ناکام");
     EXPECT_EQ(store.GetStringImp("Good", "", L::HI, true), "");  // not a language of the store
     EXPECT_EQ(store.Items().size(), 5u);
