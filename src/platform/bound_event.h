@@ -28,7 +28,8 @@ struct FieldCodec<MessageBinding> {
     static std::string Read(const nlohmann::json& j, MessageBinding& out, LoadContext& ctx) {
         if (!j.is_object()) return "expected {\"target\", \"operation\", \"argument\"}";
         auto op = j.find("operation");
-        if (op == j.end() || !op->is_string() || op->get<std::string>().empty()) return "a binding needs an operation";
+        if (op == j.end() || !op->is_string() || op->get<std::string>().empty())
+            return "a binding needs an operation";
         auto target = j.find("target");
         if (target == j.end()) return "a binding needs a target";
         out.operation = op->get<std::string>();
@@ -37,7 +38,8 @@ struct FieldCodec<MessageBinding> {
         return FieldCodec<Ref<SceneObject>>::Read(*target, out.target, ctx);
     }
     static nlohmann::json Write(const MessageBinding& b) {
-        nlohmann::json j = {{"target", FieldCodec<Ref<SceneObject>>::Write(b.target)}, {"operation", b.operation}};
+        nlohmann::json j = {{"target", FieldCodec<Ref<SceneObject>>::Write(b.target)},
+                            {"operation", b.operation}};
         if (!b.argument.is_null()) j["argument"] = b.argument;
         return j;
     }
@@ -45,12 +47,12 @@ struct FieldCodec<MessageBinding> {
 
 template <class... Args>
 class BoundEvent : public Event<Args...> {
-public:
+  public:
     std::vector<MessageBinding> bindings;
 
     void AddBinding(SceneObject* target, std::string operation, nlohmann::json argument = nullptr) {
-        bindings.push_back({Ref<SceneObject>(target), target ? target->Path() : "", std::move(operation),
-                            std::move(argument)});
+        bindings.push_back({Ref<SceneObject>(target), target ? target->Path() : "",
+                            std::move(operation), std::move(argument)});
     }
 
     // Code listeners first, then the authored bindings in order.
@@ -60,7 +62,7 @@ public:
         for (auto& b : snapshot) Send(b, args...);
     }
 
-private:
+  private:
     static void Send(const MessageBinding& b, const Args&... args) {
         SceneObject* target = b.target.get();
         if (!target) {

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Button, "Button", Selectable,
-                  t.Field("onClick", &Button::onClick);
+MIRELUNE_REGISTER(Button, "Button", Selectable, t.Field("onClick", &Button::onClick);
                   t.Operation("Press", &Button::Press);)
 
 void Button::Press() {

@@ -9,7 +9,7 @@ namespace platform {
 
 class Button : public Selectable {
     MIRELUNE_COMPONENT(Button)
-public:
+  public:
     BoundEvent<> onClick;
 
     // Runs onClick as a click would, when the button is active and interactable.

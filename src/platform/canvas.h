@@ -16,7 +16,7 @@ class LayoutRect;
 
 class Canvas : public Behaviour {
     MIRELUNE_COMPONENT(Canvas)
-public:
+  public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;
     bool scaleWithScreenSize = true;  // false: one canvas unit is one pixel
@@ -34,10 +34,10 @@ public:
     static Vector2 ScreenToCanvas(Vector2 screen) { return {screen.x, screenSize_.y - screen.y}; }
     static Vector2 CanvasToScreen(Vector2 world) { return {world.x, screenSize_.y - world.y}; }
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     static inline Vector2 screenSize_{1280, 720};
 };
 

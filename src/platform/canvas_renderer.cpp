@@ -19,13 +19,49 @@ std::optional<Rect> Intersect(const std::optional<Rect>& clip, const Rect& r) {
     return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-void Walk(const SceneObject& object, std::optional<Rect> clip, const CanvasRenderer::GraphicVisitor& visit) {
+using Inherited = CanvasRenderer::Inherited;
+
+void Walk(const SceneObject& object, Inherited state, const CanvasRenderer::GraphicVisitor& visit) {
     if (object.IsDestroyed() || !object.activeInHierarchy()) return;
-    for (auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) visit(*g, clip);
-    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->enabled())
-        if (auto* r = object.GetComponent<LayoutRect>()) clip = Intersect(clip, r->worldRect());
-    for (size_t i = 0; i < object.childCount(); ++i) Walk(*object.GetChild(i), clip, visit);
+    const TypeInfo& graphicType = Graphic::StaticType();
+    const TypeInfo& groupType = FadeGroup::StaticType();
+    // Fade groups first: they apply to the object's own graphics too.
+    for (auto& c : object.components()) {
+        if (c->IsDestroyed() || !c->type().IsA(groupType)) continue;
+        auto* group = static_cast<FadeGroup*>(c.get());
+        if (!group->enabled()) continue;
+        if (group->ignoreParentGroups) state.alpha = 1, state.blocksRaycasts = true;
+        state.alpha *= group->alpha;
+        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+    }
+    bool masks = false;
+    for (auto& c : object.components()) {
+        if (c->IsDestroyed()) continue;
+        if (c->type().IsA(graphicType)) {
+            auto* g = static_cast<Graphic*>(c.get());
+            if (g->isActiveAndEnabled()) visit(*g, state);
+        } else if (c->type().IsA(RectMask::StaticType())) {
+            masks = masks || static_cast<RectMask*>(c.get())->enabled();
+        }
+    }
+    if (masks)
+        if (auto* r = object.GetComponent<LayoutRect>())
+            state.clip = Intersect(state.clip, r->worldRect());
+    for (size_t i = 0; i < object.childCount(); ++i) Walk(*object.GetChild(i), state, visit);
+}
+
+// A quad whose corners form an upright rectangle in one colour: the renderer fills or copies
+// those faster than general geometry.
+bool IsPlainRect(const std::vector<Vertex>& v, Rect& r) {
+    if (v.size() != 4) return false;
+    if (v[0].position.y != v[1].position.y || v[1].position.x != v[2].position.x ||
+        v[2].position.y != v[3].position.y || v[3].position.x != v[0].position.x)
+        return false;
+    if (!(v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color))
+        return false;
+    r = {v[0].position.x, v[0].position.y, v[1].position.x - v[0].position.x,
+         v[3].position.y - v[0].position.y};
+    return r.width > 0 && r.height > 0;  // not mirrored
 }
 
 Rect ToScreen(const Rect& world) {
@@ -48,7 +84,8 @@ std::vector<Canvas*> CanvasRenderer::RootCanvases() {
     std::vector<Canvas*> roots;
     if (Engine* engine = Engine::Current())
         engine->VisitAll(false, [&](const SceneObject& o) {
-            if (auto* c = o.GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) roots.push_back(c);
+            if (auto* c = o.GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas())
+                roots.push_back(c);
             return true;
         });
     std::stable_sort(roots.begin(), roots.end(),
@@ -57,27 +94,33 @@ std::vector<Canvas*> CanvasRenderer::RootCanvases() {
 }
 
 void CanvasRenderer::WalkGraphics(const GraphicVisitor& visit) {
-    for (Canvas* canvas : RootCanvases()) Walk(canvas->gameObject(), std::nullopt, visit);
+    for (Canvas* canvas : RootCanvases()) Walk(canvas->gameObject(), Inherited{}, visit);
 }
 
 void CanvasRenderer::Collect(std::vector<DrawCommand>& out) {
     out.clear();
     std::vector<Vertex> mesh;
-    WalkGraphics([&](Graphic& g, const std::optional<Rect>& clip) {
+    WalkGraphics([&](Graphic& g, const Inherited& inherited) {
         LayoutRect* rect = g.rectTransform();
         if (!rect) return;
+        const std::optional<Rect>& clip = inherited.clip;
         Color tint = g.stateTint();
-        float alpha = g.GetAlpha() * FadeGroup::EffectiveAlpha(g.gameObject());
+        float alpha = g.GetAlpha() * inherited.alpha;
         if (alpha <= 0 || tint.a <= 0 || (clip && (clip->width <= 0 || clip->height <= 0))) return;
         g.BuildMesh(mesh);
         if (mesh.empty()) return;
-        DrawCommand cmd{g.drawKind(), g.mainTexture(), {}, clip ? std::optional(ToScreen(*clip)) : std::nullopt, &g};
+        DrawCommand cmd{g.drawKind(),
+                        g.mainTexture(),
+                        {},
+                        clip ? std::optional(ToScreen(*clip)) : std::nullopt,
+                        &g};
         Affine toWorld = rect->localToWorld();
         cmd.vertices.reserve(mesh.size());
         for (const Vertex& v : mesh) {
             Color c = ToColor(v.color) * tint;
             c.a *= alpha;
-            cmd.vertices.push_back({Canvas::CanvasToScreen(toWorld.Apply(v.position)), ToColor32(c), v.uv});
+            cmd.vertices.push_back(
+                {Canvas::CanvasToScreen(toWorld.Apply(v.position)), ToColor32(c), v.uv});
         }
         out.push_back(std::move(cmd));
     });
@@ -90,12 +133,26 @@ void CanvasRenderer::Draw(const std::vector<DrawCommand>& commands, Renderer& re
         } else {
             renderer.ClearClipRect();
         }
+        Rect r;
+        if (cmd.kind != DrawKind::Glyphs && IsPlainRect(cmd.vertices, r)) {
+            const auto& v = cmd.vertices;
+            Rect uv{v[0].uv.x, v[0].uv.y, v[2].uv.x - v[0].uv.x, v[2].uv.y - v[0].uv.y};
+            if (!cmd.texture) {
+                renderer.FillRect(r, ToColor(v[0].color));
+            } else if (uv.width > 0 && uv.height > 0) {
+                renderer.DrawTexture(*cmd.texture, r, uv, ToColor(v[0].color));
+            } else {
+                renderer.DrawQuads(cmd.texture, cmd.vertices);
+            }
+            continue;
+        }
         renderer.DrawQuads(cmd.texture, cmd.vertices);
     }
     renderer.ClearClipRect();
 }
 
-CanvasRenderer::CanvasRenderer(Engine& engine, Renderer* renderer) : engine_(engine), renderer_(renderer) {
+CanvasRenderer::CanvasRenderer(Engine& engine, Renderer* renderer)
+    : engine_(engine), renderer_(renderer) {
     SetRenderer(renderer);
     hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }

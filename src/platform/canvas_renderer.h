@@ -31,12 +31,17 @@ struct DrawCommand {
 };
 
 class CanvasRenderer {
-public:
+  public:
     // Root canvases in drawing order.
     static std::vector<Canvas*> RootCanvases();
-    // Calls `visit` for every enabled graphic in drawing order with the clip in force there
-    // (canvas space), none when nothing clips it.
-    using GraphicVisitor = std::function<void(Graphic&, const std::optional<Rect>& clip)>;
+    // What the tree above a graphic imposes on it.
+    struct Inherited {
+        std::optional<Rect> clip;  // canvas space; none when nothing clips it
+        float alpha = 1;           // the fade groups' product
+        bool blocksRaycasts = true;
+    };
+    // Calls `visit` for every enabled graphic in drawing order.
+    using GraphicVisitor = std::function<void(Graphic&, const Inherited&)>;
     static void WalkGraphics(const GraphicVisitor& visit);
 
     static void Collect(std::vector<DrawCommand>& out);
@@ -55,7 +60,7 @@ public:
     Color clearColor = Color::Black();
     const std::vector<DrawCommand>& lastFrame() const { return commands_; }
 
-private:
+  private:
     void RenderFrame();
     Engine& engine_;
     Renderer* renderer_;

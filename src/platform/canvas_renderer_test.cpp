@@ -1,9 +1,10 @@
+#include "platform/canvas_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/canvas_renderer.h"
 #include "platform/fade_group.h"
 #include "platform/interface_test_scene.h"
 #include "platform/mesh_modifier.h"
@@ -28,7 +29,7 @@ void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
 // Mirrors every quad of its graphic about the rectangle's vertical centre line.
 class Mirror : public Behaviour, public MeshModifier {
     MIRELUNE_COMPONENT(Mirror)
-public:
+  public:
     void ModifyMesh(Graphic&, std::vector<Vertex>& mesh) override {
         for (auto& v : mesh) v.position.x = -v.position.x;
     }
@@ -104,7 +105,8 @@ TEST(CanvasRendererTest, TextExposesItsLayoutAndModifiersRewriteTheQuads) {
 TEST(CanvasRendererTest, DrawsOntoTheRendererWithCanvasYUp) {
     Engine engine;
     std::string error;
-    auto renderer = Renderer::Create({.width = 64, .height = 48, .mode = RendererMode::Headless}, &error);
+    auto renderer =
+        Renderer::Create({.width = 64, .height = 48, .mode = RendererMode::Headless}, &error);
     ASSERT_TRUE(renderer) << error;
     InterfaceSystems systems(engine, renderer.get());
     systems.drawing.ownsFrame = false;

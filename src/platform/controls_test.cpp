@@ -30,13 +30,14 @@ TEST(SliderTest, PressAndDragSetTheValueAlongTheSlider) {
     s.Down({150, 110});  // a quarter along: 2.5, rounded half to even
     EXPECT_EQ(slider->Value(), 2);
     s.DragTo({150, 110}, {250, 110});
-    EXPECT_EQ(slider->Value(), 8);  // 7.5 → 8
+    EXPECT_EQ(slider->Value(), 8);     // 7.5 → 8
     s.DragTo({250, 110}, {900, 110});  // past the end
     EXPECT_EQ(slider->Value(), 10);
     s.Up({900, 110});
     EXPECT_EQ(seen.front(), 2);
     EXPECT_EQ(seen.back(), 10);
-    for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << "notified without a change";
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_NE(seen[i], seen[i - 1]) << "notified without a change";
     EXPECT_NEAR(fill->worldRect().width, 200, 1e-3);
 
     size_t notified = seen.size();
@@ -88,7 +89,8 @@ struct ScrollScene : InterfaceScene {
         content->anchoredPosition = {0, 0};
         auto* button = Box("Row", c, 0, -50, 200, 50)->AddComponent<Button>();
         button->onClick.AddListener([this] { ++clicks; });
-        button->GetComponent<LayoutRect>()->anchorMin = button->GetComponent<LayoutRect>()->anchorMax = {0, 1};
+        button->GetComponent<LayoutRect>()->anchorMin =
+            button->GetComponent<LayoutRect>()->anchorMax = {0, 1};
         scroll->content = content;
         scroll->horizontal = false;
         scroll->movementType = type;

@@ -8,14 +8,15 @@
 #include <array>
 #include <string>
 
-#include "platform/scene_object.h"  // field_codec.h needs SceneObject complete
 #include "platform/field_codec.h"
+#include "platform/scene_object.h"  // field_codec.h needs SceneObject complete
 
 namespace platform {
 
 template <class E, size_t N>
 struct NamedEnumCodec {
-    static std::string Read(const nlohmann::json& j, E& out, const std::array<const char*, N>& names) {
+    static std::string Read(const nlohmann::json& j, E& out,
+                            const std::array<const char*, N>& names) {
         if (j.is_number_integer()) {
             int v = j.get<int>();
             if (v < 0 || v >= static_cast<int>(N)) return "value out of range";
@@ -43,13 +44,13 @@ struct NamedEnumCodec {
 
 }  // namespace platform
 
-#define MIRELUNE_ENUM_NAMES(Type, ...)                                                    \
-    template <>                                                                           \
-    struct platform::FieldCodec<Type> {                                                   \
-        static constexpr std::array kNames{__VA_ARGS__};                                  \
-        using Codec = ::platform::NamedEnumCodec<Type, kNames.size()>;                    \
+#define MIRELUNE_ENUM_NAMES(Type, ...)                                                          \
+    template <>                                                                                 \
+    struct platform::FieldCodec<Type> {                                                         \
+        static constexpr std::array kNames{__VA_ARGS__};                                        \
+        using Codec = ::platform::NamedEnumCodec<Type, kNames.size()>;                          \
         static std::string Read(const nlohmann::json& j, Type& out, ::platform::LoadContext&) { \
-            return Codec::Read(j, out, kNames);                                           \
-        }                                                                                 \
-        static nlohmann::json Write(const Type& v) { return Codec::Write(v, kNames); }   \
+            return Codec::Read(j, out, kNames);                                                 \
+        }                                                                                       \
+        static nlohmann::json Write(const Type& v) { return Codec::Write(v, kNames); }          \
     };

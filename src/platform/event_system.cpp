@@ -22,7 +22,8 @@ std::vector<InputHandler*> HandlersOn(const SceneObject& object, InputEvents e) 
     if (object.IsDestroyed() || !object.activeInHierarchy()) return out;
     for (auto& c : object.components()) {
         auto* h = dynamic_cast<InputHandler*>(c.get());
-        if (h && !c->IsDestroyed() && c->isActiveAndEnabled() && Wants(h->Handles(), e)) out.push_back(h);
+        if (h && !c->IsDestroyed() && c->isActiveAndEnabled() && Wants(h->Handles(), e))
+            out.push_back(h);
     }
     return out;
 }
@@ -68,33 +69,56 @@ void EventSystem::ProcessQueued() {
     std::deque<InputEvent> batch;
     batch.swap(queue_);
     for (auto& e : batch) Process(e);
+    RefreshHover();
+}
+
+void EventSystem::RefreshHover() {
+    for (auto& [id, p] : pointers_) {
+        if (!p.tracking || p.dragging) continue;
+        Graphic* g = Raycast(p.position);
+        UpdateHover(p, g ? &g->gameObject() : nullptr);
+    }
 }
 
 void EventSystem::Process(const InputEvent& e) {
     Pointer& p = pointers_[e.pointerId];
     Vector2 at = Canvas::ScreenToCanvas(e.position);
+    bool pointerEvent = e.type == InputEventType::PointerDown ||
+                        e.type == InputEventType::PointerMove ||
+                        e.type == InputEventType::PointerUp;
+    if (pointerEvent && (e.pointerId == 0 || e.type == InputEventType::PointerDown))
+        p.tracking = true;
     switch (e.type) {
-        case InputEventType::PointerDown: PointerDown(p, at); break;
-        case InputEventType::PointerMove: PointerMove(p, at); break;
-        case InputEventType::PointerUp: PointerUp(p, at, e.pointerId != 0); break;
+        case InputEventType::PointerDown:
+            PointerDown(p, at);
+            break;
+        case InputEventType::PointerMove:
+            PointerMove(p, at);
+            break;
+        case InputEventType::PointerUp:
+            PointerUp(p, at, e.pointerId != 0);
+            break;
         case InputEventType::Scroll: {
             p.data.scrollDelta = e.delta;
             Send(Below(hoveredObject(e.pointerId), InputEvents::Scroll), InputEvents::Scroll,
                  [&](InputHandler& h) { h.OnScroll(p.data); });
             break;
         }
-        case InputEventType::KeyDown: KeyDown(e); break;
+        case InputEventType::KeyDown:
+            KeyDown(e);
+            break;
         case InputEventType::TextInput:
-            Send(selected_.get(), InputEvents::Keyboard, [&](InputHandler& h) { h.OnTextInput(e.text); });
+            Send(selected_.get(), InputEvents::Keyboard,
+                 [&](InputHandler& h) { h.OnTextInput(e.text); });
             break;
     }
 }
 
 Graphic* EventSystem::Raycast(Vector2 point) {
     Graphic* top = nullptr;
-    CanvasRenderer::WalkGraphics([&](Graphic& g, const std::optional<Rect>& clip) {
-        if (!g.raycastTarget || (clip && !clip->Contains(point))) return;
-        if (!FadeGroup::BlocksRaycasts(g.gameObject()) || !g.Raycast(point)) return;
+    CanvasRenderer::WalkGraphics([&](Graphic& g, const CanvasRenderer::Inherited& inherited) {
+        if (!g.raycastTarget || !inherited.blocksRaycasts) return;
+        if ((inherited.clip && !inherited.clip->Contains(point)) || !g.Raycast(point)) return;
         top = &g;  // later in drawing order is on top
     });
     return top;
@@ -108,7 +132,9 @@ bool EventSystem::ScreenCentre(const SceneObject& object, Vector2& screen) {
     return true;
 }
 
-bool EventSystem::IsPointerOverObject(int pointerId) const { return hoveredObject(pointerId) != nullptr; }
+bool EventSystem::IsPointerOverObject(int pointerId) const {
+    return hoveredObject(pointerId) != nullptr;
+}
 
 SceneObject* EventSystem::hoveredObject(int pointerId) const {
     auto it = pointers_.find(pointerId);
@@ -127,10 +153,12 @@ void EventSystem::UpdateHover(Pointer& p, SceneObject* hit) {
     p.data.position = p.position;
     for (auto& r : old)
         if (r && !contains(chain, r.get()))
-            Send(r.get(), InputEvents::PointerEnter, [&](InputHandler& h) { h.OnPointerExit(p.data); });
+            Send(r.get(), InputEvents::PointerEnter,
+                 [&](InputHandler& h) { h.OnPointerExit(p.data); });
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (*it && !contains(old, it->get()))
-            Send(it->get(), InputEvents::PointerEnter, [&](InputHandler& h) { h.OnPointerEnter(p.data); });
+            Send(it->get(), InputEvents::PointerEnter,
+                 [&](InputHandler& h) { h.OnPointerEnter(p.data); });
 }
 
 void EventSystem::PointerDown(Pointer& p, Vector2 at) {
@@ -169,7 +197,8 @@ void EventSystem::PointerMove(Pointer& p, Vector2 at) {
         p.dragging = p.data.dragging = true;
         Send(p.drag.get(), InputEvents::Drag, [&](InputHandler& h) { h.OnBeginDrag(p.data); });
         if (p.press && p.press.get() != p.drag.get()) {
-            Send(p.press.get(), InputEvents::PointerUp, [&](InputHandler& h) { h.OnPointerUp(p.data); });
+            Send(p.press.get(), InputEvents::PointerUp,
+                 [&](InputHandler& h) { h.OnPointerUp(p.data); });
             p.eligibleForClick = false;
             p.press = nullptr;
         }
@@ -191,12 +220,14 @@ void EventSystem::PointerUp(Pointer& p, Vector2 at, bool finger) {
     if (!under) under = Below(hit, InputEvents::PointerClick);
     if (press && p.eligibleForClick && under == press)
         Send(press, InputEvents::PointerClick, [&](InputHandler& h) { h.OnPointerClick(p.data); });
-    if (p.dragging) Send(p.drag.get(), InputEvents::Drag, [&](InputHandler& h) { h.OnEndDrag(p.data); });
+    if (p.dragging)
+        Send(p.drag.get(), InputEvents::Drag, [&](InputHandler& h) { h.OnEndDrag(p.data); });
     p.press = nullptr;
     p.drag = nullptr;
     p.dragging = p.data.dragging = false;
     p.data.pressed = nullptr;
     // A lifted finger is over nothing.
+    p.tracking = !finger;
     UpdateHover(p, finger ? nullptr : hit);
 }
 
@@ -220,10 +251,17 @@ void EventSystem::KeyDown(const InputEvent& e) {
     Send(target, InputEvents::Keyboard, [&](InputHandler& h) { used = h.OnKey(e) || used; });
     if (used) return;
     switch (e.key) {
-        case Key::Tab: Navigate(HasModifier(e.modifiers, KeyModifiers::Shift)); break;
-        case Key::Return: Send(target, InputEvents::Submit, [](InputHandler& h) { h.OnSubmit(); }); break;
-        case Key::Escape: SetSelectedGameObject(nullptr); break;
-        default: break;
+        case Key::Tab:
+            Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
+            break;
+        case Key::Return:
+            Send(target, InputEvents::Submit, [](InputHandler& h) { h.OnSubmit(); });
+            break;
+        case Key::Escape:
+            SetSelectedGameObject(nullptr);
+            break;
+        default:
+            break;
     }
 }
 
@@ -232,7 +270,8 @@ void EventSystem::Navigate(bool backwards) {
     for (Selectable* s : Selectable::AllSelectables())
         if (s->navigation != NavigationMode::None && s->IsInteractable()) all.push_back(s);
     if (all.empty()) return;
-    auto it = std::find_if(all.begin(), all.end(), [&](Selectable* s) { return &s->gameObject() == selected_.get(); });
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](Selectable* s) { return &s->gameObject() == selected_.get(); });
     size_t n = all.size();
     size_t next;
     if (it == all.end()) {

@@ -35,7 +35,7 @@ class Graphic;
 class SceneObject;
 
 class EventSystem {
-public:
+  public:
     explicit EventSystem(Engine& engine);
     ~EventSystem();
     EventSystem(const EventSystem&) = delete;
@@ -61,10 +61,11 @@ public:
 
     float dragThreshold = 10;  // pixels
 
-private:
+  private:
     struct Pointer {
         Vector2 position;
         bool down = false;
+        bool tracking = false;  // a mouse always once seen; a finger while it touches
         std::vector<Ref<SceneObject>> hovered;  // the hit object and its ancestors
         Ref<SceneObject> press;
         Ref<SceneObject> drag;
@@ -78,6 +79,8 @@ private:
     void PointerMove(Pointer& p, Vector2 at);
     void PointerUp(Pointer& p, Vector2 at, bool finger);
     void UpdateHover(Pointer& p, SceneObject* hit);
+    // Objects move, appear and vanish under a pointer that stays still.
+    void RefreshHover();
     void KeyDown(const InputEvent& e);
     void Navigate(bool backwards);
 

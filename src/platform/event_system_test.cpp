@@ -25,7 +25,7 @@ struct ButtonScene : InterfaceScene {
 
 class Target : public Behaviour {
     MIRELUNE_COMPONENT(Target)
-public:
+  public:
     std::string got;
     void Show(std::string text) { got += text + ";"; }
 };
@@ -46,21 +46,24 @@ TEST(EventSystemTest, ButtonClicksOnlyWhenPressedAndReleasedOverIt) {
     auto tapOn = [](ButtonScene& s) { s.Tap(kOn); };
     const Case cases[] = {
         {"press and release on it", {}, tapOn, 1},
-        {"press on, move off, release off", {},
+        {"press on, move off, release off",
+         {},
          [](ButtonScene& s) {
              s.Down(kOn);
              s.Move(kOff);
              s.Up(kOff);
          },
          0},
-        {"press off, release on", {},
+        {"press off, release on",
+         {},
          [](ButtonScene& s) {
              s.Down(kOff);
              s.Move(kOn);
              s.Up(kOn);
          },
          0},
-        {"small wobble while pressed", {},
+        {"small wobble while pressed",
+         {},
          [](ButtonScene& s) {
              s.Down(kOn);
              s.Move(kOn + Vector2{4, 3});
@@ -70,21 +73,27 @@ TEST(EventSystemTest, ButtonClicksOnlyWhenPressedAndReleasedOverIt) {
         {"not interactable", [](ButtonScene& s) { s.control->interactable = false; }, tapOn, 0},
         {"disabled component", [](ButtonScene& s) { s.control->SetEnabled(false); }, tapOn, 0},
         {"parent fade group not interactable",
-         [](ButtonScene& s) { s.canvas->AddComponent<FadeGroup>()->interactable = false; }, tapOn, 0},
-        {"blocking panel drawn over it", [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720); }, tapOn,
+         [](ButtonScene& s) { s.canvas->AddComponent<FadeGroup>()->interactable = false; }, tapOn,
          0},
+        {"blocking panel drawn over it",
+         [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720); }, tapOn, 0},
         {"panel over it that lets the pointer through",
          [](ButtonScene& s) {
-             s.Box("Panel", nullptr, 0, 0, 1280, 720)->AddComponent<FadeGroup>()->blocksRaycasts = false;
+             s.Box("Panel", nullptr, 0, 0, 1280, 720)->AddComponent<FadeGroup>()->blocksRaycasts =
+                 false;
          },
          tapOn, 1},
         {"panel over it without raycast target",
-         [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720)->GetComponent<Image>()->raycastTarget = false; },
+         [](ButtonScene& s) {
+             s.Box("Panel", nullptr, 0, 0, 1280, 720)->GetComponent<Image>()->raycastTarget = false;
+         },
          tapOn, 1},
-        {"hidden panel over it", [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720)->SetActive(false); },
-         tapOn, 1},
+        {"hidden panel over it",
+         [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720)->SetActive(false); }, tapOn,
+         1},
         {"panel drawn under it (earlier sibling)",
-         [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720)->SetAsFirstSibling(); }, tapOn, 1},
+         [](ButtonScene& s) { s.Box("Panel", nullptr, 0, 0, 1280, 720)->SetAsFirstSibling(); },
+         tapOn, 1},
         {"its parent hidden",
          [](ButtonScene& s) {
              auto* parent = s.Box("Parent", nullptr, 0, 0, 10, 10);
@@ -119,6 +128,13 @@ TEST(EventSystemTest, PointerOverFollowsTheTopmostTarget) {
     EXPECT_TRUE(s.events.IsPointerOverObject());
     EXPECT_EQ(s.events.hoveredObject(), s.button);
     EXPECT_EQ(s.control->currentSelectionState(), SelectionState::Highlighted);
+    // The pointer stays still while the button goes away and comes back.
+    s.button->SetActive(false);
+    s.Frame();
+    EXPECT_FALSE(s.events.IsPointerOverObject());
+    s.button->SetActive(true);
+    s.Frame();
+    EXPECT_EQ(s.events.hoveredObject(), s.button);
     s.Move(kOff);
     EXPECT_FALSE(s.events.IsPointerOverObject());
     EXPECT_EQ(s.control->currentSelectionState(), SelectionState::Normal);

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Graphic, "Graphic", Behaviour,
-                  t.Field("color", &Graphic::color);
+MIRELUNE_REGISTER(Graphic, "Graphic", Behaviour, t.Field("color", &Graphic::color);
                   t.Field("raycastTarget", &Graphic::raycastTarget);)
 
 void Graphic::Awake() { gameObject().GetOrAddComponent<LayoutRect>(); }
@@ -17,6 +16,7 @@ LayoutRect* Graphic::rectTransform() const { return gameObject().GetComponent<La
 void Graphic::BuildMesh(std::vector<Vertex>& mesh) {
     mesh.clear();
     PopulateMesh(mesh);
+    if (MeshModifier::LiveCount() == 0) return;
     for (auto& c : gameObject().components())
         if (auto* modifier = dynamic_cast<MeshModifier*>(c.get()); modifier && !c->IsDestroyed())
             if (c->isActiveAndEnabled()) modifier->ModifyMesh(*this, mesh);

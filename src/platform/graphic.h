@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/behaviour.h"
-#include "platform/scene_object.h"
 #include "platform/geometry.h"
+#include "platform/scene_object.h"
 #include "platform/text_vertex.h"
 
 namespace platform {
@@ -22,7 +22,7 @@ enum class DrawKind { Fill, Texture, Glyphs };
 
 class Graphic : public Behaviour {
     MIRELUNE_COMPONENT(Graphic)
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 
@@ -40,13 +40,14 @@ public:
     // Whether a world point falls on this graphic.
     virtual bool Raycast(Vector2 worldPoint) const;
 
-protected:
+  protected:
     void Awake() override;
     // One quad for the whole rectangle in `color`; subclasses lay out their own.
     virtual void PopulateMesh(std::vector<Vertex>& mesh);
-    static void AddQuad(std::vector<Vertex>& mesh, const Rect& r, Color c, const Rect& uv = {0, 0, 1, 1});
+    static void AddQuad(std::vector<Vertex>& mesh, const Rect& r, Color c,
+                        const Rect& uv = {0, 0, 1, 1});
 
-private:
+  private:
     float rendererAlpha_ = 1;
     Color stateTint_ = Color::White();
 };

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Image, "Image", Graphic,
-                  t.Field("sprite", &Image::sprite);
+MIRELUNE_REGISTER(Image, "Image", Graphic, t.Field("sprite", &Image::sprite);
                   t.Field("preserveAspect", &Image::preserveAspect);)
 
 const Texture* Image::mainTexture() const {

@@ -10,21 +10,23 @@ namespace platform {
 
 class Image : public Graphic {
     MIRELUNE_COMPONENT(Image)
-public:
+  public:
     std::string sprite;
     bool preserveAspect = false;
 
     // Shown instead of `sprite` while not empty (a selectable's state sprites).
     const std::string& overrideSprite() const { return overrideSprite_; }
     void SetOverrideSprite(std::string path) { overrideSprite_ = std::move(path); }
-    const std::string& activeSprite() const { return overrideSprite_.empty() ? sprite : overrideSprite_; }
+    const std::string& activeSprite() const {
+        return overrideSprite_.empty() ? sprite : overrideSprite_;
+    }
 
     const Texture* mainTexture() const override;
 
-protected:
+  protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
 
-private:
+  private:
     std::string overrideSprite_;
 };
 

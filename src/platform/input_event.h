@@ -37,9 +37,15 @@ struct InputEvent {
         e.pointerId = id;
         return e;
     }
-    static InputEvent Down(Vector2 p, int id = 0) { return Pointer(InputEventType::PointerDown, p, id); }
-    static InputEvent Up(Vector2 p, int id = 0) { return Pointer(InputEventType::PointerUp, p, id); }
-    static InputEvent Move(Vector2 p, int id = 0) { return Pointer(InputEventType::PointerMove, p, id); }
+    static InputEvent Down(Vector2 p, int id = 0) {
+        return Pointer(InputEventType::PointerDown, p, id);
+    }
+    static InputEvent Up(Vector2 p, int id = 0) {
+        return Pointer(InputEventType::PointerUp, p, id);
+    }
+    static InputEvent Move(Vector2 p, int id = 0) {
+        return Pointer(InputEventType::PointerMove, p, id);
+    }
     static InputEvent KeyPress(Key k, KeyModifiers m = KeyModifiers::None) {
         InputEvent e;
         e.type = InputEventType::KeyDown;

@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "platform/graphic.h"
+#include "platform/input_caret.h"
+#include "platform/layout_rect.h"
 #include "platform/text.h"
 #include "platform/text_utf8.h"
 
 namespace platform {
 
-MIRELUNE_REGISTER(InputField, "InputField", Selectable,
-                  t.Field("text", &InputField::text);
+MIRELUNE_REGISTER(InputField, "InputField", Selectable, t.Field("text", &InputField::text);
                   t.Field("textComponent", &InputField::textComponent);
                   t.Field("placeholder", &InputField::placeholder);
                   t.Field("contentType", &InputField::contentType);
                   t.Field("characterLimit", &InputField::characterLimit);
+                  t.Field("caretColor", &InputField::caretColor);
                   t.Field("readOnly", &InputField::readOnly);
                   t.Field("onValueChanged", &InputField::onValueChanged);
                   t.Field("onEndEdit", &InputField::onEndEdit);
@@ -28,7 +30,9 @@ std::u32string Limit(std::u32string s, int limit) {
     return s;
 }
 
-bool IsAsciiAlnum(char32_t c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+bool IsAsciiAlnum(char32_t c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
 
 }  // namespace
 
@@ -55,6 +59,28 @@ void InputField::ActivateInputField() {
     focused_ = true;
     caret_ = static_cast<int>(DecodeUtf8(text).size());
     Select();
+    ShowCaret();
+}
+
+void InputField::ShowCaret() {
+    Text* label = textComponent.get();
+    if (!caretGraphic_ && label) {
+        // A copy of a focused field brings its caret along; reuse it.
+        if (SceneObject* existing = label->gameObject().Find("Caret"))
+            caretGraphic_ = existing->GetComponent<InputCaret>();
+    }
+    if (!caretGraphic_ && label) {
+        auto* o = SceneObject::Create("Caret", &label->gameObject());
+        o->AddComponent<LayoutRect>()->Stretch();
+        caretGraphic_ = o->AddComponent<InputCaret>();
+        caretGraphic_->raycastTarget = false;
+        caretGraphic_->field = this;
+    }
+    if (InputCaret* c = caretGraphic_.get()) {
+        c->field = this;
+        c->color = caretColor;
+        c->Restart();
+    }
 }
 
 void InputField::DeactivateInputField() {
@@ -67,7 +93,9 @@ void InputField::SetCaretPosition(int position) {
     caret_ = std::clamp(position, 0, static_cast<int>(DecodeUtf8(text).size()));
 }
 
-InputEvents InputField::Handles() const { return Selectable::Handles() | InputEvents::Keyboard; }
+InputEvents InputField::Handles() const {
+    return Selectable::Handles() | InputEvents::Keyboard | InputEvents::Submit;
+}
 
 // Pressing a field that kept the focus after Return starts editing again.
 void InputField::OnPointerDown(const PointerEventData& e) {
@@ -87,6 +115,7 @@ void InputField::OnDeselect() {
 
 bool InputField::OnKey(const InputEvent& e) {
     if (!focused_) return false;
+    ShowCaret();
     std::u32string s = DecodeUtf8(text);
     int n = static_cast<int>(s.size());
     switch (e.key) {
@@ -102,20 +131,34 @@ bool InputField::OnKey(const InputEvent& e) {
                 Replace(s, caret_);
             }
             return true;
-        case Key::Left: caret_ = std::max(0, caret_ - 1); return true;
-        case Key::Right: caret_ = std::min(n, caret_ + 1); return true;
-        case Key::Home: caret_ = 0; return true;
-        case Key::End: caret_ = n; return true;
-        case Key::Return: DeactivateInputField(); return true;
+        case Key::Left:
+            caret_ = std::max(0, caret_ - 1);
+            return true;
+        case Key::Right:
+            caret_ = std::min(n, caret_ + 1);
+            return true;
+        case Key::Home:
+            caret_ = 0;
+            return true;
+        case Key::End:
+            caret_ = n;
+            return true;
+        case Key::Return:
+            DeactivateInputField();
+            return true;
         // Editing ends; the event system then moves or clears the focus.
         case Key::Tab:
-        case Key::Escape: DeactivateInputField(); return false;
-        default: return false;
+        case Key::Escape:
+            DeactivateInputField();
+            return false;
+        default:
+            return false;
     }
 }
 
 void InputField::OnTextInput(const std::string& utf8) {
     if (!focused_ || readOnly) return;
+    ShowCaret();
     std::u32string s = DecodeUtf8(text);
     int caret = caret_;
     for (char32_t c : DecodeUtf8(utf8)) {
@@ -131,7 +174,8 @@ bool InputField::Accepts(const std::u32string& s, int at, char32_t c) const {
     if (c < 0x20 || c == 0x7F) return false;  // single line: no control characters
     switch (contentType) {
         case ContentType::Standard:
-        case ContentType::Password: return true;
+        case ContentType::Password:
+            return true;
         case ContentType::IntegerNumber:
             if (c >= '0' && c <= '9') return !(at == 0 && !s.empty() && s[0] == '-');
             return c == '-' && at == 0 && (s.empty() || s[0] != '-');

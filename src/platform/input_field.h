@@ -15,6 +15,7 @@
 namespace platform {
 
 class Graphic;
+class InputCaret;
 class Text;
 
 enum class ContentType { Standard, Password, IntegerNumber, EmailAddress };
@@ -27,10 +28,11 @@ namespace platform {
 
 class InputField : public Selectable {
     MIRELUNE_COMPONENT(InputField)
-public:
+  public:
     std::string text;
     Ref<Text> textComponent;
     Ref<Graphic> placeholder;
+    Color caretColor = Color::Black();
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;
     bool readOnly = false;
@@ -53,20 +55,25 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnSelect() override;
     void OnDeselect() override;
+    // Return on a field that has the focus but is not editing starts editing again.
+    void OnSubmit() override { ActivateInputField(); }
     bool OnKey(const InputEvent& e) override;
     void OnTextInput(const std::string& utf8) override;
 
-protected:
+  protected:
     void OnDisable() override;
     void LateUpdate() override;
 
-private:
+  private:
     bool Accepts(const std::u32string& current, int at, char32_t c) const;
     void Replace(std::u32string value, int caret);
     void ShowText();
 
+    void ShowCaret();
+
     bool focused_ = false;
     int caret_ = 0;
+    Ref<InputCaret> caretGraphic_;
 };
 
 }  // namespace platform

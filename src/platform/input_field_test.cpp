@@ -1,6 +1,7 @@
+#include "platform/input_field.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/input_field.h"
 #include "platform/interface_test_scene.h"
 #include "platform/text.h"
 
@@ -44,11 +45,16 @@ TEST(InputFieldTest, TypingIsFilteredLimitedAndMasked) {
     };
     const Case cases[] = {
         {ContentType::Standard, 0, "abc def", "abc def", "abc def"},
-        {ContentType::Password, 0, "s\xC3\xA9" "cret", "s\xC3\xA9" "cret", "******"},
+        {ContentType::Password, 0,
+         "s\xC3\xA9"
+         "cret",
+         "s\xC3\xA9"
+         "cret",
+         "******"},
         {ContentType::Standard, 4, "abcdef", "abcd", "abcd"},
         // The limit counts characters, not bytes: three Arabic letters of two bytes each.
-        {ContentType::Standard, 3, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", "\xD9\x85\xD8\xB1\xD8\xAD",
-         "\xD9\x85\xD8\xB1\xD8\xAD"},
+        {ContentType::Standard, 3, "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
+         "\xD9\x85\xD8\xB1\xD8\xAD", "\xD9\x85\xD8\xB1\xD8\xAD"},
         {ContentType::IntegerNumber, 0, "-12a3-4", "-1234", "-1234"},
         {ContentType::EmailAddress, 0, "@a@b..c d", "a@b.cd", "a@b.cd"},
         {ContentType::Standard, 0, "line\nbreak\ttab", "linebreaktab", "linebreaktab"},
@@ -87,6 +93,9 @@ TEST(InputFieldTest, EditingKeysCaretAndEndOfEditing) {
     s.Key(Key::Return);
     EXPECT_FALSE(s.field->isFocused());
     EXPECT_EQ(s.ends, (std::vector<std::string>{"b"}));
+    s.Key(Key::Return);  // still focused: editing starts again
+    EXPECT_TRUE(s.field->isFocused());
+    s.Key(Key::Return);
     s.field->SetText("");
     s.Frame();
     EXPECT_TRUE(s.hint->enabled());
@@ -95,5 +104,28 @@ TEST(InputFieldTest, EditingKeysCaretAndEndOfEditing) {
     s.Tap({1000, 600});
     EXPECT_FALSE(s.field->isFocused());
     EXPECT_EQ(s.events.currentSelectedGameObject(), nullptr);
-    EXPECT_EQ(s.ends.size(), 2u);
+    EXPECT_EQ(s.ends.size(), 3u);
+}
+
+TEST(InputFieldTest, CaretIsDrawnAtTheCaretWhileFocused) {
+    FieldScene s;
+    s.label->rectTransform()->Stretch();
+    auto caretX = [&]() -> float {
+        for (auto& cmd : s.systems.drawing.lastFrame())
+            if (cmd.source->name() == "Caret") return cmd.Bounds().x;
+        return -1;
+    };
+    s.Tap({150, 120});
+    float empty = caretX();
+    EXPECT_GE(empty, 100);
+    EXPECT_LT(empty, 110);
+    s.Type("ab");
+    float end = caretX();
+    EXPECT_GT(end, empty);
+    s.Key(Key::Left);
+    float between = caretX();
+    EXPECT_GT(between, empty);
+    EXPECT_LT(between, end);
+    s.Key(Key::Return);
+    EXPECT_EQ(caretX(), -1) << "no caret once editing ends";
 }

@@ -19,8 +19,8 @@ enum class InputEvents : unsigned {
     PointerClick = 1 << 3,
     Drag = 1 << 4,  // begin drag, drag, end drag
     Scroll = 1 << 5,
-    Select = 1 << 6,  // select and deselect (focus)
-    Submit = 1 << 7,  // Return on the selected object
+    Select = 1 << 6,    // select and deselect (focus)
+    Submit = 1 << 7,    // Return on the selected object
     Keyboard = 1 << 8,  // other keys and text input on the selected object
 };
 constexpr InputEvents operator|(InputEvents a, InputEvents b) {
@@ -42,7 +42,7 @@ struct PointerEventData {
 };
 
 class InputHandler {
-public:
+  public:
     virtual ~InputHandler() = default;
     virtual InputEvents Handles() const = 0;
 

@@ -6,13 +6,16 @@
 #include "platform/font.h"
 #include "platform/log.h"
 #include "platform/png_codec.h"
+#include "platform/resources.h"
 #include "platform/texture.h"
 
 namespace platform {
 namespace {
 
 struct State {
-    std::string root = "assets";
+    std::vector<std::string> fallbacks = {
+        "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"};
     InterfaceAssets::FontLoader fonts;
     InterfaceAssets::TextureLoader textures;
     // Failed loads are kept as null so a missing file is logged once, not every frame.
@@ -25,8 +28,10 @@ State& S() {
     return state;
 }
 
-std::string Resolve(const std::string& path) {
-    return !path.empty() && path[0] == '/' ? path : S().root + "/" + path;
+Result<std::string> Resolve(const std::string& path,
+                            std::initializer_list<std::string_view> extensions) {
+    if (!path.empty() && path[0] == '/') return path;
+    return Resources::ResolvePath(path, extensions);
 }
 
 }  // namespace
@@ -37,8 +42,14 @@ Font* InterfaceAssets::LoadFont(const std::string& path) {
     auto [it, fresh] = S().fontCache.try_emplace(path);
     if (fresh) {
         std::string error;
-        it->second = Font::Load(Resolve(path), &error);
-        if (!it->second) Log::Error("font " + path + ": " + error);
+        auto file = Resolve(path, {".ttf", ".otf"});
+        if (file) it->second = Font::Load(*file, &error);
+        if (!it->second) {
+            Log::Error("font " + path + ": " + (file ? error : file.error()));
+        } else {
+            for (auto& fallback : S().fallbacks)
+                if (fallback != *file) it->second->AddFallback(fallback);
+        }
     }
     return it->second.get();
 }
@@ -49,12 +60,13 @@ const Texture* InterfaceAssets::LoadTexture(const std::string& path) {
     auto [it, fresh] = S().textureCache.try_emplace(path);
     if (fresh) {
         std::string error;
-        std::string file = Resolve(path);
-        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
-        if (auto texture = ReadPng(file, &error)) {
+        auto file = Resolve(path, {".png"});
+        std::optional<Texture> texture;
+        if (file) texture = ReadPng(*file, &error);
+        if (texture) {
             it->second = std::make_unique<Texture>(std::move(*texture));
         } else {
-            Log::Error("texture " + path + ": " + error);
+            Log::Error("texture " + path + ": " + (file ? error : file.error()));
         }
     }
     return it->second.get();
@@ -65,7 +77,9 @@ void InterfaceAssets::SetLoaders(FontLoader fonts, TextureLoader textures) {
     S().textures = std::move(textures);
 }
 
-void InterfaceAssets::SetRoot(std::string root) { S().root = std::move(root); }
+void InterfaceAssets::SetFontFallbacks(std::vector<std::string> files) {
+    S().fallbacks = std::move(files);
+}
 
 void InterfaceAssets::Reset() {
     S().fonts = nullptr;

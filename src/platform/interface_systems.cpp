@@ -6,7 +6,10 @@
 namespace platform {
 
 InterfaceSystems::InterfaceSystems(Engine& engine, Renderer* renderer)
-    : events(engine), drawing(engine, renderer), engine_(engine), layoutHook_(LayoutRebuilder::Install(engine)) {}
+    : events(engine),
+      drawing(engine, renderer),
+      engine_(engine),
+      layoutHook_(LayoutRebuilder::Install(engine)) {}
 
 InterfaceSystems::~InterfaceSystems() { engine_.RemoveHook(layoutHook_); }
 

@@ -12,7 +12,7 @@ class Engine;
 class Renderer;
 
 class InterfaceSystems {
-public:
+  public:
     explicit InterfaceSystems(Engine& engine, Renderer* renderer = nullptr);
     ~InterfaceSystems();
     InterfaceSystems(const InterfaceSystems&) = delete;
@@ -21,7 +21,7 @@ public:
     EventSystem events;
     CanvasRenderer drawing;
 
-private:
+  private:
     Engine& engine_;
     int layoutHook_;
 };

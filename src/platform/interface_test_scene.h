@@ -6,8 +6,8 @@
 
 #include "platform/canvas.h"
 #include "platform/engine.h"
-#include "platform/interface_systems.h"
 #include "platform/image.h"
+#include "platform/interface_systems.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 
@@ -62,7 +62,9 @@ struct InterfaceScene {
             Move(from + (to - from) * t);
         }
     }
-    void Key(platform::Key k, KeyModifiers m = KeyModifiers::None) { Send(InputEvent::KeyPress(k, m)); }
+    void Key(platform::Key k, KeyModifiers m = KeyModifiers::None) {
+        Send(InputEvent::KeyPress(k, m));
+    }
     void Type(const std::string& s) { Send(InputEvent::Text(s)); }
 };
 

@@ -11,7 +11,7 @@ class SceneObject;
 
 class LayoutElement : public Behaviour {
     MIRELUNE_COMPONENT(LayoutElement)
-public:
+  public:
     bool ignoreLayout = false;
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;

@@ -10,16 +10,15 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(LayoutGroup, "LayoutGroup", Behaviour,
-                  t.Field("padding", &LayoutGroup::padding);
+MIRELUNE_REGISTER(LayoutGroup, "LayoutGroup", Behaviour, t.Field("padding", &LayoutGroup::padding);
                   t.Field("childAlignment", &LayoutGroup::childAlignment);)
 
-#define MIRELUNE_HV_FIELDS(T)                                              \
-    t.Field("spacing", &T::spacing);                                       \
-    t.Field("childForceExpandWidth", &T::childForceExpandWidth);           \
-    t.Field("childForceExpandHeight", &T::childForceExpandHeight);         \
-    t.Field("childControlWidth", &T::childControlWidth);                   \
-    t.Field("childControlHeight", &T::childControlHeight);                 \
+#define MIRELUNE_HV_FIELDS(T)                                      \
+    t.Field("spacing", &T::spacing);                               \
+    t.Field("childForceExpandWidth", &T::childForceExpandWidth);   \
+    t.Field("childForceExpandHeight", &T::childForceExpandHeight); \
+    t.Field("childControlWidth", &T::childControlWidth);           \
+    t.Field("childControlHeight", &T::childControlHeight);         \
     t.Field("reverseArrangement", &T::reverseArrangement);
 
 MIRELUNE_REGISTER(HorizontalOrVerticalLayoutGroup, "HorizontalOrVerticalLayoutGroup", LayoutGroup,
@@ -31,7 +30,8 @@ MIRELUNE_REGISTER(ContentSizeFitter, "ContentSizeFitter", Behaviour,
                   t.Field("verticalFit", &ContentSizeFitter::verticalFit);)
 
 std::string FieldCodec<RectOffset>::Read(const nlohmann::json& j, RectOffset& out, LoadContext&) {
-    const char* shape = "expected {\"left\", \"right\", \"top\", \"bottom\"} or [left, right, top, bottom]";
+    const char* shape =
+        "expected {\"left\", \"right\", \"top\", \"bottom\"} or [left, right, top, bottom]";
     if (j.is_array()) {
         if (j.size() != 4) return shape;
         for (auto& v : j)
@@ -41,8 +41,11 @@ std::string FieldCodec<RectOffset>::Read(const nlohmann::json& j, RectOffset& ou
     }
     if (!j.is_object()) return shape;
     for (auto& [key, v] : j.items()) {
-        float* slot = key == "left" ? &out.left : key == "right" ? &out.right : key == "top" ? &out.top
-                    : key == "bottom" ? &out.bottom : nullptr;
+        float* slot = key == "left"     ? &out.left
+                      : key == "right"  ? &out.right
+                      : key == "top"    ? &out.top
+                      : key == "bottom" ? &out.bottom
+                                        : nullptr;
         if (!slot) return "unknown padding side \"" + key + "\"";
         if (!v.is_number()) return "padding " + key + ": expected a number";
         *slot = v.get<float>();
@@ -147,7 +150,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
         float inner = size - (axis == 0 ? padding.horizontal() : padding.vertical());
         for (LayoutRect* child : children) {
             LayoutSizes s = ChildSizes(*child, axis);
-            float required = std::clamp(inner, s.min, s.flexible > 0 ? std::max(s.min, size) : s.preferred);
+            float required =
+                std::clamp(inner, s.min, s.flexible > 0 ? std::max(s.min, size) : s.preferred);
             float start = StartOffset(axis, required);
             if (control) {
                 SetChildAlongAxis(*child, axis, start, required);
@@ -164,12 +168,14 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     float surplus = size - t.preferred;
     if (surplus > 0) {
         if (t.flexible == 0) {
-            pos = StartOffset(axis, t.preferred - (axis == 0 ? padding.horizontal() : padding.vertical()));
+            pos = StartOffset(
+                axis, t.preferred - (axis == 0 ? padding.horizontal() : padding.vertical()));
         } else {
             flexibleShare = surplus / t.flexible;
         }
     }
-    float lerp = t.min != t.preferred ? std::clamp((size - t.min) / (t.preferred - t.min), 0.f, 1.f) : 0.f;
+    float lerp =
+        t.min != t.preferred ? std::clamp((size - t.min) / (t.preferred - t.min), 0.f, 1.f) : 0.f;
     for (LayoutRect* child : children) {
         LayoutSizes s = ChildSizes(*child, axis);
         float childSize = s.min + (s.preferred - s.min) * lerp + s.flexible * flexibleShare;
@@ -198,7 +204,8 @@ void LayoutRebuilder::RebuildAll() {
         canvas->gameObject().VisitSubtree(false, [&](const SceneObject& o) {
             auto* g = o.GetComponent<LayoutGroup>();
             auto* f = o.GetComponent<ContentSizeFitter>();
-            if ((g && g->enabled()) || (f && f->enabled())) controlled.push_back(const_cast<SceneObject*>(&o));
+            if ((g && g->enabled()) || (f && f->enabled()))
+                controlled.push_back(const_cast<SceneObject*>(&o));
             return true;
         });
     }
@@ -215,6 +222,8 @@ void LayoutRebuilder::RebuildAll() {
     }
 }
 
-int LayoutRebuilder::Install(Engine& engine) { return engine.AddHook(FramePhase::Layout, [] { RebuildAll(); }); }
+int LayoutRebuilder::Install(Engine& engine) {
+    return engine.AddHook(FramePhase::Layout, [] { RebuildAll(); });
+}
 
 }  // namespace platform

@@ -37,7 +37,7 @@ struct FieldCodec<RectOffset> {
 
 class LayoutGroup : public Behaviour {
     MIRELUNE_COMPONENT(LayoutGroup)
-public:
+  public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -46,7 +46,7 @@ public:
     virtual void CalculateLayoutInput(int) {}
     virtual void SetLayout(int) {}
 
-protected:
+  protected:
     std::vector<LayoutRect*> RectChildren() const;
     float AlignmentOnAxis(int axis) const;
     // Where a block of `required` size (padding excluded) starts, from the top-left corner.
@@ -59,7 +59,7 @@ protected:
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     MIRELUNE_COMPONENT(HorizontalOrVerticalLayoutGroup)
-public:
+  public:
     float spacing = 0;
     bool childForceExpandWidth = true;
     bool childForceExpandHeight = true;
@@ -70,10 +70,10 @@ public:
     void CalculateLayoutInput(int axis) override;
     void SetLayout(int axis) override;
 
-protected:
+  protected:
     virtual bool isVertical() const { return false; }
 
-private:
+  private:
     LayoutSizes ChildSizes(LayoutRect& child, int axis) const;
 };
 
@@ -83,7 +83,7 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     MIRELUNE_COMPONENT(VerticalLayoutGroup)
-protected:
+  protected:
     bool isVertical() const override { return true; }
 };
 
@@ -99,7 +99,7 @@ namespace platform {
 // preferred size).
 class ContentSizeFitter : public Behaviour {
     MIRELUNE_COMPONENT(ContentSizeFitter)
-public:
+  public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
     void SetLayout(int axis);
@@ -109,7 +109,7 @@ public:
 // the vertical one every group computes what it asks for (children first) and every fitter
 // and group sets sizes and positions (parents first).
 class LayoutRebuilder {
-public:
+  public:
     static void RebuildAll();
     // Installs the pass as the engine's layout hook; returns the hook's id.
     static int Install(class Engine& engine);

@@ -11,11 +11,19 @@ namespace platform {
 class Graphic;
 
 class MeshModifier {
-public:
-    virtual ~MeshModifier() = default;
+  public:
+    MeshModifier() { ++live_; }
+    virtual ~MeshModifier() { --live_; }
+    MeshModifier(const MeshModifier&) = delete;
+    MeshModifier& operator=(const MeshModifier&) = delete;
+    // Lets graphics skip looking for modifiers while none exists at all.
+    static long LiveCount() { return live_; }
     // `mesh` holds four vertices per quad (top-left, top-right, bottom-right, bottom-left) in
     // the graphic's own rectangle space: the pivot at the origin, y up.
     virtual void ModifyMesh(Graphic& graphic, std::vector<Vertex>& mesh) = 0;
+
+  private:
+    static inline long live_ = 0;
 };
 
 }  // namespace platform

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/scene_object.h"  // field_codec.h needs SceneObject complete
 #include "platform/field_codec.h"
 #include "platform/graphic.h"
+#include "platform/scene_object.h"  // field_codec.h needs SceneObject complete
 
 namespace platform {
 
@@ -24,7 +24,7 @@ struct FieldCodec<Rect> {
 
 class RawImage : public Graphic {
     MIRELUNE_COMPONENT(RawImage)
-public:
+  public:
     Rect uvRect{0, 0, 1, 1};
 
     // Not owned: the caller keeps it alive (a video player's frame texture, say).
@@ -40,10 +40,10 @@ public:
     const Texture* texture() const { return texture_; }
     const Texture* mainTexture() const override;
 
-protected:
+  protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
 
-private:
+  private:
     const Texture* texture_ = nullptr;
     std::shared_ptr<const Texture> owned_;
 };

@@ -11,21 +11,18 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(ScrollView, "ScrollView", Behaviour,
-                  t.Field("content", &ScrollView::content);
-                  t.Field("viewport", &ScrollView::viewport);
-                  t.Field("horizontal", &ScrollView::horizontal);
-                  t.Field("vertical", &ScrollView::vertical);
-                  t.Field("movementType", &ScrollView::movementType);
-                  t.Field("elasticity", &ScrollView::elasticity);
-                  t.Field("inertia", &ScrollView::inertia);
-                  t.Field("decelerationRate", &ScrollView::decelerationRate);
-                  t.Field("scrollSensitivity", &ScrollView::scrollSensitivity);
-                  t.Field("horizontalScrollbar", &ScrollView::horizontalScrollbar);
-                  t.Field("verticalScrollbar", &ScrollView::verticalScrollbar);
-                  t.Field("onValueChanged", &ScrollView::onValueChanged);
-                  t.Operation("SetHorizontalNormalizedPosition", &ScrollView::SetHorizontalNormalizedPosition);
-                  t.Operation("SetVerticalNormalizedPosition", &ScrollView::SetVerticalNormalizedPosition);)
+MIRELUNE_REGISTER(
+    ScrollView, "ScrollView", Behaviour, t.Field("content", &ScrollView::content);
+    t.Field("viewport", &ScrollView::viewport); t.Field("horizontal", &ScrollView::horizontal);
+    t.Field("vertical", &ScrollView::vertical); t.Field("movementType", &ScrollView::movementType);
+    t.Field("elasticity", &ScrollView::elasticity); t.Field("inertia", &ScrollView::inertia);
+    t.Field("decelerationRate", &ScrollView::decelerationRate);
+    t.Field("scrollSensitivity", &ScrollView::scrollSensitivity);
+    t.Field("horizontalScrollbar", &ScrollView::horizontalScrollbar);
+    t.Field("verticalScrollbar", &ScrollView::verticalScrollbar);
+    t.Field("onValueChanged", &ScrollView::onValueChanged);
+    t.Operation("SetHorizontalNormalizedPosition", &ScrollView::SetHorizontalNormalizedPosition);
+    t.Operation("SetVerticalNormalizedPosition", &ScrollView::SetVerticalNormalizedPosition);)
 
 namespace {
 
@@ -159,7 +156,9 @@ InputEvents ScrollView::Handles() const {
     return InputEvents::PointerDown | InputEvents::Drag | InputEvents::Scroll;
 }
 
-void ScrollView::OnPointerDown(const PointerEventData&) { velocity_ = {}; }  // a touch stops a glide
+void ScrollView::OnPointerDown(const PointerEventData&) {
+    velocity_ = {};
+}  // a touch stops a glide
 
 void ScrollView::OnBeginDrag(const PointerEventData& e) {
     // From where the finger went down, so the content stays under it past the drag threshold.
@@ -179,7 +178,8 @@ void ScrollView::OnDrag(const PointerEventData& e) {
         GetBounds(c, v);
         for (int axis = 0; axis < 2; ++axis)
             if (At(offset, axis) != 0)
-                At(position, axis) -= RubberDelta(At(offset, axis), At(v.max, axis) - At(v.min, axis));
+                At(position, axis) -=
+                    RubberDelta(At(offset, axis), At(v.max, axis) - At(v.min, axis));
     }
     SetContentPosition(position);
 }
@@ -193,7 +193,8 @@ void ScrollView::OnScroll(const PointerEventData& e) {
     d = {-d.x * 20 * scrollSensitivity, -d.y * 20 * scrollSensitivity};
     if (!vertical && horizontal && d.x == 0) d = {d.y, 0};
     Vector2 position = content->anchoredPosition + d;
-    if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - content->anchoredPosition);
+    if (movementType == MovementType::Clamped)
+        position = position + CalculateOffset(position - content->anchoredPosition);
     SetContentPosition(position);
     velocity_ = {};
 }
@@ -219,7 +220,8 @@ void ScrollView::LateUpdate() {
                 v = 0;
             }
         }
-        if (movementType == MovementType::Clamped) position = position + CalculateOffset(position - c->anchoredPosition);
+        if (movementType == MovementType::Clamped)
+            position = position + CalculateOffset(position - c->anchoredPosition);
         SetContentPosition(position);
     }
     if (dragging_ && inertia && dt > 0) {
@@ -244,9 +246,13 @@ void ScrollView::UpdateScrollbars() {
     auto update = [&](Scrollbar* bar, int axis, int& listener) {
         if (!bar) return;
         float contentSize = At(c.max, axis) - At(c.min, axis);
-        bar->SetSize(contentSize > 0 ? std::clamp((At(v.max, axis) - At(v.min, axis)) / contentSize, 0.f, 1.f) : 1);
+        bar->SetSize(contentSize > 0
+                         ? std::clamp((At(v.max, axis) - At(v.min, axis)) / contentSize, 0.f, 1.f)
+                         : 1);
         bar->SetValueWithoutNotify(std::clamp(At(n, axis), 0.f, 1.f));
-        if (!listener) listener = bar->onValueChanged.AddListener([this, axis](float value) { SetAxis(axis, value); });
+        if (!listener)
+            listener = bar->onValueChanged.AddListener(
+                [this, axis](float value) { SetAxis(axis, value); });
     };
     update(horizontalScrollbar.get(), 0, hScrollbarListener_);
     update(verticalScrollbar.get(), 1, vScrollbarListener_);

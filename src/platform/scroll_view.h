@@ -26,7 +26,7 @@ namespace platform {
 
 class ScrollView : public Behaviour, public InputHandler {
     MIRELUNE_COMPONENT(ScrollView)
-public:
+  public:
     Ref<LayoutRect> content;
     Ref<LayoutRect> viewport;  // null: this object's rectangle
     bool horizontal = true;
@@ -57,11 +57,11 @@ public:
     void OnEndDrag(const PointerEventData& e) override;
     void OnScroll(const PointerEventData& e) override;
 
-protected:
+  protected:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     struct Bounds {
         Vector2 min, max;
     };

@@ -7,10 +7,8 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Scrollbar, "Scrollbar", Selectable,
-                  t.Field("handleRect", &Scrollbar::handleRect);
-                  t.Field("direction", &Scrollbar::direction);
-                  t.Field("value", &Scrollbar::value);
+MIRELUNE_REGISTER(Scrollbar, "Scrollbar", Selectable, t.Field("handleRect", &Scrollbar::handleRect);
+                  t.Field("direction", &Scrollbar::direction); t.Field("value", &Scrollbar::value);
                   t.Field("size", &Scrollbar::size);
                   t.Field("numberOfSteps", &Scrollbar::numberOfSteps);
                   t.Field("onValueChanged", &Scrollbar::onValueChanged);

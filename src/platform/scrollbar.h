@@ -9,7 +9,7 @@ namespace platform {
 
 class Scrollbar : public Selectable {
     MIRELUNE_COMPONENT(Scrollbar)
-public:
+  public:
     Ref<LayoutRect> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
     float value = 0;
@@ -26,10 +26,10 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     bool Set(float v, bool notify);
     void UpdateVisuals();
     // Where the handle's start goes for a pointer, keeping the grab point under it.

@@ -25,7 +25,9 @@ MIRELUNE_REGISTER(Selectable, "Selectable", Behaviour,
                   t.Field("navigation", &Selectable::navigation);
                   t.Operation("Select", &Selectable::Select);)
 
-bool Selectable::IsInteractable() const { return interactable && FadeGroup::IsInteractable(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable && FadeGroup::IsInteractable(gameObject());
+}
 
 SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -40,7 +42,8 @@ Graphic* Selectable::graphic() const {
 }
 
 void Selectable::Select() {
-    if (EventSystem* events = EventSystem::current(); events && isActiveAndEnabled() && IsInteractable())
+    if (EventSystem* events = EventSystem::current();
+        events && isActiveAndEnabled() && IsInteractable())
         events->SetSelectedGameObject(&gameObject());
 }
 
@@ -56,7 +59,8 @@ std::vector<Selectable*> Selectable::AllSelectables() {
 }
 
 InputEvents Selectable::Handles() const {
-    return InputEvents::PointerEnter | InputEvents::PointerDown | InputEvents::PointerUp | InputEvents::Select;
+    return InputEvents::PointerEnter | InputEvents::PointerDown | InputEvents::PointerUp |
+           InputEvents::Select;
 }
 
 void Selectable::OnPointerEnter(const PointerEventData&) {
@@ -109,14 +113,18 @@ void Selectable::ApplyState() {
     if (!g) return;
     SelectionState state = currentSelectionState();
     if (transition == Transition::ColorTint) {
-        const Color colors[] = {normalColor, highlightedColor, pressedColor, selectedColor, disabledColor};
+        const Color colors[] = {normalColor, highlightedColor, pressedColor, selectedColor,
+                                disabledColor};
         Color c = colors[static_cast<int>(state)];
-        g->SetStateTint({c.r * colorMultiplier, c.g * colorMultiplier, c.b * colorMultiplier, c.a * colorMultiplier});
+        g->SetStateTint({c.r * colorMultiplier, c.g * colorMultiplier, c.b * colorMultiplier,
+                         c.a * colorMultiplier});
     } else {
         g->SetStateTint(Color::White());
     }
-    if (auto* image = dynamic_cast<Image*>(g)) {
-        const std::string* sprites[] = {nullptr, &highlightedSprite, &pressedSprite, &selectedSprite, &disabledSprite};
+    if (g->type().IsA(Image::StaticType())) {
+        auto* image = static_cast<Image*>(g);
+        const std::string* sprites[] = {nullptr, &highlightedSprite, &pressedSprite,
+                                        &selectedSprite, &disabledSprite};
         const std::string* s = sprites[static_cast<int>(state)];
         image->SetOverrideSprite(transition == Transition::SpriteSwap && s ? *s : std::string());
     }

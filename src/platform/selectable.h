@@ -30,7 +30,7 @@ namespace platform {
 
 class Selectable : public Behaviour, public InputHandler {
     MIRELUNE_COMPONENT(Selectable)
-public:
+  public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;
     Ref<Graphic> targetGraphic;  // null: the graphic on this object
@@ -68,13 +68,13 @@ public:
     void OnSelect() override;
     void OnDeselect() override;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;  // fade groups and interactable may change under it
     void ApplyState();
 
-private:
+  private:
     bool pointerInside_ = false;
     bool pointerDown_ = false;
     bool hasSelection_ = false;

@@ -9,21 +9,22 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Slider, "Slider", Selectable,
-                  t.Field("fillRect", &Slider::fillRect);
+MIRELUNE_REGISTER(Slider, "Slider", Selectable, t.Field("fillRect", &Slider::fillRect);
                   t.Field("handleRect", &Slider::handleRect);
-                  t.Field("direction", &Slider::direction);
-                  t.Field("minValue", &Slider::minValue);
+                  t.Field("direction", &Slider::direction); t.Field("minValue", &Slider::minValue);
                   t.Field("maxValue", &Slider::maxValue);
-                  t.Field("wholeNumbers", &Slider::wholeNumbers);
-                  t.Field("value", &Slider::value);
+                  t.Field("wholeNumbers", &Slider::wholeNumbers); t.Field("value", &Slider::value);
                   t.Field("onValueChanged", &Slider::onValueChanged);
                   t.Operation("SetValue", &Slider::SetValue);)
 
 namespace {
 
-bool Vertical(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom; }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool Vertical(SliderDirection d) {
+    return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom;
+}
+bool Reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 
 }  // namespace
 
@@ -70,12 +71,15 @@ void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
 float Slider::normalizedValue() const {
-    return minValue == maxValue ? 0 : std::clamp((value - minValue) / (maxValue - minValue), 0.f, 1.f);
+    return minValue == maxValue ? 0
+                                : std::clamp((value - minValue) / (maxValue - minValue), 0.f, 1.f);
 }
 
 void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * n); }
 
-InputEvents Slider::Handles() const { return Selectable::Handles() | InputEvents::Drag | InputEvents::Keyboard; }
+InputEvents Slider::Handles() const {
+    return Selectable::Handles() | InputEvents::Drag | InputEvents::Keyboard;
+}
 
 void Slider::OnPointerDown(const PointerEventData& e) {
     Selectable::OnPointerDown(e);

@@ -13,7 +13,8 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 }  // namespace platform
 
-MIRELUNE_ENUM_NAMES(platform::SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom")
+MIRELUNE_ENUM_NAMES(platform::SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop",
+                    "TopToBottom")
 
 namespace platform {
 
@@ -24,7 +25,7 @@ void AnchorAlong(LayoutRect& r, SliderDirection direction, float from, float to)
 
 class Slider : public Selectable {
     MIRELUNE_COMPONENT(Slider)
-public:
+  public:
     Ref<LayoutRect> fillRect;
     Ref<LayoutRect> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -46,10 +47,10 @@ public:
     void OnDrag(const PointerEventData& e) override;
     bool OnKey(const InputEvent& e) override;
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     float Clamp(float v) const;
     bool Set(float v, bool notify);
     void UpdateVisuals();

@@ -6,18 +6,17 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Text, "Text", Graphic,
-                  t.Field("text", &Text::text);
-                  t.Field("font", &Text::font);
-                  t.Field("fontSize", &Text::fontSize);
-                  t.Field("fontStyle", &Text::fontStyle);
+MIRELUNE_REGISTER(Text, "Text", Graphic, t.Field("text", &Text::text); t.Field("font", &Text::font);
+                  t.Field("fontSize", &Text::fontSize); t.Field("fontStyle", &Text::fontStyle);
                   t.Field("alignment", &Text::alignment);
                   t.Field("horizontalOverflow", &Text::horizontalOverflow);
                   t.Field("verticalOverflow", &Text::verticalOverflow);
                   t.Field("lineSpacing", &Text::lineSpacing);
                   t.Field("supportRichText", &Text::supportRichText);)
 
-Font* Text::fontAsset() const { return InterfaceAssets::LoadFont(font.empty() ? defaultFont : font); }
+Font* Text::fontAsset() const {
+    return InterfaceAssets::LoadFont(font.empty() ? defaultFont : font);
+}
 
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
     TextGenerationSettings s;
@@ -39,7 +38,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
 TextGenerator& Text::cachedTextGenerator() {
     LayoutRect* r = rectTransform();
     Rect local = r ? r->rect() : Rect{};
-    generator_.Populate(text, GetGenerationSettings({local.width, local.height}));
+    laidOut_ = generator_.Populate(text, GetGenerationSettings({local.width, local.height}));
     return generator_;
 }
 
@@ -63,7 +62,7 @@ const Texture* Text::mainTexture() const {
 
 void Text::PopulateMesh(std::vector<Vertex>& mesh) {
     const auto& quads = cachedTextGenerator().Vertices();
-    mesh.assign(quads.begin(), quads.end());
+    if (laidOut_) mesh.assign(quads.begin(), quads.end());
 }
 
 }  // namespace platform

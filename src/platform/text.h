@@ -21,7 +21,7 @@ namespace platform {
 
 class Text : public Graphic {
     MIRELUNE_COMPONENT(Text)
-public:
+  public:
     std::string text;
     std::string font;  // a font path; empty: defaultFont
     int fontSize = 14;
@@ -49,11 +49,12 @@ public:
     const Texture* mainTexture() const override;
     DrawKind drawKind() const override { return DrawKind::Glyphs; }
 
-protected:
+  protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
 
-private:
+  private:
     TextGenerator generator_;
+    bool laidOut_ = false;  // false without a font: nothing to draw
     TextGenerator measure_;  // preferred sizes use their own, so the drawn layout stays cached
 };
 

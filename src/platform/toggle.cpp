@@ -4,8 +4,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(Toggle, "Toggle", Selectable,
-                  t.Field("isOn", &Toggle::isOn);
+MIRELUNE_REGISTER(Toggle, "Toggle", Selectable, t.Field("isOn", &Toggle::isOn);
                   t.Field("checkmark", &Toggle::checkmark);
                   t.Field("onValueChanged", &Toggle::onValueChanged);
                   t.Operation("SetIsOn", &Toggle::SetIsOn);)

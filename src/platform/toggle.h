@@ -8,7 +8,7 @@ namespace platform {
 
 class Toggle : public Selectable {
     MIRELUNE_COMPONENT(Toggle)
-public:
+  public:
     bool isOn = false;
     Ref<Graphic> checkmark;
     BoundEvent<bool> onValueChanged;
@@ -20,7 +20,7 @@ public:
     void OnPointerClick(const PointerEventData&) override;
     void OnSubmit() override;
 
-protected:
+  protected:
     void LateUpdate() override;
 };
 
