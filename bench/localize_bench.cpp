@@ -53,7 +53,7 @@ void BM_GetStringThenReverse(benchmark::State& state) {
     const std::string query = ArabicText(1234);
     for (auto _ : state) {
         const auto key = table.GetKeyFromArabic(query);
-        benchmark::DoNotOptimize(table.GetString(*key, "", LanguageCode::EN));
+        benchmark::DoNotOptimize(table.GetStringImp(*key, "", LanguageCode::EN, true));
     }
 }
 BENCHMARK(BM_GetStringThenReverse);

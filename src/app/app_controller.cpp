@@ -1,7 +1,7 @@
 #include "app/app_controller.h"
 
 #include "accounts/app_controller_network.h"
-#include "lib/localize/localization_instance.h"
+#include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -94,7 +94,7 @@ void AppController::OnDestroy() {
 }
 
 void AppController::OnEnable() {
-    languageListener_ = VelkStandardExt::Localize::OnPreLanguageChanged().AddListener([this](auto) {
+    languageListener_ = VelkStandardExt::Localize::Localization::Instance().OnPreLanguageChanged.AddListener([this](auto) {
         if (!searchPanel) return;
         if (auto* search = searchPanel->GetComponent<SignsCategoriesSearch>())
             search->ResetSearch();
@@ -102,7 +102,7 @@ void AppController::OnEnable() {
 }
 
 void AppController::OnDisable() {
-    VelkStandardExt::Localize::OnPreLanguageChanged().RemoveListener(languageListener_);
+    VelkStandardExt::Localize::Localization::Instance().OnPreLanguageChanged.RemoveListener(languageListener_);
     languageListener_ = 0;
 }
 

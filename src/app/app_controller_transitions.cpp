@@ -6,7 +6,7 @@
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
 #include "app/game_config.h"
-#include "lib/localize/localization_instance.h"
+#include "lib/localize/localization.h"
 #include "platform/device.h"
 #include "platform/object_text.h"
 #include "reports/play_fab_manager.h"
@@ -122,7 +122,7 @@ void AppController::OnTestDone() { Begin(TestDoneSteps()); }
 
 std::string AppController::ScoreText(int answers, int correct, bool arabic) {
     std::string label =
-        VelkStandardExt::Localize::LocalizationInstance().GetString(GameConfig::NO_OF_ANSWERS, "");
+        VelkStandardExt::Localize::Localization::GetString(GameConfig::NO_OF_ANSWERS, "");
     int first = arabic ? answers : correct;
     int second = arabic ? correct : answers;
     // NO_OF_QUESTIONS_FORMAT: "{0} {1}/{2}".
@@ -135,7 +135,7 @@ Task AppController::TestDoneSteps() {
     auto* reports = ReportManager::instance;
     if (reports && reports->lastReport && endTestPanel) {
         if (auto* label = endTestPanel->Find("Label - Score")) {
-            bool arabic = VelkStandardExt::Localize::LocalizationInstance().CurrentLanguage() ==
+            bool arabic = VelkStandardExt::Localize::Localization::Instance().CurrentLanguage() ==
                           VelkStandardExt::Localize::LanguageCode::AR;
             const Report& r = *reports->lastReport;
             platform::SetObjectText(

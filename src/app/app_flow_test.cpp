@@ -6,7 +6,7 @@
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "app/menu_handler.h"
-#include "lib/localize/localization_instance.h"
+#include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
 #include "platform/object_text.h"
 #include "platform/selectable.h"
@@ -149,7 +149,7 @@ TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
     // The first box shows the key's translation in the current language.
     EXPECT_EQ(
         TextOf(scene, "contentStatus"),
-        VelkStandardExt::Localize::LocalizationInstance().GetString("Username/Password empty", ""));
+        VelkStandardExt::Localize::Localization::GetString("Username/Password empty", ""));
     EXPECT_EQ(TextOf(scene, "password"), "");
     EXPECT_FALSE(scene.Active("contentStatePanel2"));
 }
@@ -382,7 +382,7 @@ TEST(AppFlow, LanguagePreChangeClearsTheSignSearch) {
     scene.Frames(1);
     auto* search = scene.Find("searchPanel")->GetComponent<SignsCategoriesSearch>();
     search->query = "red";
-    auto& store = VelkStandardExt::Localize::LocalizationInstance();
+    auto& store = VelkStandardExt::Localize::Localization::Instance();
     auto next = store.CurrentLanguage() == VelkStandardExt::Localize::LanguageCode::AR
                     ? VelkStandardExt::Localize::LanguageCode::EN
                     : VelkStandardExt::Localize::LanguageCode::AR;

@@ -7,7 +7,7 @@
 #include "app/app_controller.h"
 #include "app/component_types.h"
 #include "app/screenshot_taker.h"
-#include "lib/localize/localization_instance.h"
+#include "lib/localize/localization.h"
 #include "platform/canvas.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -74,7 +74,7 @@ std::optional<StartError> AppRuntime::Start(const RuntimeOptions& options) {
     platform::Prefs::Reload();
     if (platform::Status found = platform::Resources::Init(options.assets); !found)
         return StartError{2, found.error()};
-    VelkStandardExt::Localize::ResetLocalizationInstance();
+    VelkStandardExt::Localize::Localization::SetInstanceForTests(nullptr);
     if (auto error = LoadDeployment(options)) return error;
     if (auto error = MakeRenderer(options)) return error;
     if (platform::Status loaded = platform::SceneLoader::LoadScene(options.scene); !loaded)

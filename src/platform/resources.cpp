@@ -7,12 +7,16 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/relative_path.h"
 
 #ifndef MIRELUNE_DEFAULT_ASSETS
 #define MIRELUNE_DEFAULT_ASSETS ""
+#endif
+#ifndef MIRELUNE_GENERATED_ASSETS_DIR
+#define MIRELUNE_GENERATED_ASSETS_DIR ""
 #endif
 
 namespace platform {
@@ -21,6 +25,7 @@ namespace {
 
 struct Store {
     std::string root;
+    std::string generated;  // searched first; empty: none
     std::map<std::string, nlohmann::json> json;  // by absolute file path
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> typed;
     Event<> unloadUnused;
@@ -62,6 +67,8 @@ std::string ParseReason(const std::string& what) {
 Status Resources::Init(std::string_view cliFolder) {
     auto use = [](fs::path folder) {
         TheStore().root = fs::absolute(folder).lexically_normal().string();
+        TheStore().generated = FindGeneratedRoot();
+        if (TheStore().generated == TheStore().root) TheStore().generated.clear();
         return Status();
     };
     if (!cliFolder.empty()) {
@@ -88,7 +95,35 @@ Status Resources::Init(std::string_view cliFolder) {
     return Failure{"no assets folder found (tried " + tried + "); give one with --assets DIR"};
 }
 
-void Resources::SetRoot(std::string folder) { TheStore().root = std::move(folder); }
+void Resources::SetRoot(std::string folder) {
+    TheStore().root = std::move(folder);
+    TheStore().generated.clear();
+}
+
+void Resources::SetGeneratedRoot(std::string folder) { TheStore().generated = std::move(folder); }
+
+std::string Resources::generatedRoot() {
+    root();  // the first use picks both folders
+    return TheStore().generated;
+}
+
+// A build tree is the folder CMake configured; the executable may sit at any depth in it.
+std::string Resources::FindGeneratedRoot() {
+    std::vector<fs::path> candidates;
+    if (std::string exe = ExecutableFolder(); !exe.empty()) {
+        for (fs::path folder = exe; !folder.empty(); folder = folder.parent_path()) {
+            if (IsFile(folder / "CMakeCache.txt")) {
+                candidates.push_back(folder / "assets");
+                break;
+            }
+            if (folder == folder.root_path()) break;
+        }
+    }
+    if (*MIRELUNE_GENERATED_ASSETS_DIR) candidates.emplace_back(MIRELUNE_GENERATED_ASSETS_DIR);
+    for (auto& candidate : candidates)
+        if (IsFolder(candidate)) return fs::absolute(candidate).lexically_normal().string();
+    return {};
+}
 
 std::string Resources::root() {
     if (TheStore().root.empty()) {
@@ -107,12 +142,17 @@ Result<std::string> Resources::ResolvePath(std::string_view path) {
 Result<std::string> Resources::ResolvePath(std::string_view path, std::initializer_list<std::string_view> extensions) {
     if (std::string reason = CheckRelativePath(path); !reason.empty())
         return Failure{DisplayName(path) + ": " + reason};
-    fs::path base = fs::path(root()) / path;
-    if (IsFile(base)) return base.string();
-    for (std::string_view extension : extensions) {
-        fs::path candidate = base;
-        candidate += extension;
-        if (IsFile(candidate)) return candidate.string();
+    const std::string assets = root();
+    const std::string generated = TheStore().generated;
+    for (const std::string* folder : {&generated, &assets}) {
+        if (folder->empty()) continue;
+        fs::path base = fs::path(*folder) / path;
+        if (IsFile(base)) return base.string();
+        for (std::string_view extension : extensions) {
+            fs::path candidate = base;
+            candidate += extension;
+            if (IsFile(candidate)) return candidate.string();
+        }
     }
     return Failure{DisplayName(path) + ": no such asset"};
 }
@@ -128,6 +168,11 @@ Result<std::string> Resources::ReadFile(const std::string& file) {
 }
 
 std::string Resources::Relative(const std::string& file) {
+    const std::string& generated = TheStore().generated;
+    if (!generated.empty()) {
+        fs::path inside = fs::path(file).lexically_relative(generated);
+        if (!inside.empty() && *inside.begin() != "..") return inside.string();
+    }
     return fs::path(file).lexically_relative(root()).string();
 }
 

@@ -7,6 +7,10 @@
 // textures and clips take the file path from ResolvePath and keep caches of their own,
 // which they release on onUnloadUnused().
 //
+// Assets made at build time from authored tables (the localization table, the sign
+// catalogue) sit in a folder of their own in the build tree; it is searched before the
+// assets folder, so the two read as one store.
+//
 // A missing or damaged asset is a Failure naming the asset ("assets/scenes/X.json") and the
 // reason.
 #pragma once
@@ -30,10 +34,17 @@ public:
     // else the first folder that exists of <exe dir>/../share/mirelune/assets,
     // <exe dir>/assets and the source tree's assets folder. A folder named explicitly (option
     // or variable) that does not exist is an error, not a reason to look elsewhere.
+    // Init also picks the generated-assets folder: the "assets" folder of the build tree that
+    // holds the executable (the nearest parent folder with a CMakeCache.txt), else the
+    // configured MIRELUNE_GENERATED_ASSETS_DIR, when either exists.
     static Status Init(std::string_view cliFolder = {});
+    // Exactly this folder, with no generated-assets folder (tests).
     static void SetRoot(std::string folder);
     // The folder in use; found as Init() would on first use.
     static std::string root();
+    // Searched before root(); empty when there is none.
+    static void SetGeneratedRoot(std::string folder);
+    static std::string generatedRoot();
 
     // The absolute file path of an asset: the path as given when that file exists, else the
     // path with the first of `extensions` that exists.
@@ -68,6 +79,7 @@ private:
     static Result<std::string> ReadFile(const std::string& file);
     static Result<const nlohmann::json*> ParseJsonFile(const std::string& file);
     static std::string Relative(const std::string& file);
+    static std::string FindGeneratedRoot();
     template <class T, class Build>
     static Result<const T*> LoadTyped(std::string_view name, Build build);
     static const void* FindTyped(std::type_index type, const std::string& key);
@@ -98,7 +110,12 @@ Result<const T*> Resources::LoadTyped(std::string_view name, Build build) {
     if (!file) return Failure{file.error()};
     if (const void* kept = FindTyped(typeid(T), *file)) return static_cast<const T*>(kept);
     Result<T> parsed = build(*file);
-    if (!parsed) return Failure{DisplayName(Relative(*file)) + ": " + parsed.error()};
+    if (!parsed) {
+        // Reading the file already names it; the parser's own reasons do not.
+        std::string name = DisplayName(Relative(*file));
+        if (parsed.error().starts_with(name + ": ")) return Failure{parsed.error()};
+        return Failure{name + ": " + parsed.error()};
+    }
     auto asset = std::make_shared<const T>(std::move(*parsed));
     return static_cast<const T*>(KeepTyped(typeid(T), *file, std::move(asset)));
 }

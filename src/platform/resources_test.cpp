@@ -57,6 +57,7 @@ TEST_F(ResourcesTest, DataAssetsParseOnceAndDamageIsNamed) {
     EXPECT_EQ((*table)->keys, (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_EQ(parses, 1);
 
+    EXPECT_EQ(Resources::LoadAsset<Table>("Broken", parse).error().rfind("assets/Broken.json: does not parse: line", 0), 0u);
     assets.Write("Empty.json", "{}");
     EXPECT_EQ(Resources::LoadAsset<Table>("Empty", parse).error(), "assets/Empty.json: no keys");
     auto text = Resources::LoadTextAsset<std::string>(
@@ -70,4 +71,16 @@ TEST_F(ResourcesTest, NamedFoldersMustExist) {
     EXPECT_TRUE(Resources::Init().ok());
     EXPECT_EQ(Resources::root(), assets.path());
     unsetenv("MIRELUNE_ASSETS");
+}
+
+TEST_F(ResourcesTest, GeneratedAssetsAreSearchedFirstAndNamedLikeTheOthers) {
+    test_support::TempFolder generated;
+    generated.Write("Localization.json", R"({"keys": ["Generated"]})");
+    generated.Write("Damaged.json", "[");
+    Resources::SetGeneratedRoot(generated.path());
+    EXPECT_EQ(*Resources::ResolvePath("Localization"), generated / "Localization.json");
+    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"), assets / "fonts/NotoSans-Regular.ttf");
+    EXPECT_EQ(Resources::LoadJson("Damaged").error().substr(0, 37), "assets/Damaged.json: does not parse: ");
+    Resources::SetRoot(assets.path());  // an explicit folder drops the generated one
+    EXPECT_EQ(*Resources::ResolvePath("Localization"), assets / "Localization.json");
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lib/localize/localization_instance.h"
+#include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
@@ -56,7 +56,7 @@ void QuizManagerGUI::Hide(SceneObject* panel, SceneObject* label) {
 
 void QuizManagerGUI::ShowMessage(const std::string& msg, Color c) {
     Show(contentStatePanel.get(), contentStatus.get(),
-         VelkStandardExt::Localize::LocalizationInstance().GetString(msg, msg), c);
+         VelkStandardExt::Localize::Localization::GetString(msg, msg), c);
     Schedule(false);
 }
 

@@ -1,7 +1,9 @@
 // The engine against the plain reference conversion, piece by piece.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "lib/arabic/char_set_control.h"
 #include "lib/arabic/reference_conversion_test.h"
@@ -128,6 +130,55 @@ TEST(Equivalence, RandomLongTexts) {
     const CharSetControl engine;
     std::mt19937 rng(7);
     for (int i = 0; i < 20; ++i) ExpectSameAsReference(engine, RandomText(rng, 300));
+}
+
+// Every text that ships: each cell of the localization table (line breaks and tabs written
+// out as in the table) and of the catalogue names table, and the static answer texts.
+std::vector<std::string> ShippedTexts() {
+    auto lines = [](const char* relative) {
+        std::ifstream in(std::string(MIRELUNE_SOURCE_DIR) + "/" + relative, std::ios::binary);
+        EXPECT_TRUE(in.good()) << relative;
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.push_back(line);
+        }
+        return out;
+    };
+    auto cells = [](const std::string& line, char separator) {
+        std::vector<std::string> out(1);
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == separator) {
+                out.emplace_back();
+            } else if (separator == '\t' && line[i] == '\\' && i + 1 < line.size()) {
+                const char next = line[++i];
+                out.back() += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+            } else {
+                out.back() += line[i];
+            }
+        }
+        return out;
+    };
+    std::vector<std::string> texts;
+    for (const auto& line : lines("assets-src/localization.tsv")) {
+        if (line.empty() || line[0] == '#') continue;
+        for (auto& cell : cells(line, '\t')) texts.push_back(std::move(cell));
+    }
+    for (const auto& line : lines("assets-src/catalogue.csv")) {
+        for (auto& cell : cells(line, ',')) texts.push_back(std::move(cell));
+    }
+    for (const auto& line : lines("assets/StaticAnswers.txt")) texts.push_back(line);
+    return texts;
+}
+
+TEST(Equivalence, EveryShippedText) {
+    const CharSetControl engine;
+    const auto texts = ShippedTexts();
+    EXPECT_GT(texts.size(), 1000u);
+    for (const auto& text : texts) {
+        ExpectSameAsReference(engine, DecodeUtf8(text));
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(LocalizationJson, MissingFieldsTakeDefaults) {
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->languages(), Localization::DefaultLanguages());
     EXPECT_EQ(loaded->Items()[0].Description, "");
-    EXPECT_EQ(loaded->GetString("Yes", "", LanguageCode::FIL), "Oo");
+    EXPECT_EQ(loaded->GetStringImp("Yes", "", LanguageCode::FIL, true), "Oo");
 }
 
 TEST(LocalizationJson, DuplicateKeyIsLoggedAndFirstWins) {
@@ -41,7 +41,7 @@ TEST(LocalizationJson, DuplicateKeyIsLoggedAndFirstWins) {
                                              {"Key": "A b", "Strings": ["3", "4"]}]})",
         error);
     ASSERT_TRUE(loaded) << error;
-    EXPECT_EQ(loaded->GetString("A b", "", LanguageCode::EN), "1");
+    EXPECT_EQ(loaded->GetStringImp("A b", "", LanguageCode::EN, true), "1");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("\"A b\" appears more than once"), std::string::npos);
 }

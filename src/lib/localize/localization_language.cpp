@@ -8,12 +8,6 @@ void Localization::SetLanguageSettings(std::shared_ptr<LanguageSettings> setting
     settings_ = std::move(settings);
 }
 
-void Localization::SetLanguageChangeHandlers(std::function<void(LanguageCode)> onPreLanguageChanged,
-                                             std::function<void()> onLanguageChanged) {
-    onPreLanguageChanged_ = std::move(onPreLanguageChanged);
-    onLanguageChanged_ = std::move(onLanguageChanged);
-}
-
 LanguageCode Localization::CurrentLanguage() {
     if (LngInited_) return currentLanguage_;
     LngInited_ = true;
@@ -33,9 +27,9 @@ LanguageCode Localization::CurrentLanguage() {
 void Localization::SetCurrentLanguage(LanguageCode value) {
     if (value == CurrentLanguage()) return;
     if (settings_) settings_->SetInt(kLanguagePreference, static_cast<std::int64_t>(value));
-    if (onPreLanguageChanged_) onPreLanguageChanged_(value);
+    OnPreLanguageChanged.Invoke(value);
     currentLanguage_ = value;
-    if (onLanguageChanged_) onLanguageChanged_();
+    OnLanguageChanged.Invoke();
 }
 
 int Localization::CurrentLanguageIndex() { return LanguageIndex(CurrentLanguage()); }

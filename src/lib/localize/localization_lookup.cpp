@@ -4,6 +4,7 @@
 #include "lib/localize/localization.h"
 #include "lib/localize/localize_log.h"
 #include "lib/localize/text_case.h"
+#include "platform/scene_object.h"
 
 namespace VelkStandardExt::Localize {
 namespace {
@@ -85,16 +86,21 @@ std::string Localization::GetStringImp(std::string_view key, std::string_view de
 
 std::string Localization::GetString(std::string_view key, std::string_view description,
                                     LanguageCode language, bool addIfNotExists) {
-    return GetStringImp(key, description, language, addIfNotExists);
+    return Instance().GetStringImp(key, description, language, addIfNotExists);
 }
 
 std::string Localization::GetString(std::string_view key, std::string_view description,
                                     LanguageCode language) {
-    return GetStringImp(key, description, language, true);
+    return Instance().GetStringImp(key, description, language, true);
 }
 
 std::string Localization::GetString(std::string_view key, std::string_view description) {
-    return GetStringImp(key, description, CurrentLanguage(), true);
+    Localization& store = Instance();
+    return store.GetStringImp(key, description, store.CurrentLanguage(), true);
+}
+
+std::string Localization::GetString(std::string_view key, const platform::SceneObject& element) {
+    return GetString(key, element.Path());
 }
 
 }  // namespace VelkStandardExt::Localize

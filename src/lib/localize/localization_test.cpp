@@ -24,10 +24,11 @@ Localization MakeStore() {
 
 TEST(Localization, LookupOfKnownKeys) {
     auto store = MakeStore();
-    EXPECT_EQ(store.GetString("Good", "", L::AR), "جيد");
-    EXPECT_EQ(store.GetString("Good", "", L::EN), "Good");  // first entry of a repeated key
-    EXPECT_EQ(store.GetString("Fail", "", L::UR, false), "ناکام");
-    EXPECT_EQ(store.GetString("Good", "", L::HI), "");  // not a language of the store
+    EXPECT_EQ(store.GetStringImp("Good", "", L::AR, true), "جيد");
+    EXPECT_EQ(store.GetStringImp("Good", "", L::EN, true),
+              "Good");  // first entry of a repeated key
+    EXPECT_EQ(store.GetStringImp("Fail", "", L::UR, false), "ناکام");
+    EXPECT_EQ(store.GetStringImp("Good", "", L::HI, true), "");  // not a language of the store
     EXPECT_EQ(store.Items().size(), 5u);
 }
 
@@ -35,7 +36,7 @@ TEST(Localization, KeysWithoutTextGiveEmptyString) {
     LogCapture log;
     auto store = MakeStore();
     for (const char* key : {"", "   ", "...", "--", "\"'", " _+, "}) {
-        EXPECT_EQ(store.GetString(key, "", L::EN), "") << '[' << key << ']';
+        EXPECT_EQ(store.GetStringImp(key, "", L::EN, true), "") << '[' << key << ']';
     }
     EXPECT_EQ(store.Items().size(), 5u);
     ASSERT_EQ(log.lines.size(), 6u);
@@ -56,7 +57,7 @@ TEST(Localization, MissingKeys) {
     std::size_t expected = store.Items().size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(store.GetString(c.key, "/Canvas/label", L::AR), c.key);
+        EXPECT_EQ(store.GetStringImp(c.key, "/Canvas/label", L::AR, true), c.key);
         if (c.added) ++expected;
         EXPECT_EQ(store.Items().size(), expected);
     }
@@ -65,16 +66,16 @@ TEST(Localization, MissingKeys) {
     EXPECT_EQ(added.Description, "/Canvas/label");
     EXPECT_EQ(added.Strings, std::vector<std::string>(3, "Open the door"));
     // Found again, in every language, and not added twice.
-    EXPECT_EQ(store.GetString("Open the door", "", L::UR, false), "Open the door");
-    EXPECT_EQ(store.GetString("10:30 PM", "", L::EN), "10:30 PM");
+    EXPECT_EQ(store.GetStringImp("Open the door", "", L::UR, false), "Open the door");
+    EXPECT_EQ(store.GetStringImp("10:30 PM", "", L::EN, true), "10:30 PM");
     EXPECT_EQ(store.Items().size(), expected);
 }
 
 TEST(Localization, MissingKeyNotAddedWhenAskedNotTo) {
     auto store = MakeStore();
-    EXPECT_EQ(store.GetString("Open the door", "", L::EN, false),
+    EXPECT_EQ(store.GetStringImp("Open the door", "", L::EN, false),
               "Open the door - licalization item is missing.");
-    EXPECT_EQ(store.GetString("10:30 PM", "", L::EN, false),
+    EXPECT_EQ(store.GetStringImp("10:30 PM", "", L::EN, false),
               "10:30 PM - licalization item is missing.");
     EXPECT_EQ(store.Items().size(), 5u);
 }
@@ -108,7 +109,7 @@ TEST(Localization, ReverseLookupFindsFirstEntry) {
     EXPECT_EQ(store.GetKeyFromArabic("أحمر "), std::nullopt);
     EXPECT_EQ(store.GetKeyFromArabic("Red"), std::nullopt);
     // An entry added at run time holds its key in the Arabic column too.
-    store.GetString("Open the door", "", L::EN);
+    store.GetStringImp("Open the door", "", L::EN, true);
     EXPECT_EQ(store.GetKeyFromArabic("Open the door"), "Open the door");
 }
 
@@ -163,15 +164,14 @@ TEST(Localization, ChangingTheCurrentLanguage) {
     auto settings = std::make_shared<FakeSettings>();
     store.SetLanguageSettings(settings);
     std::vector<std::string> seen;
-    store.SetLanguageChangeHandlers(
-        [&](L next) {
-            seen.push_back("pre " + std::to_string(static_cast<int>(next)) + " current " +
-                           std::to_string(static_cast<int>(store.CurrentLanguage())) + " stored " +
-                           std::to_string(settings->values["CurrentLanguage"]));
-        },
-        [&] {
-            seen.push_back("post " + std::to_string(static_cast<int>(store.CurrentLanguage())));
-        });
+    store.OnPreLanguageChanged.AddListener([&](L next) {
+        seen.push_back("pre " + std::to_string(static_cast<int>(next)) + " current " +
+                       std::to_string(static_cast<int>(store.CurrentLanguage())) + " stored " +
+                       std::to_string(settings->values["CurrentLanguage"]));
+    });
+    store.OnLanguageChanged.AddListener([&] {
+        seen.push_back("post " + std::to_string(static_cast<int>(store.CurrentLanguage())));
+    });
 
     store.SetCurrentLanguage(L::EN);  // already current
     EXPECT_TRUE(seen.empty());
@@ -180,7 +180,7 @@ TEST(Localization, ChangingTheCurrentLanguage) {
     store.SetCurrentLanguage(L::AR);
     EXPECT_EQ(seen, (std::vector<std::string>{"pre 5 current 44 stored 5", "post 5"}));
     EXPECT_EQ(store.CurrentLanguageIndex(), 1);
-    EXPECT_EQ(store.GetString("Good", ""), "جيد");
+    EXPECT_EQ(store.GetStringImp("Good", "", store.CurrentLanguage(), true), "جيد");
 
     seen.clear();
     store.SetCurrentLanguageIndex(3);  // outside the languages
@@ -199,7 +199,7 @@ TEST(Localization, SettingBeforeFirstReadComparesWithStoredLanguage) {
     settings->values["CurrentLanguage"] = 5;
     store.SetLanguageSettings(settings);
     std::vector<L> before;
-    store.SetLanguageChangeHandlers([&](L) { before.push_back(store.CurrentLanguage()); }, {});
+    store.OnPreLanguageChanged.AddListener([&](L) { before.push_back(store.CurrentLanguage()); });
     store.SetCurrentLanguage(L::EN);
     EXPECT_EQ(before, std::vector<L>{L::AR});
     EXPECT_EQ(store.CurrentLanguage(), L::EN);

@@ -1,10 +1,10 @@
-// Captures the store's log lines for the lifetime of the object.
+// Captures the application log for the lifetime of the object, one "I:"/"E:" line each.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "lib/localize/localize_log.h"
+#include "platform/log.h"
 
 namespace VelkStandardExt::Localize {
 
@@ -12,13 +12,16 @@ struct LogCapture {
     std::vector<std::string> lines;
 
     LogCapture() {
-        SetLogSink([this](LogLevel level, std::string_view message) {
-            lines.push_back((level == LogLevel::Error ? "E:" : "I:") + std::string(message));
+        previous_ = platform::Log::SetSink([this](platform::LogLevel level, std::string_view text) {
+            lines.push_back((level == platform::LogLevel::Info ? "I:" : "E:") + std::string(text));
         });
     }
-    ~LogCapture() { SetLogSink({}); }
+    ~LogCapture() { platform::Log::SetSink(std::move(previous_)); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
+
+  private:
+    platform::Log::Sink previous_;
 };
 
 }  // namespace VelkStandardExt::Localize

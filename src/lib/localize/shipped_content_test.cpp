@@ -80,7 +80,7 @@ TEST_F(ShippedContent, EveryInterfaceKeyHasAnEntry) {
     };
     const std::size_t before = store_->Items().size();
     for (const char* key : keys) {
-        EXPECT_NE(store_->GetString(key, "", LanguageCode::AR, false),
+        EXPECT_NE(store_->GetStringImp(key, "", LanguageCode::AR, false),
                   std::string(key) + " - licalization item is missing.")
             << key;
     }
@@ -98,9 +98,9 @@ TEST_F(ShippedContent, ArabicTextsOfTheApplicationTranslateBack) {
     for (const auto& text : texts) {
         const auto key = store_->GetKeyFromArabic(text);
         ASSERT_TRUE(key) << text;
-        EXPECT_EQ(store_->GetString(*key, "", LanguageCode::AR, false), text);
+        EXPECT_EQ(store_->GetStringImp(*key, "", LanguageCode::AR, false), text);
     }
-    EXPECT_EQ(store_->GetString(*store_->GetKeyFromArabic(texts[2]), "", LanguageCode::EN),
+    EXPECT_EQ(store_->GetStringImp(*store_->GetKeyFromArabic(texts[2]), "", LanguageCode::EN, true),
               "Does this sign mean \"{0}\"?");
 }
 
@@ -118,7 +118,7 @@ TEST_F(ShippedContent, EveryCatalogueNameTranslatesInEveryLanguage) {
             const auto key = store_->GetKeyFromArabic(arabic);
             ASSERT_TRUE(key) << "row " << i + 1 << ": " << arabic;
             for (const auto language : store_->languages()) {
-                EXPECT_FALSE(store_->GetString(*key, "", language, false).empty()) << *key;
+                EXPECT_FALSE(store_->GetStringImp(*key, "", language, false).empty()) << *key;
             }
         }
         std::ifstream clip(MIRELUNE_ASSETS_DIR "/clips/" + cells[3]);
