@@ -8,6 +8,7 @@
 #include "app/component_types.h"
 #include "app/screenshot_taker.h"
 #include "lib/localize/localization.h"
+#include "signs/videos_locations.h"
 #include "platform/canvas.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -75,10 +76,21 @@ std::optional<StartError> AppRuntime::Start(const RuntimeOptions& options) {
     if (platform::Status found = platform::Resources::Init(options.assets); !found)
         return StartError{2, found.error()};
     VelkStandardExt::Localize::Localization::SetInstanceForTests(nullptr);
+    if (auto error = LoadDataAssets()) return error;
     if (auto error = LoadDeployment(options)) return error;
     if (auto error = MakeRenderer(options)) return error;
     if (platform::Status loaded = platform::SceneLoader::LoadScene(options.scene); !loaded)
         return StartError{platform::SceneLoader::kBadInputExitStatus, loaded.error()};
+    return std::nullopt;
+}
+
+// The localization table and the sign catalogue are needed by nearly every screen: a damaged
+// one stops the start with its name and the reason instead of showing broken screens.
+std::optional<StartError> AppRuntime::LoadDataAssets() {
+    if (platform::Status ok = VelkStandardExt::Localize::Localization::LoadOrError(); !ok)
+        return StartError{2, ok.error()};
+    VideosLocations::DestroyInstance();
+    if (platform::Status ok = VideosLocations::LoadOrError(); !ok) return StartError{2, ok.error()};
     return std::nullopt;
 }
 

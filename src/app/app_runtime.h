@@ -62,6 +62,7 @@ class AppRuntime {
     long frames() const { return frames_; }
 
   private:
+    std::optional<StartError> LoadDataAssets();
     std::optional<StartError> LoadDeployment(const RuntimeOptions& options);
     std::optional<StartError> MakeRenderer(const RuntimeOptions& options);
 

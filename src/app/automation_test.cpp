@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/app_flow_test_support.h"
@@ -83,4 +84,36 @@ TEST(AutomationStart, BadDeploymentAndUnwritableDataFolderAreStatusTwo) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->exitStatus, 2);
     EXPECT_NE(error->message.find("cannot be written"), std::string::npos) << error->message;
+}
+
+TEST(AutomationStart, DamagedDataAssetStopsTheStartWithItsName) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* file;
+        const char* content;
+        const char* asset;
+    };
+    const Case cases[] = {
+        {"Localization.json", "{\"Items\": [", "Localization"},
+        {"VideosLocations.json", "{\"videos\": 7}", "VideosLocations"},
+    };
+    for (const auto& c : cases) {
+        platform::test_support::TempFolder folder;
+        // The shipped assets, with one data asset replaced by a damaged copy.
+        fs::create_directories(folder / "assets");
+        for (const auto& entry : fs::directory_iterator(MIRELUNE_ASSETS_DIR))
+            fs::create_symlink(entry.path(), folder / "assets" / entry.path().filename());
+        folder.Write(std::string("assets/") + c.file, c.content);
+        folder.Write("deployment.json", TestDeployment(true));
+        app::AppRuntime runtime;
+        app::RuntimeOptions options;
+        options.dataDir = folder / "data";
+        options.assets = folder / "assets";
+        options.deployment = folder / "deployment.json";
+        options.render = false;
+        auto error = runtime.Start(options);
+        ASSERT_TRUE(error) << c.file;
+        EXPECT_EQ(error->exitStatus, 2);
+        EXPECT_NE(error->message.find(c.asset), std::string::npos) << error->message;
+    }
 }

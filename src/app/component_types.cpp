@@ -4,9 +4,15 @@
 #include "app/app_controller.h"
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
+#include "lib/hud/tab_button_ctrl.h"
+#include "lib/hud/tab_buttons_group.h"
+#include "lib/localize/language_selector.h"
+#include "lib/utils/debugger.h"
+#include "lib/utils/graphics_alpha_effect.h"
 #include "lib/utils/panel_alpha_effect.h"
 #include "lib/utils/panel_fade_effect.h"
 #include "platform/button.h"
+#include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/fade_group.h"
 #include "platform/image.h"
@@ -54,7 +60,14 @@ void RegisterComponentTypes() {
     (void)ContentSizeFitter::StaticType();
     (void)LayoutElement::StaticType();
     (void)Tweener::StaticType();
+    (void)Camera::StaticType();
     (void)PanelFadeEffect::StaticType();
+    (void)::PanelAlphaEffect::StaticType();
+    (void)VelkStandardExt::HUD::PanelAlphaEffect::StaticType();
+    (void)VelkStandardExt::HUD::TabButtonsGroup::StaticType();
+    (void)VelkStandardExt::HUD::TabButtonCtrl::StaticType();
+    (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
+    (void)VelkStandardExt::Utiles::Debugger::StaticType();
     (void)AppController::StaticType();
     (void)MenuHandler::StaticType();
     (void)ScreenshotTaker::StaticType();

@@ -25,7 +25,9 @@ namespace {
 
 struct Store {
     std::string root;
-    std::string generated;  // searched first; empty: none
+    // Assets the build makes (the localization table, the catalogue); searched after the
+    // assets folder, so a deployment's own copy in that folder wins. Empty: none.
+    std::string generated;
     std::map<std::string, nlohmann::json> json;  // by absolute file path
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> typed;
     Event<> unloadUnused;
@@ -144,7 +146,7 @@ Result<std::string> Resources::ResolvePath(std::string_view path, std::initializ
         return Failure{DisplayName(path) + ": " + reason};
     const std::string assets = root();
     const std::string generated = TheStore().generated;
-    for (const std::string* folder : {&generated, &assets}) {
+    for (const std::string* folder : {&assets, &generated}) {
         if (folder->empty()) continue;
         fs::path base = fs::path(*folder) / path;
         if (IsFile(base)) return base.string();

@@ -42,7 +42,7 @@ public:
     static void SetRoot(std::string folder);
     // The folder in use; found as Init() would on first use.
     static std::string root();
-    // Searched before root(); empty when there is none.
+    // Searched after root(); empty when there is none.
     static void SetGeneratedRoot(std::string folder);
     static std::string generatedRoot();
 
