@@ -73,14 +73,16 @@ TEST_F(ResourcesTest, NamedFoldersMustExist) {
     unsetenv("MIRELUNE_ASSETS");
 }
 
-TEST_F(ResourcesTest, GeneratedAssetsAreSearchedFirstAndNamedLikeTheOthers) {
+TEST_F(ResourcesTest, GeneratedAssetsFillInWhatTheFolderLacksAndAreNamedLikeTheOthers) {
     test_support::TempFolder generated;
+    generated.Write("Generated.json", R"({"keys": ["Generated"]})");
     generated.Write("Localization.json", R"({"keys": ["Generated"]})");
     generated.Write("Damaged.json", "[");
     Resources::SetGeneratedRoot(generated.path());
-    EXPECT_EQ(*Resources::ResolvePath("Localization"), generated / "Localization.json");
+    EXPECT_EQ(*Resources::ResolvePath("Generated"), generated / "Generated.json");
+    EXPECT_EQ(*Resources::ResolvePath("Localization"), assets / "Localization.json");
     EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"), assets / "fonts/NotoSans-Regular.ttf");
     EXPECT_EQ(Resources::LoadJson("Damaged").error().substr(0, 37), "assets/Damaged.json: does not parse: ");
     Resources::SetRoot(assets.path());  // an explicit folder drops the generated one
-    EXPECT_EQ(*Resources::ResolvePath("Localization"), assets / "Localization.json");
+    EXPECT_FALSE(Resources::ResolvePath("Generated").ok());
 }
