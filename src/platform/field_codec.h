@@ -138,22 +138,14 @@ struct FieldCodec<Vector3> {
     static nlohmann::json Write(const Vector3& v) { return {v.x, v.y, v.z}; }
 };
 
+// Reads an object path and, once it resolves, hands the object to `bind`, which returns an
+// error text or an empty one; null clears the reference through `clear`.
+std::string ReadObjectReference(const nlohmann::json& j, LoadContext& ctx,
+                                std::function<std::string(SceneObject*)> bind, std::function<void()> clear);
+
 template <>
 struct FieldCodec<Ref<SceneObject>> {
-    static std::string Read(const nlohmann::json& j, Ref<SceneObject>& out, LoadContext& ctx) {
-        if (j.is_null()) {
-            out = nullptr;
-            return {};
-        }
-        if (!j.is_string()) return "expected an object path";
-        std::string path = j.get<std::string>();
-        return ctx.Resolve([&out, path, find = ctx.finder()]() -> std::string {
-            SceneObject* target = find(path);
-            if (!target) return "no object at " + path;
-            out.Reset(target);
-            return {};
-        });
-    }
+    static std::string Read(const nlohmann::json& j, Ref<SceneObject>& out, LoadContext& ctx);
     static nlohmann::json Write(const Ref<SceneObject>& r) { return r ? nlohmann::json(ObjectPath(r.get())) : nullptr; }
 };
 
@@ -161,20 +153,15 @@ struct FieldCodec<Ref<SceneObject>> {
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static std::string Read(const nlohmann::json& j, Ref<C>& out, LoadContext& ctx) {
-        if (j.is_null()) {
-            out = nullptr;
-            return {};
-        }
-        if (!j.is_string()) return "expected an object path";
-        std::string path = j.get<std::string>();
-        return ctx.Resolve([&out, path, find = ctx.finder()]() -> std::string {
-            SceneObject* target = find(path);
-            if (!target) return "no object at " + path;
-            auto* component = static_cast<C*>(FindComponentOn(target, C::StaticType()));
-            if (!component) return path + " has no " + C::StaticType().name;
-            out.Reset(component);
-            return {};
-        });
+        return ReadObjectReference(
+            j, ctx,
+            [&out](SceneObject* target) -> std::string {
+                auto* component = static_cast<C*>(FindComponentOn(target, C::StaticType()));
+                if (!component) return ObjectPath(target) + " has no " + C::StaticType().name;
+                out.Reset(component);
+                return {};
+            },
+            [&out] { out = nullptr; });
     }
     static nlohmann::json Write(const Ref<C>& r);
 };

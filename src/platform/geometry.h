@@ -29,8 +29,6 @@ struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
   constexpr float XMax() const { return x + width; }
   constexpr float YMax() const { return y + height; }
-  constexpr float xMax() const { return XMax(); }  // spelling used by the scene tree
-  constexpr float yMax() const { return YMax(); }
   constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < XMax() && p.y >= y && p.y < YMax(); }
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
@@ -45,11 +43,6 @@ struct Color {
   static constexpr Color Red() { return {1, 0, 0, 1}; }
   static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
   // Spellings used by the scene tree.
-  static constexpr Color white() { return White(); }
-  static constexpr Color black() { return Black(); }
-  static constexpr Color red() { return Red(); }
-  static constexpr Color yellow() { return Yellow(); }
-  static constexpr Color clear() { return Clear(); }
 };
 
 struct Color32 {

@@ -54,6 +54,31 @@ Component* FindComponentOn(SceneObject* object, const TypeInfo& type) {
 
 std::string ObjectPath(const SceneObject* object) { return object ? object->Path() : std::string(); }
 
+std::string ReadObjectReference(const nlohmann::json& j, LoadContext& ctx,
+                                std::function<std::string(SceneObject*)> bind, std::function<void()> clear) {
+    if (j.is_null()) {
+        clear();
+        return {};
+    }
+    if (!j.is_string()) return "expected an object path";
+    std::string path = j.get<std::string>();
+    return ctx.Resolve([path, find = ctx.finder(), bind = std::move(bind)]() -> std::string {
+        SceneObject* target = find(path);
+        if (!target) return "no object at " + path;
+        return bind(target);
+    });
+}
+
+std::string FieldCodec<Ref<SceneObject>>::Read(const nlohmann::json& j, Ref<SceneObject>& out, LoadContext& ctx) {
+    return ReadObjectReference(
+        j, ctx,
+        [&out](SceneObject* target) {
+            out.Reset(target);
+            return std::string();
+        },
+        [&out] { out = nullptr; });
+}
+
 namespace {
 
 int HexDigit(char c) {
