@@ -42,7 +42,6 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
   static constexpr Color Red() { return {1, 0, 0, 1}; }
   static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
-  // Spellings used by the scene tree.
 };
 
 struct Color32 {
