@@ -443,3 +443,76 @@ TEST(AutomationStartScene, SceneFileThatDoesNotParseNamesTheFile) {
     EXPECT_EQ(error->exitStatus, 2);
     EXPECT_NE(error->message.find("Main Scene.json"), std::string::npos) << error->message;
 }
+
+// Each row: the panels showing before, the operation, the panel it fades in after the
+// half-fade pause (empty: none of this controller's), and whether that panel appears at once
+// rather than fading.
+TEST(AppFlow, EveryTransitionFadesOutPausesAndThenShowsTheNextPanel) {
+    struct Case {
+        std::vector<std::string> from;
+        const char* operation;
+        const char* to;
+        bool shownAtOnce;
+    };
+    const Case cases[] = {
+        {{"instructionsPanel"}, "OnInstructionsOK", "menuPanel", false},
+        {{"endTestPanel", "questionsPanel"}, "OnMenu", "menuPanel", false},
+        {{"menuPanel"}, "OnVideo", "questionsPanel", true},
+        {{"menuPanel"}, "OnWeaponGuide", "guidePanel", true},
+        {{"guidePanel"}, "OnGuidesBack", "menuPanel", false},
+        {{"notenrolledPanel"}, "OnNoEnrollmentOk", "menuPanel", false},
+        {{"QuizPanel", "questionsPanel"}, "OnTestDone", "endTestPanel", false},
+        {{"menuPanel", "AdminPanel", "changePasswordPanel"}, "OnLogout", "loginPanel", false},
+        {{"endTestPanel"}, "OnLogOut", "loginPanel", false},
+        {{"AdminPanel"}, "OnLogin", "loginPanel", false},
+        {{"AdminPanel"}, "OnAdminBack", "loginPanel", false},
+        {{"loginPanel"}, "OnLoginSuccess", "menuPanel", false},
+        {{"loginPanel"}, "OnLoginAdminSuccess", "AdminPanel", false},
+        {{"AdminPanel"}, "OnRegister", "RegisterPanel", false},
+        {{"RegisterPanel"}, "OnRegisterBack", "loginPanel", false},
+        {{"AdminPanel"}, "OnSettings", "settingsPanel", false},
+        {{"settingsPanel"}, "OnSettingsBack", "AdminPanel", false},
+        {{}, "OnPlayFabReportBack", "AdminPanel", false},
+        {{"AdminPanel"}, "OnResults", "", false},
+        {{"AdminPanel"}, "OnUsers", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        MainScene scene(TestDeployment(false));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(60);
+        AppControllerNetwork::instance->SetAllCouses();
+        std::vector<std::string> hidden{"menuPanel", "AdminPanel", "loginPanel", "RegisterPanel",
+                                        "settingsPanel", "guidePanel", "questionsPanel", "endTestPanel",
+                                        "instructionsPanel", "notenrolledPanel", "QuizPanel",
+                                        "changePasswordPanel"};
+        for (auto& name : hidden) scene.Find(name)->SetActive(false);
+        for (auto& name : c.from) scene.Find(name)->SetActive(true);
+        scene.Frames(1);
+
+        ASSERT_EQ(scene.driver.Send("AppController", c.operation), "");
+        scene.Frames(14);  // 0.233 s: the leaving panels are fading, nothing new yet
+        for (auto& name : c.from) EXPECT_LT(scene.Alpha(name), 1.0f) << name;
+        if (*c.to) {
+            EXPECT_FALSE(scene.Active(c.to)) << c.to;
+        }
+        scene.Frames(2);  // 0.267 s: past the half-fade pause
+        if (*c.to) {
+            EXPECT_TRUE(scene.Active(c.to)) << c.to;
+            if (c.shownAtOnce) {
+                EXPECT_FLOAT_EQ(scene.Alpha(c.to), 1.0f) << c.to;
+            } else {
+                EXPECT_LT(scene.Alpha(c.to), 0.2f) << c.to;
+            }
+        }
+        scene.Frames(45);  // 1.0 s: every fade is over
+        for (auto& name : c.from) {
+            if (name != std::string(c.to)) {
+                EXPECT_FALSE(scene.Active(name)) << name;
+            }
+        }
+        if (*c.to) {
+            EXPECT_FLOAT_EQ(scene.Alpha(c.to), 1.0f) << c.to;
+        }
+    }
+}
