@@ -3,7 +3,9 @@
 namespace platform {
 
 std::string CheckRelativePath(std::string_view path) {
-    std::string quoted = "\"" + std::string(path) + "\"";
+    std::string quoted;
+    quoted.reserve(path.size() + 2);
+    quoted.append(1, '"').append(path).append(1, '"');
     if (path.empty()) return "empty path";
     if (path.find('\0') != std::string_view::npos) return "path " + quoted + " holds a NUL character";
     if (path.front() == '/' || path.front() == '\\' || path.front() == '~')
