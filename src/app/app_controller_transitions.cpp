@@ -139,7 +139,7 @@ Task AppController::TestDoneSteps() {
                           VelkStandardExt::Localize::LanguageCode::AR;
             const Report& r = *reports->lastReport;
             platform::SetObjectText(
-                *label, ScoreText(static_cast<int>(r.Answers.size()), r.CorrectAnsCount, arabic));
+                *label, ScoreText(static_cast<int>(r.Answers.size()), r.CorrectAnsCount(), arabic));
         }
     }
     co_await WaitForSeconds{kHalfFade};

@@ -258,7 +258,7 @@ TEST(AppFlow, ScoreLabelPutsTheTotalFirstInArabicOnly) {
     scene.Frames(1);
     auto report = std::make_shared<Report>();
     report->Answers.resize(10);
-    report->CorrectAnsCount = 7;
+    for (int i = 0; i < 7; ++i) report->Answers[i].correct = true;
     ReportManager::instance->lastReport = report;
     scene.driver.Send("AppController", "OnTestDone");
     scene.Frames(20);

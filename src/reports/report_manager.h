@@ -9,7 +9,7 @@
 
 #include "accounts/users.h"
 #include "platform/behaviour.h"
-#include "reports/report.h"
+#include "records/report.h"
 #include "reports/report_manager_gui.h"
 
 class ReportManager : public platform::Behaviour {
