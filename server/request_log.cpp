@@ -1,5 +1,6 @@
 #include "request_log.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -9,45 +10,73 @@ namespace {
 constexpr std::size_t kFlushBytes = 64 * 1024;
 constexpr auto kFlushInterval = std::chrono::milliseconds(200);
 
+std::atomic<std::uint64_t> g_lastLogId{0};
+
+// The buffer this thread uses for the log it last wrote to; the id tells a newer log at the
+// same address from the one the pointer belongs to.
+struct ThreadSlot {
+    std::uint64_t logId = 0;
+    void* buffer = nullptr;
+};
+thread_local ThreadSlot t_slot;
+
 }  // namespace
 
-RequestLog::RequestLog() {
+RequestLog::RequestLog() : id_(++g_lastLogId) {
     writer_ = std::thread([this] {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(wakeMutex_);
         while (!stopping_) {
             wake_.wait_for(lock, kFlushInterval);
-            Flush(lock);
+            lock.unlock();
+            Flush();
+            lock.lock();
         }
-        Flush(lock);
     });
 }
 
 RequestLog::~RequestLog() {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(wakeMutex_);
         stopping_ = true;
     }
     wake_.notify_one();
     writer_.join();
+    Flush();
+}
+
+RequestLog::Buffer& RequestLog::ThreadBuffer() {
+    if (t_slot.logId == id_) return *static_cast<Buffer*>(t_slot.buffer);
+    std::lock_guard lock(buffersMutex_);
+    buffers_.push_back(std::make_unique<Buffer>());
+    t_slot = {id_, buffers_.back().get()};
+    return *buffers_.back();
 }
 
 void RequestLog::Add(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    bool below = pending_.size() < kFlushBytes;
-    pending_ += line;
-    pending_ += '\n';
-    // Wake the writer once as the buffer fills, not on every line after that.
-    if (below && pending_.size() >= kFlushBytes) wake_.notify_one();
+    Buffer& buffer = ThreadBuffer();
+    bool full;
+    {
+        std::lock_guard lock(buffer.mutex);
+        buffer.text += line;
+        buffer.text += '\n';
+        full = buffer.text.size() >= kFlushBytes;
+    }
+    if (full) wake_.notify_one();
 }
 
-void RequestLog::Flush(std::unique_lock<std::mutex>& lock) {
-    if (pending_.empty()) return;
+void RequestLog::Flush() {
     std::string text;
-    text.swap(pending_);
-    lock.unlock();
+    {
+        std::lock_guard lock(buffersMutex_);
+        for (auto& buffer : buffers_) {
+            std::lock_guard own(buffer->mutex);
+            text += buffer->text;
+            buffer->text.clear();
+        }
+    }
+    if (text.empty()) return;
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
-    lock.lock();
 }
 
 }  // namespace kelvora

@@ -1,11 +1,16 @@
-// The per-request log. Lines are collected in memory and written to standard error a few
-// times a second, so logging costs no system call per request.
+// The per-request log. Each serving thread collects its lines in a buffer of its own, and a
+// writer thread moves them to standard error a few times a second, so a request costs no
+// system call and no lock that other threads wait on. Lines of one thread keep their order;
+// lines of different threads within one flush may interleave out of order.
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kelvora {
 
@@ -19,11 +24,18 @@ class RequestLog {
     void Add(const std::string& line);
 
   private:
-    void Flush(std::unique_lock<std::mutex>& lock);
+    struct Buffer {
+        std::mutex mutex;  // taken by its thread and, at each flush, by the writer
+        std::string text;
+    };
+    Buffer& ThreadBuffer();
+    void Flush();
 
-    std::mutex mutex_;
+    const std::uint64_t id_;
+    std::mutex buffersMutex_;
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+    std::mutex wakeMutex_;
     std::condition_variable wake_;
-    std::string pending_;
     bool stopping_ = false;
     std::thread writer_;
 };
