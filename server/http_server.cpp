@@ -246,6 +246,10 @@ bool HttpServer::ServeOne(Stream& stream, const std::string& remote, Slot& slot,
         if (n <= 0) return false;
         buffer.end += static_cast<std::size_t>(n);
     }
+    if (headLength > kMaxHeadBytes) {
+        Respond(stream, request, {431, ""}, false);
+        return false;
+    }
     int refused = ParseHead(buffer.Unread().substr(0, headLength), request.head);
     buffer.Consume(headLength);
     if (refused) {
