@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -187,6 +188,25 @@ TEST(HttpFrontStop, StoppingClosesIdleKeepAliveConnections) {
     std::thread stopping([&] { server.reset(); });
     EXPECT_EQ(client.ReadToClose(), "");
     stopping.join();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HttpFrontStop, ARequestInFlightIsFinishedFirst) {
+    std::string dir = TempDir();
+    auto server = std::make_unique<TestServer>("sqlite", dir);
+    ASSERT_EQ(CreateAccount(server->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
+              Outcome::Ok);
+    RawClient client(server->port());
+    ASSERT_TRUE(client.Send(PostHead("Content-Length: " + std::to_string(kLogin.size()) + "\r\n") +
+                            kLogin.substr(0, 5)));
+    std::thread stopping([&] { server.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // lets the stop begin
+    ASSERT_TRUE(client.Send(kLogin.substr(5)));
+    std::string reply = client.ReadToClose();
+    stopping.join();
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"role\":1"), std::string::npos) << reply;
     std::filesystem::remove_all(dir);
 }
 
