@@ -1,85 +1,20 @@
 #include "server.h"
 
-#include <arpa/inet.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <cstdio>
+#include <string_view>
 
 #include "endpoints.h"
 #include "form.h"
+#include "http_server.h"
 
 namespace kelvora {
 namespace {
 
 using Handler = Reply (*)(Context&, const Form&);
 
-constexpr const char* kBase = "/Kelvora/";
+constexpr std::string_view kBase = "/Kelvora/";
 
-// Path only: queries, bodies and headers may hold names, passwords, tokens or reports.
-std::string LogLine(const httplib::Request& request, const httplib::Response& response) {
-    return request.remote_addr + " " + request.method + " " + request.path + " " +
-           std::to_string(response.status);
-}
-
-// The library listens with a backlog of 5, so a burst of new connections (a class of devices
-// coming online, or a load test) overflows it and waits a second for the SYN retry. Linux
-// lets listen() be called again on the bound socket to raise the backlog.
-void WidenBacklog(int port) {
-    for (int fd = 0; fd < 4096; ++fd) {
-        int listening = 0;
-        socklen_t length = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening)
-            continue;
-        sockaddr_storage address{};
-        socklen_t size = sizeof address;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) continue;
-        int bound = address.ss_family == AF_INET
-                        ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
-                    : address.ss_family == AF_INET6
-                        ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
-                        : -1;
-        if (bound == port) ::listen(fd, SOMAXCONN);
-    }
-}
-
-bool IsForm(const httplib::Request& request) {
-    std::string type = request.get_header_value("Content-Type");
-    return type.rfind("application/x-www-form-urlencoded", 0) == 0;
-}
-
-}  // namespace
-
-Server::Server(Settings settings, Database& database)
-    : settings_(std::move(settings)), database_(database) {
-    if (!settings_.tlsCert.empty())
-        http_ = std::make_unique<httplib::SSLServer>(settings_.tlsCert.c_str(),
-                                                     settings_.tlsKey.c_str());
-    else
-        http_ = std::make_unique<httplib::Server>();
-    int threads = settings_.threads;
-    http_->new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-    };
-    http_->set_tcp_nodelay(true);
-    http_->set_keep_alive_max_count(100000);
-    http_->set_payload_max_length(settings_.maxBodyBytes);
-    http_->set_read_timeout(30, 0);
-    if (settings_.requestLog) {
-        log_ = std::make_unique<RequestLog>();
-        http_->set_logger(
-            [log = log_.get()](const httplib::Request& request, const httplib::Response& response) {
-                log->Add(LogLine(request, response));
-            });
-    }
-    Route();
-}
-
-Server::~Server() = default;
-
-void Server::Route() {
-    const std::pair<const char*, Handler> posts[] = {
+Handler PostHandler(std::string_view endpoint) {
+    static const std::pair<std::string_view, Handler> posts[] = {
         {"login.jsp", HandleLogin},
         {"register.jsp", HandleRegister},
         {"get_users.jsp", HandleGetUsers},
@@ -89,70 +24,80 @@ void Server::Route() {
         {"sync_answers.jsp", HandleSyncAnswers},
         {"list_report.jsp", HandleListReport},
     };
-    for (const auto& [name, handler] : posts) {
-        std::string endpoint = name;
-        Handler handle = handler;
-        // A content reader, because the library's own form parsing stops at 8 KiB bodies.
-        http_->Post(
-            kBase + endpoint,
-            [this, endpoint, handle](const httplib::Request& request, httplib::Response& response,
-                                     const httplib::ContentReader& content) {
-                std::string body;
-                bool fits = content([&](const char* data, std::size_t length) {
-                    if (body.size() + length > settings_.maxBodyBytes) return false;
-                    body.append(data, length);
-                    return true;
-                });
-                Reply reply;
-                auto form = fits && IsForm(request) ? Form::Parse(body) : std::nullopt;
-                if (!fits) {
-                    reply = ErrorFor(endpoint, 413, "The request is too large");
-                } else if (!form) {
-                    reply = ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
-                } else {
-                    Context context{database_, settings_, NowMs(settings_)};
-                    reply = handle(context, *form);
-                }
-                response.status = reply.status;
-                response.set_content(reply.body, "application/json; charset=utf-8");
-            });
-    }
-    http_->Get(std::string(kBase) + "done_smart_applicants.php",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   Context context{database_, settings_, NowMs(settings_)};
-                   std::string name = request.get_param_value("application_number");
-                   Reply reply = IsUtf8(name) ? HandleDoneApplicant(context, name)
-                                              : ErrorFor("done_smart_applicants.php", 400,
-                                                         "Invalid application_number");
-                   response.status = reply.status;
-                   response.set_content(reply.body, "application/json; charset=utf-8");
-               });
+    for (const auto& [name, handler] : posts)
+        if (name == endpoint) return handler;
+    return nullptr;
+}
+
+bool IsForm(const HttpRequest& request) {
+    return request.head.contentType.rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+// Methods that are HTTP's own get 404 where nothing is routed; anything else is malformed.
+bool IsKnownMethod(std::string_view method) {
+    for (std::string_view known : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"})
+        if (method == known) return true;
+    return false;
+}
+
+}  // namespace
+
+Server::Server(Settings settings, Database& database)
+    : settings_(std::move(settings)), database_(database) {
+    if (settings_.requestLog) log_ = std::make_unique<RequestLog>();
+    HttpOptions options;
+    options.host = settings_.host;
+    options.port = settings_.port;
+    options.threads = settings_.threads;
+    options.maxBodyBytes = settings_.maxBodyBytes;
+    options.readTimeoutMs = settings_.readTimeoutMs;
+    options.tlsCert = settings_.tlsCert;
+    options.tlsKey = settings_.tlsKey;
+    http_ = std::make_unique<HttpServer>(
+        std::move(options), [this](const HttpRequest& request) { return Route(request); },
+        log_.get());
+}
+
+Server::~Server() = default;
+
+Reply Server::Route(const HttpRequest& request) {
+    const std::string& method = request.head.method;
+    if (!IsKnownMethod(method)) return {400, ""};
+    std::string_view path = request.head.path;
+    std::string_view endpoint =
+        path.rfind(kBase, 0) == 0 ? path.substr(kBase.size()) : std::string_view{};
+    if (method == "POST" && PostHandler(endpoint)) return Post(std::string(endpoint), request);
+    if (request.bodyTooLarge) return {413, ""};
+    if ((method == "GET" || method == "HEAD") && endpoint == "done_smart_applicants.php")
+        return DoneApplicant(request);
+    return {404, ""};
+}
+
+Reply Server::Post(const std::string& endpoint, const HttpRequest& request) {
+    if (request.bodyTooLarge) return ErrorFor(endpoint, 413, "The request is too large");
+    auto form = IsForm(request) ? Form::Parse(request.body) : std::nullopt;
+    if (!form) return ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
+    Context context{database_, settings_, NowMs(settings_)};
+    return PostHandler(endpoint)(context, *form);
+}
+
+Reply Server::DoneApplicant(const HttpRequest& request) {
+    Context context{database_, settings_, NowMs(settings_)};
+    std::string name = QueryValue(request.head.query, "application_number");
+    return IsUtf8(name) ? HandleDoneApplicant(context, name)
+                        : ErrorFor("done_smart_applicants.php", 400, "Invalid application_number");
 }
 
 bool Server::Bind(std::string& error) {
-    if (!http_->is_valid()) {
-        error = "cannot load the TLS certificate or key";
-        return false;
-    }
-    if (settings_.port == 0) {
-        port_ = http_->bind_to_any_port(settings_.host);
-    } else if (http_->bind_to_port(settings_.host, settings_.port)) {
-        port_ = settings_.port;
-    } else {
-        port_ = -1;
-    }
-    if (port_ <= 0) {
-        error = "cannot listen on " + settings_.host + ":" + std::to_string(settings_.port);
-        return false;
-    }
-    WidenBacklog(port_);
-    return true;
+    bool bound = http_->Bind(error);
+    port_ = bound ? http_->port() : -1;
+    return bound;
 }
 
-void Server::Run() { http_->listen_after_bind(); }
+void Server::Run() { http_->Run(); }
 
-void Server::Stop() { http_->stop(); }
+void Server::Stop() { http_->Stop(); }
 
-bool Server::Running() const { return http_->is_running(); }
+bool Server::Running() const { return http_->Running(); }
 
 }  // namespace kelvora

@@ -9,11 +9,11 @@
 #include "request_log.h"
 #include "settings.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace kelvora {
+
+class HttpServer;
+struct HttpRequest;
+struct Reply;
 
 class Server {
   public:
@@ -29,12 +29,14 @@ class Server {
     bool Running() const;
 
   private:
-    void Route();
+    Reply Route(const HttpRequest& request);
+    Reply Post(const std::string& endpoint, const HttpRequest& request);
+    Reply DoneApplicant(const HttpRequest& request);
 
     Settings settings_;
     Database& database_;
     std::unique_ptr<RequestLog> log_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
     int port_ = 0;
 };
 

@@ -1,0 +1,214 @@
+// The HTTP front spoken to over raw sockets: what a device, a broken client or an attacker
+// may send.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "accounts.h"
+#include "test_server.h"
+
+namespace kelvora::test {
+namespace {
+
+// A client socket whose reads give up after a while, so a server that never answers fails
+// the test instead of hanging it.
+class RawClient {
+  public:
+    explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        timeval timeout{20, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { close(fd_); }
+
+    bool Send(const std::string& bytes) {
+        return connected_ && send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                 static_cast<ssize_t>(bytes.size());
+    }
+    // Everything until the server closes; "timeout" when it does not.
+    std::string ReadToClose() {
+        std::string all;
+        char chunk[4096];
+        for (;;) {
+            ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+            if (n < 0) return errno == EAGAIN ? all + "timeout" : all;
+            if (n == 0) return all;
+            all.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // One reply whose body is `bodyBytes` long, leaving the connection open.
+    std::string ReadReply(std::size_t bodyBytes) {
+        std::string all;
+        char c;
+        while (all.find("\r\n\r\n") == std::string::npos && recv(fd_, &c, 1, 0) == 1) all += c;
+        std::string body(bodyBytes, '\0');
+        std::size_t got = 0;
+        while (got < bodyBytes) {
+            ssize_t n = recv(fd_, body.data() + got, bodyBytes - got, 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return all + body.substr(0, got);
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
+class HttpFront : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = TempDir();
+        Settings settings;
+        settings.readTimeoutMs = 300;  // slow clients are cut off within the test
+        server_ = std::make_unique<TestServer>("sqlite", dir_, settings);
+        ASSERT_EQ(CreateAccount(server_->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
+                  Outcome::Ok);
+    }
+    void TearDown() override {
+        server_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Exchange(const std::string& bytes) {
+        RawClient client(server_->port());
+        EXPECT_TRUE(client.Send(bytes));
+        return client.ReadToClose();
+    }
+    void ExpectStillServing() {
+        EXPECT_EQ(server_->Post("login.jsp", {{"userID", "admin"}, {"password", "pw"},
+                                              {"app", "Mirelune"}})
+                      .status,
+                  200);
+    }
+
+    std::string dir_;
+    std::unique_ptr<TestServer> server_;
+};
+
+const std::string kLogin = "userID=admin&password=pw&app=Mirelune";
+
+std::string PostHead(const std::string& extra) {
+    return "POST /Kelvora/login.jsp HTTP/1.1\r\nHost: x\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\n" +
+           extra + "\r\n";
+}
+
+TEST_F(HttpFront, BadRequestsAreRefusedOrCutOffAndServingGoesOn) {
+    struct Case {
+        std::string bytes;
+        std::string replyStart;  // "" when the server just closes
+    } cases[] = {
+        {"garbage\r\n\r\n", "HTTP/1.1 400 "},
+        {std::string("\0\x01\xff\r\n\r\n", 7), "HTTP/1.1 400 "},
+        {"BREW /Kelvora/login.jsp HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET /Kelvora/login.jsp HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 "},
+        {"GET /Kelvora/x HTTP/1.1\r\nH: " + std::string(70 * 1024, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 "},
+        {PostHead("Content-Length: -5\r\n") + kLogin, "HTTP/1.1 400 "},
+        {PostHead("Content-Length: 99999999999999999999999\r\n") + kLogin, "HTTP/1.1 400 "},
+        {PostHead("Content-Length: 5\r\nContent-Length: 6\r\n") + kLogin, "HTTP/1.1 400 "},
+        {PostHead("Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n",
+         "HTTP/1.1 411 "},
+        {PostHead("Content-Length: 20000000\r\nExpect: 100-continue\r\n"), "HTTP/1.1 413 "},
+        // A head that never ends, a body shorter than announced, a client that stops mid-line.
+        {"GET /Kelvora/done_smart_applicants.php HTTP/1.1\n\n", ""},
+        {PostHead("Content-Length: 100\r\n") + kLogin, ""},
+        {"POST /Kelvora/login.jsp HTTP/1.1\r\nHost:", ""},
+    };
+    for (const Case& c : cases) {
+        std::string reply = Exchange(c.bytes);
+        if (c.replyStart.empty())
+            EXPECT_EQ(reply, "") << c.bytes.substr(0, 80);
+        else
+            EXPECT_EQ(reply.substr(0, c.replyStart.size()), c.replyStart) << c.bytes.substr(0, 80);
+    }
+    ExpectStillServing();
+}
+
+TEST_F(HttpFront, KeepAliveServesPipelinedRequestsAndHttp10Closes) {
+    std::string request = PostHead("Content-Length: " + std::to_string(kLogin.size()) + "\r\n") +
+                          kLogin;
+    std::string replies = Exchange(request + request + "GET /nothing HTTP/1.1\r\n"
+                                   "Connection: close\r\n\r\n");
+    std::size_t first = replies.find("HTTP/1.1 200 OK\r\n");
+    ASSERT_NE(first, std::string::npos) << replies;
+    EXPECT_NE(replies.find("HTTP/1.1 200 OK\r\n", first + 1), std::string::npos);
+    EXPECT_NE(replies.find("Connection: keep-alive\r\n"), std::string::npos);
+    EXPECT_NE(replies.find("Content-Type: application/json; charset=utf-8\r\n"),
+              std::string::npos);
+    EXPECT_NE(replies.find("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close"),
+              std::string::npos)
+        << replies;
+
+    std::string old = Exchange("GET /Kelvora/done_smart_applicants.php?application_number=x "
+                               "HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(old.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_NE(old.find("Connection: close\r\n"), std::string::npos);
+}
+
+TEST_F(HttpFront, ExpectContinueGetsTheGoAheadBeforeTheBody) {
+    RawClient client(server_->port());
+    ASSERT_TRUE(client.Send(PostHead("Content-Length: " + std::to_string(kLogin.size()) +
+                                     "\r\nExpect: 100-continue\r\nConnection: close\r\n")));
+    EXPECT_EQ(client.ReadReply(0), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(client.Send(kLogin));
+    std::string reply = client.ReadToClose();
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_NE(reply.find("\"role\":1"), std::string::npos) << reply;
+}
+
+TEST_F(HttpFront, HeadAnswersWithoutABody) {
+    std::string reply = Exchange(
+        "HEAD /Kelvora/done_smart_applicants.php?application_number=x HTTP/1.1\r\n"
+        "Connection: close\r\n\r\n");
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_EQ(reply.substr(reply.size() - 4), "\r\n\r\n");
+}
+
+TEST(HttpFrontStop, StoppingClosesIdleKeepAliveConnections) {
+    std::string dir = TempDir();
+    auto server = std::make_unique<TestServer>("sqlite", dir);  // the usual 30 s idle timeout
+    RawClient client(server->port());
+    ASSERT_TRUE(client.Send("GET /nothing HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(client.ReadReply(0).substr(0, 13), "HTTP/1.1 404 ");
+    // The client gives up well before the idle timeout would close the connection.
+    std::thread stopping([&] { server.reset(); });
+    EXPECT_EQ(client.ReadToClose(), "");
+    stopping.join();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HttpFrontStop, ARequestInFlightIsFinishedFirst) {
+    std::string dir = TempDir();
+    auto server = std::make_unique<TestServer>("sqlite", dir);
+    ASSERT_EQ(CreateAccount(server->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
+              Outcome::Ok);
+    RawClient client(server->port());
+    ASSERT_TRUE(client.Send(PostHead("Content-Length: " + std::to_string(kLogin.size()) + "\r\n") +
+                            kLogin.substr(0, 5)));
+    std::thread stopping([&] { server.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // lets the stop begin
+    ASSERT_TRUE(client.Send(kLogin.substr(5)));
+    std::string reply = client.ReadToClose();
+    stopping.join();
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\"role\":1"), std::string::npos) << reply;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kelvora::test
