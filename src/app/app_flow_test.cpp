@@ -157,11 +157,7 @@ TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
 TEST(AppFlow, NotEnrolledTraineeSeesTheNoticeAndItsOkBringsTheMenuBack) {
     MainScene scene(TestDeployment(false));
     ASSERT_TRUE(scene.started) << scene.startError;
-    scene.Frames(31);
-    scene.Login("s", kPasswordS);
-    scene.Frames(60);
-    scene.driver.Send("AppController", "OnInstructionsOK");
-    scene.Frames(60);
+    scene.LoginToMenu("s", kPasswordS);
     ASSERT_TRUE(scene.Active("menuPanel"));
     AppControllerNetwork::instance->courcesIds.clear();
 
@@ -333,11 +329,7 @@ TEST(AppFlow, DefaultLoginStartLogsInWithTheDeploymentCredentials) {
 TEST(AppFlow, LogoutKeepsTheUserAndReturnsToTheLoginForm) {
     MainScene scene(TestDeployment(false));
     ASSERT_TRUE(scene.started) << scene.startError;
-    scene.Frames(31);
-    scene.Login("s", kPasswordS);
-    scene.Frames(60);
-    scene.driver.Send("AppController", "OnInstructionsOK");
-    scene.Frames(60);
+    scene.LoginToMenu("s", kPasswordS);
     ASSERT_EQ(scene.driver.Click("Button - Logout"), "");
     scene.Frames(60);
     EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));

@@ -65,6 +65,15 @@ class MainScene {
         ASSERT_EQ(driver.Click("Button - Login"), "");
     }
 
+    // From the login form, through the instructions, to the trainee menu.
+    void LoginToMenu(const std::string& id, const std::string& password) {
+        Frames(31);
+        Login(id, password);
+        Frames(60);
+        driver.Send("AppController", "OnInstructionsOK");
+        Frames(60);
+    }
+
     platform::test_support::TempFolder folder_;
     AppRuntime runtime;
     Automation driver{runtime};
