@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -134,6 +135,28 @@ std::unique_ptr<Database> OpenStorage(const Args& args, Settings& settings, std:
     return database;
 }
 
+// The storage and one connection to it, for the one-shot commands; the connection goes
+// before the storage it came from.
+struct Storage {
+    std::unique_ptr<Database> database;
+    std::optional<Database::Lease> connection;
+    explicit operator bool() const { return connection && *connection; }
+    Connection& operator*() const { return **connection; }
+};
+
+Storage OpenConnection(const Args& args, Settings& settings, std::ostream& err, int& status) {
+    Storage storage;
+    storage.database = OpenStorage(args, settings, err, status);
+    if (!storage.database) return storage;
+    std::string error;
+    storage.connection.emplace(storage.database->Acquire(error));
+    if (!*storage.connection) {
+        err << "kelvora-server: " << error << "\n";
+        status = 1;
+    }
+    return storage;
+}
+
 void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const char* usage) {
     if (args.positional.size() < minimum || args.positional.size() > maximum)
         throw UsageError{usage};
@@ -208,10 +231,8 @@ int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
     if (!problem.empty()) throw UsageError{problem};
     Settings settings;
     int status = 0;
-    auto database = OpenStorage(args, settings, err, status);
-    if (!database) return status;
-    std::string error;
-    auto db = database->Acquire(error);
+    auto db = OpenConnection(args, settings, err, status);
+    if (!db) return status;
     auto existing = FindAccount(*db, id);
     if (verb == "exists") return existing && existing->role == kRoleAdministrator ? 0 : 1;
     if (existing) {
@@ -243,10 +264,8 @@ int Users(const Args& args, std::ostream& out, std::ostream& err) {
         throw UsageError{"unknown user command " + args.positional[0]};
     Settings settings;
     int status = 0;
-    auto database = OpenStorage(args, settings, err, status);
-    if (!database) return status;
-    std::string error;
-    auto db = database->Acquire(error);
+    auto db = OpenConnection(args, settings, err, status);
+    if (!db) return status;
     for (const auto& a : ListAccounts(*db, std::nullopt))
         out << a.userId << "\t" << (a.role == kRoleAdministrator ? "admin" : "trainee") << "\t"
             << a.name << "\t" << (a.courseId ? std::to_string(*a.courseId) : "-") << "\n";
@@ -270,10 +289,8 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
     }
     Settings settings;
     int status = 0;
-    auto database = OpenStorage(args, settings, err, status);
-    if (!database) return status;
-    std::string error;
-    auto db = database->Acquire(error);
+    auto db = OpenConnection(args, settings, err, status);
+    if (!db) return status;
     if (verb == "create") {
         CourseInfo course;
         course.title = args.Option("--title");
