@@ -5,9 +5,9 @@
 
 #include <charconv>
 #include <filesystem>
-#include <optional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>

@@ -146,7 +146,8 @@ std::string QueryValue(std::string_view query, std::string_view name) {
         std::string_view field = query.substr(0, amp);
         std::size_t equals = field.find('=');
         if (DecodeUrl(field.substr(0, equals), true) == name)
-            return equals == std::string_view::npos ? "" : DecodeUrl(field.substr(equals + 1), true);
+            return equals == std::string_view::npos ? ""
+                                                    : DecodeUrl(field.substr(equals + 1), true);
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }

@@ -64,8 +64,8 @@ TEST(HttpParser, RefusesMalformedAndUnsupportedHeads) {
         EXPECT_EQ(ParseHead(c.head, parsed), c.status) << c.head;
     }
     RequestHead parsed;
-    EXPECT_EQ(ParseHead("POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", parsed),
-              0);
+    EXPECT_EQ(
+        ParseHead("POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n", parsed), 0);
     EXPECT_EQ(parsed.contentLength, 5u);
 }
 

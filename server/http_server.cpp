@@ -24,21 +24,36 @@ constexpr std::uint64_t kMaxDrainBytes = 64 * 1024 * 1024;
 
 const char* Reason(int status) {
     switch (status) {
-        case 100: return "Continue";
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 409: return "Conflict";
-        case 411: return "Length Required";
-        case 413: return "Payload Too Large";
-        case 417: return "Expectation Failed";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return status < 400 ? "OK" : status < 500 ? "Bad Request" : "Server Error";
+        case 100:
+            return "Continue";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 409:
+            return "Conflict";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Payload Too Large";
+        case 417:
+            return "Expectation Failed";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return status < 400 ? "OK" : status < 500 ? "Bad Request" : "Server Error";
     }
 }
 
@@ -274,9 +289,9 @@ bool HttpServer::ReadBody(Stream& stream, Buffer& buffer, HttpRequest& request) 
         buffer.Consume(buffered);
         buffer.begin = buffer.end = 0;
         while (left > 0) {
-            long n = stream.Read(buffer.data.data(),
-                                 static_cast<std::size_t>(
-                                     std::min<std::uint64_t>(left, buffer.data.size())));
+            long n = stream.Read(
+                buffer.data.data(),
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.data.size())));
             if (n <= 0) return false;
             left -= static_cast<std::uint64_t>(n);
         }

@@ -75,8 +75,9 @@ class HttpFront : public ::testing::Test {
         Settings settings;
         settings.readTimeoutMs = 300;  // slow clients are cut off within the test
         server_ = std::make_unique<TestServer>("sqlite", dir_, settings);
-        ASSERT_EQ(CreateAccount(server_->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
-                  Outcome::Ok);
+        ASSERT_EQ(
+            CreateAccount(server_->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
+            Outcome::Ok);
     }
     void TearDown() override {
         server_.reset();
@@ -88,10 +89,11 @@ class HttpFront : public ::testing::Test {
         return client.ReadToClose();
     }
     void ExpectStillServing() {
-        EXPECT_EQ(server_->Post("login.jsp", {{"userID", "admin"}, {"password", "pw"},
-                                              {"app", "Mirelune"}})
-                      .status,
-                  200);
+        EXPECT_EQ(
+            server_
+                ->Post("login.jsp", {{"userID", "admin"}, {"password", "pw"}, {"app", "Mirelune"}})
+                .status,
+            200);
     }
 
     std::string dir_;
@@ -120,8 +122,7 @@ TEST_F(HttpFront, BadRequestsAreRefusedOrCutOffAndServingGoesOn) {
         {PostHead("Content-Length: -5\r\n") + kLogin, "HTTP/1.1 400 "},
         {PostHead("Content-Length: 99999999999999999999999\r\n") + kLogin, "HTTP/1.1 400 "},
         {PostHead("Content-Length: 5\r\nContent-Length: 6\r\n") + kLogin, "HTTP/1.1 400 "},
-        {PostHead("Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n",
-         "HTTP/1.1 411 "},
+        {PostHead("Transfer-Encoding: chunked\r\n") + "5\r\nhello\r\n0\r\n\r\n", "HTTP/1.1 411 "},
         {PostHead("Content-Length: 20000000\r\nExpect: 100-continue\r\n"), "HTTP/1.1 413 "},
         // A head that never ends, a body shorter than announced, a client that stops mid-line.
         {"GET /Kelvora/done_smart_applicants.php HTTP/1.1\n\n", ""},
@@ -139,22 +140,23 @@ TEST_F(HttpFront, BadRequestsAreRefusedOrCutOffAndServingGoesOn) {
 }
 
 TEST_F(HttpFront, KeepAliveServesPipelinedRequestsAndHttp10Closes) {
-    std::string request = PostHead("Content-Length: " + std::to_string(kLogin.size()) + "\r\n") +
-                          kLogin;
-    std::string replies = Exchange(request + request + "GET /nothing HTTP/1.1\r\n"
+    std::string request =
+        PostHead("Content-Length: " + std::to_string(kLogin.size()) + "\r\n") + kLogin;
+    std::string replies = Exchange(request + request +
+                                   "GET /nothing HTTP/1.1\r\n"
                                    "Connection: close\r\n\r\n");
     std::size_t first = replies.find("HTTP/1.1 200 OK\r\n");
     ASSERT_NE(first, std::string::npos) << replies;
     EXPECT_NE(replies.find("HTTP/1.1 200 OK\r\n", first + 1), std::string::npos);
     EXPECT_NE(replies.find("Connection: keep-alive\r\n"), std::string::npos);
-    EXPECT_NE(replies.find("Content-Type: application/json; charset=utf-8\r\n"),
-              std::string::npos);
+    EXPECT_NE(replies.find("Content-Type: application/json; charset=utf-8\r\n"), std::string::npos);
     EXPECT_NE(replies.find("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close"),
               std::string::npos)
         << replies;
 
-    std::string old = Exchange("GET /Kelvora/done_smart_applicants.php?application_number=x "
-                               "HTTP/1.0\r\n\r\n");
+    std::string old = Exchange(
+        "GET /Kelvora/done_smart_applicants.php?application_number=x "
+        "HTTP/1.0\r\n\r\n");
     EXPECT_EQ(old.substr(0, 15), "HTTP/1.1 200 OK");
     EXPECT_NE(old.find("Connection: close\r\n"), std::string::npos);
 }

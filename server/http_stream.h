@@ -15,7 +15,8 @@ namespace kelvora {
 // The server's certificate and key; TLS 1.2 or newer.
 class TlsContext {
   public:
-    static std::unique_ptr<TlsContext> Load(const std::string& certFile, const std::string& keyFile);
+    static std::unique_ptr<TlsContext> Load(const std::string& certFile,
+                                            const std::string& keyFile);
     ~TlsContext();
     SSL_CTX* get() const { return context_; }
 

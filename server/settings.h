@@ -18,7 +18,7 @@ struct Settings {
     int threads = 128;          // one per open keep-alive connection
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
     bool requestLog = true;
-    int readTimeoutMs = 30000;  // a connection silent this long is closed
+    int readTimeoutMs = 30000;            // a connection silent this long is closed
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
 };
 

@@ -4,7 +4,8 @@
 //   {"serverURL": "https://training.example:8443/Kelvora/", "liveBuild": false,
 //    "startWithDefaultLogin": false, "defaultLogin": {"id": "s", "password": "..."},
 //    "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "..."},
-//                        {"kind": "Applicant", "id": "s", "password": "...", "validUntil": "2018-09-20"}],
+//                        {"kind": "Applicant", "id": "s", "password": "...", "validUntil":
+//                        "2018-09-20"}],
 //    "applicationConfig": {...the ApplicationConfig fields...}}
 //
 // Every key is optional; an unknown key, a wrong type or an empty id or password is an error
@@ -21,30 +22,32 @@
 #include "lib/utils/application_config.h"
 
 struct Deployment {
-  struct Credentials {
-    std::string id;
-    std::string password;
-  };
-  struct Account {
-    Users::Kind kind = Users::Kind::Applicant;
-    std::string id;
-    std::string password;
-    std::optional<std::string> validUntil;  // applicants only
-  };
+    struct Credentials {
+        std::string id;
+        std::string password;
+    };
+    struct Account {
+        Users::Kind kind = Users::Kind::Applicant;
+        std::string id;
+        std::string password;
+        std::optional<std::string> validUntil;  // applicants only
+    };
 
-  std::string serverURL;
-  bool liveBuild = true;
-  bool startWithDefaultLogin = false;
-  std::optional<Credentials> defaultLogin;
-  std::vector<Account> offlineAccounts;
-  std::optional<VelkStandardExt::ApplicationConfig> applicationConfig;
+    std::string serverURL;
+    bool liveBuild = true;
+    bool startWithDefaultLogin = false;
+    std::optional<Credentials> defaultLogin;
+    std::vector<Account> offlineAccounts;
+    std::optional<VelkStandardExt::ApplicationConfig> applicationConfig;
 
-  static std::optional<Deployment> LoadFile(const std::filesystem::path& file, std::string& error);
-  // `source` names the text in error messages (the file's path).
-  static std::optional<Deployment> Parse(std::string_view text, std::string_view source, std::string& error);
+    static std::optional<Deployment> LoadFile(const std::filesystem::path& file,
+                                              std::string& error);
+    // `source` names the text in error messages (the file's path).
+    static std::optional<Deployment> Parse(std::string_view text, std::string_view source,
+                                           std::string& error);
 
-  // The offline accounts with their passwords hashed, as the registry keeps them.
-  std::vector<Users::OfflineAccount> RegistryAccounts() const;
-  // Hands the offline accounts to the registry and the configuration record to its loader.
-  void Apply() const;
+    // The offline accounts with their passwords hashed, as the registry keeps them.
+    std::vector<Users::OfflineAccount> RegistryAccounts() const;
+    // Hands the offline accounts to the registry and the configuration record to its loader.
+    void Apply() const;
 };

@@ -8,83 +8,86 @@
 namespace {
 
 TEST(DeploymentTest, ReadsEverySetting) {
-  std::string error;
-  const auto d = Deployment::Parse(R"({
+    std::string error;
+    const auto d = Deployment::Parse(R"({
     "serverURL": "https://training.example:8443/Kelvora/", "liveBuild": false, "startWithDefaultLogin": true,
     "defaultLogin": {"id": "s", "password": "pw-s"},
     "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "pw-admin"},
                         {"kind": "Applicant", "id": "s", "password": "pw-s", "validUntil": "2018-09-20"}],
     "applicationConfig": {"applicationName": "Mirelune", "showTestResult": true}})",
-                                   "deployment.json", error);
-  ASSERT_TRUE(d) << error;
-  EXPECT_EQ(d->serverURL, "https://training.example:8443/Kelvora/");
-  EXPECT_FALSE(d->liveBuild);
-  EXPECT_TRUE(d->startWithDefaultLogin);
-  EXPECT_EQ(d->defaultLogin->password, "pw-s");
-  ASSERT_EQ(d->offlineAccounts.size(), 2u);
-  EXPECT_EQ(d->offlineAccounts[1].validUntil, "2018-09-20");
-  EXPECT_EQ(d->applicationConfig->applicationName, "Mirelune");
-  EXPECT_TRUE(d->applicationConfig->showTestResult);
+                                     "deployment.json", error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->serverURL, "https://training.example:8443/Kelvora/");
+    EXPECT_FALSE(d->liveBuild);
+    EXPECT_TRUE(d->startWithDefaultLogin);
+    EXPECT_EQ(d->defaultLogin->password, "pw-s");
+    ASSERT_EQ(d->offlineAccounts.size(), 2u);
+    EXPECT_EQ(d->offlineAccounts[1].validUntil, "2018-09-20");
+    EXPECT_EQ(d->applicationConfig->applicationName, "Mirelune");
+    EXPECT_TRUE(d->applicationConfig->showTestResult);
 
-  const auto accounts = d->RegistryAccounts();
-  EXPECT_EQ(accounts[0].kind, Users::Kind::Administrator);
-  EXPECT_EQ(accounts[0].passwordHash, Users::GetMd5Hash("pw-admin"));
+    const auto accounts = d->RegistryAccounts();
+    EXPECT_EQ(accounts[0].kind, Users::Kind::Administrator);
+    EXPECT_EQ(accounts[0].passwordHash, Users::GetMd5Hash("pw-admin"));
 }
 
 TEST(DeploymentTest, EmptyFileKeepsDefaults) {
-  std::string error;
-  const auto d = Deployment::Parse("{}", "deployment.json", error);
-  ASSERT_TRUE(d) << error;
-  EXPECT_TRUE(d->liveBuild);
-  EXPECT_FALSE(d->startWithDefaultLogin);
-  EXPECT_FALSE(d->defaultLogin);
-  EXPECT_TRUE(d->offlineAccounts.empty());
+    std::string error;
+    const auto d = Deployment::Parse("{}", "deployment.json", error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_TRUE(d->liveBuild);
+    EXPECT_FALSE(d->startWithDefaultLogin);
+    EXPECT_FALSE(d->defaultLogin);
+    EXPECT_TRUE(d->offlineAccounts.empty());
 }
 
 TEST(DeploymentTest, BadInputNamesFileKeyAndReason) {
-  const struct {
-    const char* text;
-    const char* error;
-  } cases[] = {
-      {"{", "d.json: not valid JSON"},
-      {"[]", "d.json: (top level): expected an object"},
-      {R"({"liveBuild": "no"})", "d.json: liveBuild: expected true or false"},
-      {R"({"serverUrl": "x"})", "d.json: serverUrl: unknown key"},
-      {R"({"defaultLogin": {"id": "s"}})", "d.json: defaultLogin.password: missing"},
-      {R"({"offlineAccounts": {}})", "d.json: offlineAccounts: expected an array"},
-      {R"({"offlineAccounts": [{"kind": "Guest", "id": "g", "password": "p"}]})",
-       "d.json: offlineAccounts[0].kind: expected Administrator, Applicant or Competitor"},
-      {R"({"offlineAccounts": [{"kind": "Applicant", "id": "g", "password": ""}]})",
-       "d.json: offlineAccounts[0].password: must not be empty"},
-      {R"({"offlineAccounts": [{"kind": "Applicant", "id": "g", "password": "p", "validUntil": "20/09/2018"}]})",
-       "d.json: offlineAccounts[0].validUntil: expected a date yyyy-MM-dd"},
-      {R"({"offlineAccounts": [{"kind": "Applicant", "id": "g", "password": "p", "validUntil": "2018-02-30"}]})",
-       "d.json: offlineAccounts[0].validUntil: expected a date yyyy-MM-dd"},
-      {R"({"offlineAccounts": [{"kind": "Administrator", "id": "g", "password": "p", "validUntil": "2018-09-20"}]})",
-       "d.json: offlineAccounts[0].validUntil: only applicants have one"},
-      {R"({"applicationConfig": {"enableDebug": 1}})", "d.json: applicationConfig.enableDebug: expected true or false"},
-      {R"({"applicationConfig": {"colour": 1}})", "d.json: applicationConfig.colour: unknown key"},
-  };
-  for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(Deployment::Parse(c.text, "d.json", error)) << c.text;
-    EXPECT_EQ(error, c.error);
-  }
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{", "d.json: not valid JSON"},
+        {"[]", "d.json: (top level): expected an object"},
+        {R"({"liveBuild": "no"})", "d.json: liveBuild: expected true or false"},
+        {R"({"serverUrl": "x"})", "d.json: serverUrl: unknown key"},
+        {R"({"defaultLogin": {"id": "s"}})", "d.json: defaultLogin.password: missing"},
+        {R"({"offlineAccounts": {}})", "d.json: offlineAccounts: expected an array"},
+        {R"({"offlineAccounts": [{"kind": "Guest", "id": "g", "password": "p"}]})",
+         "d.json: offlineAccounts[0].kind: expected Administrator, Applicant or Competitor"},
+        {R"({"offlineAccounts": [{"kind": "Applicant", "id": "g", "password": ""}]})",
+         "d.json: offlineAccounts[0].password: must not be empty"},
+        {R"({"offlineAccounts": [{"kind": "Applicant", "id": "g", "password": "p", "validUntil": "20/09/2018"}]})",
+         "d.json: offlineAccounts[0].validUntil: expected a date yyyy-MM-dd"},
+        {R"({"offlineAccounts": [{"kind": "Applicant", "id": "g", "password": "p", "validUntil": "2018-02-30"}]})",
+         "d.json: offlineAccounts[0].validUntil: expected a date yyyy-MM-dd"},
+        {R"({"offlineAccounts": [{"kind": "Administrator", "id": "g", "password": "p", "validUntil": "2018-09-20"}]})",
+         "d.json: offlineAccounts[0].validUntil: only applicants have one"},
+        {R"({"applicationConfig": {"enableDebug": 1}})",
+         "d.json: applicationConfig.enableDebug: expected true or false"},
+        {R"({"applicationConfig": {"colour": 1}})",
+         "d.json: applicationConfig.colour: unknown key"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Deployment::Parse(c.text, "d.json", error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(DeploymentTest, LoadFileAndApply) {
-  std::string error;
-  EXPECT_FALSE(Deployment::LoadFile("/nonexistent/deployment.json", error));
-  EXPECT_EQ(error, "/nonexistent/deployment.json: cannot be read");
+    std::string error;
+    EXPECT_FALSE(Deployment::LoadFile("/nonexistent/deployment.json", error));
+    EXPECT_EQ(error, "/nonexistent/deployment.json: cannot be read");
 
-  const std::string path = ::testing::TempDir() + "deployment_test.json";
-  std::ofstream(path) << R"({"offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "pw"}]})";
-  const auto d = Deployment::LoadFile(path, error);
-  std::remove(path.c_str());
-  ASSERT_TRUE(d) << error;
-  d->Apply();
-  EXPECT_EQ(Users::Login("admin", "pw")->id, "Admin");
-  Users::SetOfflineAccounts({});
+    const std::string path = ::testing::TempDir() + "deployment_test.json";
+    std::ofstream(path)
+        << R"({"offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "pw"}]})";
+    const auto d = Deployment::LoadFile(path, error);
+    std::remove(path.c_str());
+    ASSERT_TRUE(d) << error;
+    d->Apply();
+    EXPECT_EQ(Users::Login("admin", "pw")->id, "Admin");
+    Users::SetOfflineAccounts({});
 }
 
 }  // namespace

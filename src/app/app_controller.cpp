@@ -94,15 +94,18 @@ void AppController::OnDestroy() {
 }
 
 void AppController::OnEnable() {
-    languageListener_ = VelkStandardExt::Localize::Localization::Instance().OnPreLanguageChanged.AddListener([this](auto) {
-        if (!searchPanel) return;
-        if (auto* search = searchPanel->GetComponent<SignsCategoriesSearch>())
-            search->ResetSearch();
-    });
+    languageListener_ =
+        VelkStandardExt::Localize::Localization::Instance().OnPreLanguageChanged.AddListener(
+            [this](auto) {
+                if (!searchPanel) return;
+                if (auto* search = searchPanel->GetComponent<SignsCategoriesSearch>())
+                    search->ResetSearch();
+            });
 }
 
 void AppController::OnDisable() {
-    VelkStandardExt::Localize::Localization::Instance().OnPreLanguageChanged.RemoveListener(languageListener_);
+    VelkStandardExt::Localize::Localization::Instance().OnPreLanguageChanged.RemoveListener(
+        languageListener_);
     languageListener_ = 0;
 }
 

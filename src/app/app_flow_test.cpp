@@ -147,9 +147,8 @@ TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
     ASSERT_EQ(scene.driver.Type("password", "x"), "");
     ASSERT_EQ(scene.driver.Click("Button - Login"), "");
     // The first box shows the key's translation in the current language.
-    EXPECT_EQ(
-        TextOf(scene, "contentStatus"),
-        VelkStandardExt::Localize::Localization::GetString("Username/Password empty", ""));
+    EXPECT_EQ(TextOf(scene, "contentStatus"),
+              VelkStandardExt::Localize::Localization::GetString("Username/Password empty", ""));
     EXPECT_EQ(TextOf(scene, "password"), "");
     EXPECT_FALSE(scene.Active("contentStatePanel2"));
 }
@@ -474,10 +473,10 @@ TEST(AppFlow, EveryTransitionFadesOutPausesAndThenShowsTheNextPanel) {
         ASSERT_TRUE(scene.started) << scene.startError;
         scene.Frames(60);
         AppControllerNetwork::instance->SetAllCouses();
-        std::vector<std::string> hidden{"menuPanel", "AdminPanel", "loginPanel", "RegisterPanel",
-                                        "settingsPanel", "guidePanel", "questionsPanel", "endTestPanel",
-                                        "instructionsPanel", "notenrolledPanel", "QuizPanel",
-                                        "changePasswordPanel"};
+        std::vector<std::string> hidden{"menuPanel",        "AdminPanel",    "loginPanel",
+                                        "RegisterPanel",    "settingsPanel", "guidePanel",
+                                        "questionsPanel",   "endTestPanel",  "instructionsPanel",
+                                        "notenrolledPanel", "QuizPanel",     "changePasswordPanel"};
         for (auto& name : hidden) scene.Find(name)->SetActive(false);
         for (auto& name : c.from) scene.Find(name)->SetActive(true);
         scene.Frames(1);

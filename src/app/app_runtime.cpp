@@ -8,7 +8,6 @@
 #include "app/component_types.h"
 #include "app/screenshot_taker.h"
 #include "lib/localize/localization.h"
-#include "signs/videos_locations.h"
 #include "platform/canvas.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -20,6 +19,7 @@
 #include "platform/scene_loader.h"
 #include "platform/text.h"
 #include "platform/time.h"
+#include "signs/videos_locations.h"
 
 namespace app {
 

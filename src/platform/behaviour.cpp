@@ -9,7 +9,7 @@
 namespace platform {
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         static TypeInfo type;
         type.name = "Component";
         TypeRegistry::Add(&type);
@@ -52,13 +52,15 @@ CoroutineHandle Behaviour::StartCoroutine(Task task) {
     Ref<Component> self(this);
     raw->Resume();
     if (!self) return {};
-    auto it = std::find_if(coroutines_.begin(), coroutines_.end(), [id](auto& r) { return r.id == id; });
+    auto it =
+        std::find_if(coroutines_.begin(), coroutines_.end(), [id](auto& r) { return r.id == id; });
     if (it != coroutines_.end() && it->runner->Done() && !resuming_) coroutines_.erase(it);
     return CoroutineHandle(id);
 }
 
 void Behaviour::StopCoroutine(CoroutineHandle handle) {
-    auto it = std::find_if(coroutines_.begin(), coroutines_.end(), [&](auto& r) { return r.id == handle.id(); });
+    auto it = std::find_if(coroutines_.begin(), coroutines_.end(),
+                           [&](auto& r) { return r.id == handle.id(); });
     if (it == coroutines_.end()) return;
     if (resuming_) {
         it->runner.reset();  // ResumeCoroutines drops the empty slot

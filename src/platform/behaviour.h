@@ -10,19 +10,19 @@
 namespace platform {
 
 class CoroutineHandle {
-public:
+  public:
     CoroutineHandle() = default;
     explicit CoroutineHandle(long id) : id_(id) {}
     long id() const { return id_; }
     explicit operator bool() const { return id_ != 0; }
 
-private:
+  private:
     long id_ = 0;
 };
 
 class Behaviour : public Component {
     MIRELUNE_COMPONENT(Behaviour)
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsEnabledSelf() const override { return enabled_; }
@@ -34,7 +34,7 @@ public:
     void StopAllCoroutines();
     size_t RunningCoroutines() const { return coroutines_.size(); }
 
-private:
+  private:
     friend class Engine;
     friend class SceneObject;
     friend struct LifecycleAccess;

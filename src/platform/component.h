@@ -12,15 +12,15 @@
 #include <string>
 
 #include "platform/gui_event.h"
-#include "platform/reflection.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 namespace platform {
 
 class SceneObject;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -43,7 +43,7 @@ public:
     // Destroys this component at once (OnDisable, OnDestroy); its memory goes at frame end.
     void Destroy();
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -54,7 +54,7 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnTransformParentChanged() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     friend class Behaviour;
@@ -68,7 +68,8 @@ private:
 };
 
 template <class C>
-nlohmann::json FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::Write(const Ref<C>& r) {
+nlohmann::json FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::Write(
+    const Ref<C>& r) {
     return r ? nlohmann::json(ObjectPath(&r->gameObject())) : nullptr;
 }
 

@@ -59,7 +59,8 @@ std::string StoredOrNewIdentifier() {
         std::string id = *stored;
         while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
         if (PlausibleIdentifier(id)) return id;
-        Log::Error(std::string(Device::kIdentifierFile) + " holds no usable identifier; a new one is made");
+        Log::Error(std::string(Device::kIdentifierFile) +
+                   " holds no usable identifier; a new one is made");
     }
     std::string id = NewUuid();
     if (!Files::WriteAllText(Device::kIdentifierFile, id + "\n"))

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Device {
-public:
+  public:
     // A random UUID made on first use and kept in the data folder (file "device-id"), so the
     // device stays the same trainee across runs. SetUniqueIdentifier overrides it for the run.
     static std::string uniqueIdentifier();

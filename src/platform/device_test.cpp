@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -53,9 +52,11 @@ TEST_F(DeviceTest, IdentifierIsMadeOnceAndKeptInTheDataFolder) {
     ASSERT_EQ(id.size(), 36u);
     for (size_t i = 0; i < id.size(); ++i) {
         bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        EXPECT_TRUE(dash ? id[i] == '-' : std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(id[i])) << id;
+        EXPECT_TRUE(dash ? id[i] == '-'
+                         : std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(id[i]))
+            << id;
     }
-    EXPECT_EQ(id[14], '4') << id;                                      // version 4
+    EXPECT_EQ(id[14], '4') << id;                                          // version 4
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;  // RFC 4122 variant
     Device::Reset();
     EXPECT_EQ(Device::uniqueIdentifier(), id);
@@ -76,8 +77,15 @@ TEST_F(DeviceTest, LanguageComesFromTheFirstLocaleVariableSet) {
         const char* locale;
         const char* code;
     };
-    for (Case c : std::vector<Case>{{"en_US.UTF-8", "en"}, {"ar_EG.UTF-8", "ar"}, {"fil_PH", "fil"}, {"de", "de"},
-                                    {"ur_PK@latin", "ur"}, {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}})
+    for (Case c : std::vector<Case>{{"en_US.UTF-8", "en"},
+                                    {"ar_EG.UTF-8", "ar"},
+                                    {"fil_PH", "fil"},
+                                    {"de", "de"},
+                                    {"ur_PK@latin", "ur"},
+                                    {"C", ""},
+                                    {"POSIX", ""},
+                                    {"C.UTF-8", ""},
+                                    {"", ""}})
         EXPECT_EQ(Device::LanguageFromLocale(c.locale), c.code) << c.locale;
 
     Env all("LC_ALL", "ar_SA.UTF-8"), messages("LC_MESSAGES", nullptr), lang("LANG", "en_US.UTF-8");

@@ -71,7 +71,8 @@ SceneObject* Engine::Find(const std::string& nameOrPath) const {
         rest.remove_prefix(1);
         size_t slash = rest.find('/');
         std::string rootName(rest.substr(0, slash));
-        std::string_view below = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        std::string_view below =
+            slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         for (auto& scene : scenes_)
             for (auto& root : scene->roots())
                 if (!root->IsDestroyed() && root->name() == rootName)

@@ -23,7 +23,7 @@ class SceneObject;
 enum class FramePhase { Input, Layout, Render };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -61,7 +61,7 @@ public:
     // The first object in scene order with that name, or the object at an absolute path.
     SceneObject* Find(const std::string& nameOrPath) const;
 
-private:
+  private:
     std::vector<Ref<Behaviour>> CollectBehaviours(bool withCoroutinesOnly) const;
     void RunHooks(FramePhase phase);
 

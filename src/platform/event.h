@@ -13,7 +13,7 @@ using ListenerId = int;
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     ListenerId AddListener(Handler handler) {
@@ -23,7 +23,8 @@ public:
     }
 
     void RemoveListener(ListenerId id) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [id](auto& e) { return e->id == id; });
+        auto it =
+            std::find_if(entries_.begin(), entries_.end(), [id](auto& e) { return e->id == id; });
         if (it == entries_.end()) return;
         (*it)->live = false;
         entries_.erase(it);
@@ -42,7 +43,7 @@ public:
             if (entry->live) entry->handler(args...);
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         Handler handler;

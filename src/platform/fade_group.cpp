@@ -4,8 +4,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(FadeGroup, "FadeGroup", Behaviour,
-                  t.Field("alpha", &FadeGroup::alpha);
+MIRELUNE_REGISTER(FadeGroup, "FadeGroup", Behaviour, t.Field("alpha", &FadeGroup::alpha);
                   t.Field("interactable", &FadeGroup::interactable);
                   t.Field("blocksRaycasts", &FadeGroup::blocksRaycasts);
                   t.Field("ignoreParentGroups", &FadeGroup::ignoreParentGroups);)

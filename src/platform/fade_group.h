@@ -10,7 +10,7 @@ class SceneObject;
 
 class FadeGroup : public Behaviour {
     MIRELUNE_COMPONENT(FadeGroup)
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -22,7 +22,7 @@ class TypeInfo;
 SceneObject* FindObjectByPath(const std::string& path);
 
 class LoadContext {
-public:
+  public:
     using Finder = std::function<SceneObject*(const std::string& path)>;
 
     // While a scene loads, references wait until the tree is complete.
@@ -96,7 +96,8 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<std::optional<std::string>> {
-    static std::string Read(const nlohmann::json& j, std::optional<std::string>& out, LoadContext&) {
+    static std::string Read(const nlohmann::json& j, std::optional<std::string>& out,
+                            LoadContext&) {
         if (j.is_null()) {
             out.reset();
             return {};
@@ -105,13 +106,16 @@ struct FieldCodec<std::optional<std::string>> {
         out = j.get<std::string>();
         return {};
     }
-    static nlohmann::json Write(const std::optional<std::string>& v) { return v ? nlohmann::json(*v) : nullptr; }
+    static nlohmann::json Write(const std::optional<std::string>& v) {
+        return v ? nlohmann::json(*v) : nullptr;
+    }
 };
 
 template <>
 struct FieldCodec<Color> {
     static std::string Read(const nlohmann::json& j, Color& out, LoadContext&) {
-        return ParseColor(j, out) ? std::string() : "expected a colour (\"#RRGGBBAA\" or [r, g, b, a])";
+        return ParseColor(j, out) ? std::string()
+                                  : "expected a colour (\"#RRGGBBAA\" or [r, g, b, a])";
     }
     static nlohmann::json Write(const Color& c) { return ColorToHex(c); }
 };
@@ -119,7 +123,8 @@ struct FieldCodec<Color> {
 template <>
 struct FieldCodec<Vector2> {
     static std::string Read(const nlohmann::json& j, Vector2& out, LoadContext&) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return "expected [x, y]";
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+            return "expected [x, y]";
         out = {j[0].get<float>(), j[1].get<float>()};
         return {};
     }
@@ -141,12 +146,15 @@ struct FieldCodec<Vector3> {
 // Reads an object path and, once it resolves, hands the object to `bind`, which returns an
 // error text or an empty one; null clears the reference through `clear`.
 std::string ReadObjectReference(const nlohmann::json& j, LoadContext& ctx,
-                                std::function<std::string(SceneObject*)> bind, std::function<void()> clear);
+                                std::function<std::string(SceneObject*)> bind,
+                                std::function<void()> clear);
 
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static std::string Read(const nlohmann::json& j, Ref<SceneObject>& out, LoadContext& ctx);
-    static nlohmann::json Write(const Ref<SceneObject>& r) { return r ? nlohmann::json(ObjectPath(r.get())) : nullptr; }
+    static nlohmann::json Write(const Ref<SceneObject>& r) {
+        return r ? nlohmann::json(ObjectPath(r.get())) : nullptr;
+    }
 };
 
 // A component reference names the object; the first component of the field's type on it is taken.

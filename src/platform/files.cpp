@@ -177,7 +177,8 @@ Status Files::AppendAllText(std::string_view relative, std::string_view text) {
     auto path = FullPath(relative);
     if (!path) return Failure{path.error()};
     int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return Fail(std::string(relative) + ": cannot be opened for appending: " + SystemError());
+    if (fd < 0)
+        return Fail(std::string(relative) + ": cannot be opened for appending: " + SystemError());
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     std::string reason = ok ? std::string() : SystemError();
     ::close(fd);
@@ -208,7 +209,8 @@ Status Files::Rename(std::string_view from, std::string_view to) {
     auto target = FullPath(to);
     if (!target) return Failure{target.error()};
     if (::rename(source->c_str(), target->c_str()) != 0)
-        return Fail(std::string(from) + ": cannot be renamed to " + std::string(to) + ": " + SystemError());
+        return Fail(std::string(from) + ": cannot be renamed to " + std::string(to) + ": " +
+                    SystemError());
     SyncFolder(*target);
     return {};
 }

@@ -15,7 +15,7 @@
 namespace platform {
 
 class Files {
-public:
+  public:
     static void SetDataPath(std::string path);
     // The folder in use (the default one when none was set).
     static std::string DataPath();

@@ -24,7 +24,8 @@ struct FilesTest : ::testing::Test {
 
     std::vector<std::string> Listing() const {
         std::vector<std::string> names;
-        for (auto& entry : std::filesystem::directory_iterator(data)) names.push_back(entry.path().filename());
+        for (auto& entry : std::filesystem::directory_iterator(data))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -58,7 +59,8 @@ TEST_F(FilesTest, TextRoundTripsAndLinesDropTheirEnds) {
 
 TEST_F(FilesTest, PathsThatLeaveTheDataFolderAreRefused) {
     root.Write("outside.txt", "secret");
-    for (const char* path : {"../outside.txt", "/etc/passwd", "a/../../outside.txt", "", "~/x", "..\\outside.txt"}) {
+    for (const char* path :
+         {"../outside.txt", "/etc/passwd", "a/../../outside.txt", "", "~/x", "..\\outside.txt"}) {
         EXPECT_FALSE(Files::ReadAllText(path).ok()) << path;
         EXPECT_FALSE(Files::WriteAllText(path, "x").ok()) << path;
         EXPECT_FALSE(Files::AppendAllText(path, "x").ok()) << path;
@@ -74,11 +76,14 @@ TEST_F(FilesTest, InitReportsAFolderThatCannotBeMadeOrWritten) {
     Files::SetDataPath(root / "plain-file/data");
     Status status = Files::Init();
     ASSERT_FALSE(status.ok());
-    EXPECT_NE(status.error().find("data folder " + (root / "plain-file/data") + " cannot be created"), std::string::npos);
+    EXPECT_NE(
+        status.error().find("data folder " + (root / "plain-file/data") + " cannot be created"),
+        std::string::npos);
 
     if (geteuid() != 0) {  // permissions do not bind the superuser
         std::filesystem::create_directories(root / "locked");
-        std::filesystem::permissions(root / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(root / "locked", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
         Files::SetDataPath(root / "locked");
         EXPECT_NE(Files::Init().error().find("cannot be written"), std::string::npos);
     }

@@ -39,10 +39,13 @@ void EnsurePolled() {
     engine->AddHook(FramePhase::Input, [alive] { Http::Poll(); });
 }
 
-long Milliseconds(double seconds) { return seconds <= 0 ? 0 : static_cast<long>(seconds * 1000 + 0.5); }
+long Milliseconds(double seconds) {
+    return seconds <= 0 ? 0 : static_cast<long>(seconds * 1000 + 0.5);
+}
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -126,8 +129,8 @@ std::string Http::EncodeForm(const Form& form) {
     static const char* hex = "0123456789ABCDEF";
     auto append = [](std::string& out, const std::string& text) {
         for (unsigned char c : text) {
-            bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '.' || c == '_' || c == '~';
+            bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                         (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
             if (plain) {
                 out += static_cast<char>(c);
             } else {
@@ -157,10 +160,12 @@ std::shared_ptr<HttpRequest> Http::Post(const std::string& url, const Form& form
     return Post(url, form, defaults());
 }
 
-std::shared_ptr<HttpRequest> Http::Post(const std::string& url, const Form& form, const HttpOptions& options) {
+std::shared_ptr<HttpRequest> Http::Post(const std::string& url, const Form& form,
+                                        const HttpOptions& options) {
     auto request = std::shared_ptr<HttpRequest>(new HttpRequest(url, options));
     std::string body = EncodeForm(form);
-    curl_easy_setopt(request->easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(request->easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(request->easy_, CURLOPT_COPYPOSTFIELDS, body.c_str());
     return Start(std::move(request));
 }
@@ -199,7 +204,8 @@ void Http::Poll() {
         curl_off_t received = 0, expected = -1;
         curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-        request->progress_ = expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.f;
+        request->progress_ =
+            expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.f;
     }
 }
 

@@ -2,9 +2,9 @@
 // engine polls them, once per frame in the input phase, so nothing blocks a frame; a step
 // sequence waits for one with `co_await request` and resumes in the frame it completes.
 //
-//   auto request = Http::Post(url + "login.jsp", {{"userID", id}, {"password", pw}, {"app", "Mirelune"}});
-//   co_await request;
-//   if (!request->error().empty()) Log::Error("ERROR: " + request->error());
+//   auto request = Http::Post(url + "login.jsp", {{"userID", id}, {"password", pw}, {"app",
+//   "Mirelune"}}); co_await request; if (!request->error().empty()) Log::Error("ERROR: " +
+//   request->error());
 //
 // TLS certificates and host names are verified unless a request's options say otherwise.
 #pragma once
@@ -24,12 +24,13 @@ struct HttpOptions {
     double connectTimeoutSeconds = 10;
     double timeoutSeconds = 60;  // the whole exchange
     bool verifyTls = true;
-    std::string caFile;  // a certificate bundle to trust instead of the system's (empty: the system's)
+    std::string
+        caFile;  // a certificate bundle to trust instead of the system's (empty: the system's)
     std::vector<std::string> headers;  // "Name: value"
 };
 
 class HttpRequest {
-public:
+  public:
     ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
@@ -50,7 +51,7 @@ public:
     // Stops the exchange; the request completes with the error "aborted".
     void Abort();
 
-private:
+  private:
     friend class Http;
     HttpRequest(std::string url, const HttpOptions& options);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
@@ -74,14 +75,15 @@ private:
 WaitUntil operator co_await(const std::shared_ptr<HttpRequest>& request);
 
 class Http {
-public:
+  public:
     using Form = std::vector<std::pair<std::string, std::string>>;
 
     static std::shared_ptr<HttpRequest> Get(const std::string& url);
     static std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpOptions& options);
     // A URL-encoded UTF-8 form, fields in the order given.
     static std::shared_ptr<HttpRequest> Post(const std::string& url, const Form& form);
-    static std::shared_ptr<HttpRequest> Post(const std::string& url, const Form& form, const HttpOptions& options);
+    static std::shared_ptr<HttpRequest> Post(const std::string& url, const Form& form,
+                                             const HttpOptions& options);
     static std::string EncodeForm(const Form& form);
 
     // The options of requests that name none.
@@ -92,7 +94,7 @@ public:
     // Aborts every request in flight.
     static void AbortAll();
 
-private:
+  private:
     static std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
 };
 

@@ -23,7 +23,8 @@ struct HttpTest : ::testing::Test {
 
     void SetUp() override {
         server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(request.get_header_value("Content-Type") + "\n" + request.body, "text/plain");
+            response.set_content(request.get_header_value("Content-Type") + "\n" + request.body,
+                                 "text/plain");
         });
         server.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("سلام hello", "text/plain; charset=utf-8");
@@ -69,7 +70,9 @@ Task Fetch(std::string url, std::string& text, bool& done) {
 }  // namespace
 
 TEST_F(HttpTest, PostSendsTheFormUrlEncodedInFieldOrder) {
-    auto request = Http::Post(base + "/echo", {{"userID", "s"}, {"password", "a b&c=d+"}, {"name", "علي"}, {"app", "Mirelune"}});
+    auto request = Http::Post(
+        base + "/echo",
+        {{"userID", "s"}, {"password", "a b&c=d+"}, {"name", "علي"}, {"app", "Mirelune"}});
     Finish(request);
     EXPECT_EQ(request->error(), "");
     EXPECT_EQ(request->responseCode(), 200);
@@ -99,7 +102,8 @@ TEST_F(HttpTest, FailuresCarryTheirTextAndKind) {
         auto request = Http::Get(test.url, test.options);
         Finish(request);
         if (test.prefix) {
-            EXPECT_EQ(request->error().substr(0, test.error.size()), test.error) << request->error();
+            EXPECT_EQ(request->error().substr(0, test.error.size()), test.error)
+                << request->error();
         } else {
             EXPECT_EQ(request->error(), test.error);
         }

@@ -8,8 +8,7 @@
 
 namespace platform {
 
-MIRELUNE_REGISTER(LayoutRect, "LayoutRect", Component,
-                  t.Field("anchorMin", &LayoutRect::anchorMin);
+MIRELUNE_REGISTER(LayoutRect, "LayoutRect", Component, t.Field("anchorMin", &LayoutRect::anchorMin);
                   t.Field("anchorMax", &LayoutRect::anchorMax);
                   t.Field("anchoredPosition", &LayoutRect::anchoredPosition);
                   t.Field("sizeDelta", &LayoutRect::sizeDelta);
@@ -18,7 +17,7 @@ MIRELUNE_REGISTER(LayoutRect, "LayoutRect", Component,
                   t.Field("rotation", &LayoutRect::rotation);)
 
 Affine Affine::Then(const Affine& m) const {
-    return {a * m.a + c * m.b, b * m.a + d * m.b, a * m.c + c * m.d,
+    return {a * m.a + c * m.b, b * m.a + d * m.b,        a * m.c + c * m.d,
             b * m.c + d * m.d, a * m.tx + c * m.ty + tx, b * m.tx + d * m.ty + ty};
 }
 
@@ -60,7 +59,8 @@ Affine LayoutRect::localToWorld() const {
     float radians = rotation * std::numbers::pi_v<float> / 180.f;
     float cs = std::cos(radians), sn = std::sin(radians);
     Vector2 at = localPosition();
-    Affine local{cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, at.x, at.y};
+    Affine local{
+        cs * localScale.x, sn * localScale.x, -sn * localScale.y, cs * localScale.y, at.x, at.y};
     LayoutRect* parent = parentRect();
     return parent ? parent->localToWorld().Then(local) : local;
 }
@@ -94,7 +94,8 @@ Vector3 LayoutRect::position() const {
 
 void LayoutRect::SetPosition(Vector3 world) {
     LayoutRect* parent = parentRect();
-    Vector2 local = parent ? parent->localToWorld().Inverse().Apply({world.x, world.y}) : Vector2{world.x, world.y};
+    Vector2 local = parent ? parent->localToWorld().Inverse().Apply({world.x, world.y})
+                           : Vector2{world.x, world.y};
     SetLocalPosition({local.x, local.y, world.z});
 }
 
@@ -107,7 +108,8 @@ void LayoutRect::SetSizeWithCurrentAnchors(bool horizontal, float size) {
     float parentSize = 0;
     if (LayoutRect* parent = parentRect()) {
         Rect p = parent->rect();
-        parentSize = horizontal ? p.width * (anchorMax.x - anchorMin.x) : p.height * (anchorMax.y - anchorMin.y);
+        parentSize = horizontal ? p.width * (anchorMax.x - anchorMin.x)
+                                : p.height * (anchorMax.y - anchorMin.y);
     }
     (horizontal ? sizeDelta.x : sizeDelta.y) = size - parentSize;
 }

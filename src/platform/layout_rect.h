@@ -23,7 +23,7 @@ struct Affine {
 
 class LayoutRect : public Component {
     MIRELUNE_COMPONENT(LayoutRect)
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 anchoredPosition{0, 0};
@@ -56,7 +56,7 @@ public:
     // Fills the parent: anchors 0..1, no offsets.
     void Stretch();
 
-private:
+  private:
     Vector2 AnchorReference() const;  // the pivot's place before anchoredPosition is added
 };
 

@@ -1,8 +1,9 @@
+#include "platform/layout_rect.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 #include "platform/fade_group.h"
-#include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 
 using namespace platform;
@@ -24,11 +25,46 @@ TEST(LayoutRectTest, CornersFollowAnchorsOffsetsAndPivot) {
     };
     // Parent: 400 × 200 with its bottom-left corner at the world origin.
     const Case cases[] = {
-        {"centred fixed size", {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {.5f, .5f}, {150, 75}, {250, 125}},
-        {"offset from centre", {.5f, .5f}, {.5f, .5f}, {10, -5}, {100, 50}, {.5f, .5f}, {160, 70}, {260, 120}},
-        {"stretch with margins", {0, 0}, {1, 1}, {0, 0}, {-20, -10}, {.5f, .5f}, {10, 5}, {390, 195}},
-        {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {5, -5}, {50, 20}, {0, 1}, {5, 175}, {55, 195}},
-        {"stretched row, pivot bottom", {0, 0}, {1, 0}, {0, 10}, {0, 30}, {.5f, 0}, {0, 10}, {400, 40}},
+        {"centred fixed size",
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {.5f, .5f},
+         {150, 75},
+         {250, 125}},
+        {"offset from centre",
+         {.5f, .5f},
+         {.5f, .5f},
+         {10, -5},
+         {100, 50},
+         {.5f, .5f},
+         {160, 70},
+         {260, 120}},
+        {"stretch with margins",
+         {0, 0},
+         {1, 1},
+         {0, 0},
+         {-20, -10},
+         {.5f, .5f},
+         {10, 5},
+         {390, 195}},
+        {"top-left corner, pivot top-left",
+         {0, 1},
+         {0, 1},
+         {5, -5},
+         {50, 20},
+         {0, 1},
+         {5, 175},
+         {55, 195}},
+        {"stretched row, pivot bottom",
+         {0, 0},
+         {1, 0},
+         {0, 10},
+         {0, 30},
+         {.5f, 0},
+         {0, 10},
+         {400, 40}},
     };
     for (const auto& c : cases) {
         Engine engine;

@@ -14,11 +14,11 @@ std::vector<std::string> g_log;
 
 class Recorder : public Behaviour {
     MIRELUNE_COMPONENT(Recorder)
-public:
+  public:
     std::string label = "r";
     int updates = 0;
 
-protected:
+  protected:
     void Awake() override { g_log.push_back(label + ".Awake"); }
     void OnEnable() override { g_log.push_back(label + ".OnEnable"); }
     void Start() override { g_log.push_back(label + ".Start"); }
@@ -30,12 +30,13 @@ MIRELUNE_REGISTER(Recorder, "Recorder", Behaviour, t.Field("label", &Recorder::l
 
 class Counter : public Behaviour {
     MIRELUNE_COMPONENT(Counter)
-public:
+  public:
     int hits = 0;
     void Hit() { ++hits; }
     void Add(int n) { hits += n; }
 };
-MIRELUNE_REGISTER(Counter, "Counter", Behaviour, t.Operation("Hit", &Counter::Hit); t.Operation("Add", &Counter::Add);)
+MIRELUNE_REGISTER(Counter, "Counter", Behaviour, t.Operation("Hit", &Counter::Hit);
+                  t.Operation("Add", &Counter::Add);)
 
 Recorder* Add(SceneObject* o, const std::string& label) {
     auto* r = o->AddComponent<Recorder>();
@@ -88,17 +89,22 @@ TEST_F(LifecycleTest, TreeOperationsProduceCallbacksInOrder) {
         const char* expected;
     };
     std::vector<Case> cases = {
-        {"deactivate parent", [](auto* p, auto*, auto*, auto*) { p->SetActive(false); }, "p.OnDisable c.OnDisable"},
-        {"disable behaviour", [](auto*, auto*, auto*, auto* c) { c->SetEnabled(false); }, "c.OnDisable"},
+        {"deactivate parent", [](auto* p, auto*, auto*, auto*) { p->SetActive(false); },
+         "p.OnDisable c.OnDisable"},
+        {"disable behaviour", [](auto*, auto*, auto*, auto* c) { c->SetEnabled(false); },
+         "c.OnDisable"},
         {"destroy parent", [](auto* p, auto*, auto*, auto*) { SceneObject::Destroy(p); },
          "p.OnDisable c.OnDisable p.OnDestroy c.OnDestroy"},
-        {"destroy component", [](auto*, auto*, auto*, auto* c) { c->Destroy(); }, "c.OnDisable c.OnDestroy"},
-        {"reparent under inactive", [](auto* p, auto* c, auto*, auto*) {
+        {"destroy component", [](auto*, auto*, auto*, auto* c) { c->Destroy(); },
+         "c.OnDisable c.OnDestroy"},
+        {"reparent under inactive",
+         [](auto* p, auto* c, auto*, auto*) {
              auto* hidden = SceneObject::Create("h");
              hidden->SetActive(false);
              c->SetParent(hidden);
              (void)p;
-         }, "c.OnDisable"},
+         },
+         "c.OnDisable"},
     };
     for (auto& test : cases) {
         engine.NewScene("s");

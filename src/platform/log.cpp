@@ -9,7 +9,9 @@ bool g_quiet = false;
 
 void WriteStderr(LogLevel level, std::string_view message) {
     if (g_quiet) return;
-    const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Error ? "error: " : "exception: ";
+    const char* prefix = level == LogLevel::Info    ? ""
+                         : level == LogLevel::Error ? "error: "
+                                                    : "exception: ";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
 }
 

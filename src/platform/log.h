@@ -11,7 +11,7 @@ namespace platform {
 enum class LogLevel { Info, Error, Exception };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void Info(std::string_view message);
@@ -26,7 +26,7 @@ public:
 
 // Collects every log line while alive; tests read `lines`.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -39,7 +39,7 @@ public:
     std::vector<Line> lines;
     bool Contains(std::string_view fragment) const;
 
-private:
+  private:
     Log::Sink previous_;
 };
 

@@ -36,8 +36,9 @@ void SetAside(const std::string& reason) {
     std::string target = base;
     for (int n = 2; Files::Exists(target); ++n) target = base + "-" + std::to_string(n);
     Status moved = Files::Rename(Prefs::kFileName, target);
-    Log::Error(std::string("preferences file ") + Prefs::kFileName + " is damaged (" + reason + "); " +
-               (moved ? "kept as " + target : "it could not be moved aside") + "; defaults are used");
+    Log::Error(std::string("preferences file ") + Prefs::kFileName + " is damaged (" + reason +
+               "); " + (moved ? "kept as " + target : "it could not be moved aside") +
+               "; defaults are used");
 }
 
 nlohmann::json ReadValues() {
@@ -85,10 +86,13 @@ void Put(std::string_view key, nlohmann::json value) {
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     auto& values = Values();
     auto it = values.find(std::string(key));
-    return it != values.end() && it->is_string() ? it->get<std::string>() : std::string(defaultValue);
+    return it != values.end() && it->is_string() ? it->get<std::string>()
+                                                 : std::string(defaultValue);
 }
 
-void Prefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
 
 int Prefs::GetInt(std::string_view key, int defaultValue) {
     auto& values = Values();

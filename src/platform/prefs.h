@@ -16,7 +16,7 @@
 namespace platform {
 
 class Prefs {
-public:
+  public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static void SetString(std::string_view key, std::string_view value);
     static int GetInt(std::string_view key, int defaultValue = 0);

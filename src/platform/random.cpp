@@ -51,7 +51,9 @@ std::uint64_t Rng::Below(std::uint64_t bound) {
 
 int Rng::Next() { return static_cast<int>(Below(INT32_MAX)); }
 
-int Rng::Next(int max) { return max <= 0 ? 0 : static_cast<int>(Below(static_cast<std::uint64_t>(max))); }
+int Rng::Next(int max) {
+    return max <= 0 ? 0 : static_cast<int>(Below(static_cast<std::uint64_t>(max)));
+}
 
 int Rng::Next(int min, int max) {
     if (max <= min) return min;
@@ -71,7 +73,8 @@ int Random::Range(int min, int maxExclusive) { return generator().Next(min, maxE
 float Random::Range(float min, float maxInclusive) {
     float drawn = min + (maxInclusive - min) * value();
     // Rounding may step just past an end.
-    return min <= maxInclusive ? std::clamp(drawn, min, maxInclusive) : std::clamp(drawn, maxInclusive, min);
+    return min <= maxInclusive ? std::clamp(drawn, min, maxInclusive)
+                               : std::clamp(drawn, maxInclusive, min);
 }
 
 float Random::value() {
@@ -79,6 +82,8 @@ float Random::value() {
     return static_cast<float>(generator().NextBits() >> 40) / 16777215.0f;
 }
 
-void Random::InitState(int seed) { generator().Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed))); }
+void Random::InitState(int seed) {
+    generator().Seed(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)));
+}
 
 }  // namespace platform

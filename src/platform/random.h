@@ -8,7 +8,7 @@
 namespace platform {
 
 class Rng {
-public:
+  public:
     // Seeded from the system's entropy source.
     Rng();
     explicit Rng(std::uint64_t seed) { Seed(seed); }
@@ -24,14 +24,14 @@ public:
     double NextDouble();
     std::uint64_t NextBits();
 
-private:
+  private:
     // Uniform in [0, bound) without modulo bias.
     std::uint64_t Below(std::uint64_t bound);
     std::uint64_t state_[4];
 };
 
 class Random {
-public:
+  public:
     // [min, maxExclusive); min when maxExclusive ≤ min.
     static int Range(int min, int maxExclusive);
     // [min, maxInclusive].

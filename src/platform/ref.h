@@ -8,7 +8,7 @@ namespace platform {
 
 // Every scene object and component owns one of these; Refs watch it.
 class Lifetime {
-public:
+  public:
     Lifetime() : alive_(std::make_shared<bool>(true)) {}
     ~Lifetime() { *alive_ = false; }
     Lifetime(const Lifetime&) = delete;
@@ -17,13 +17,13 @@ public:
     bool Alive() const { return *alive_; }
     std::weak_ptr<bool> Watch() const { return alive_; }
 
-private:
+  private:
     std::shared_ptr<bool> alive_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
@@ -45,7 +45,7 @@ public:
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
 
-private:
+  private:
     T* target_ = nullptr;
     std::weak_ptr<bool> watch_;
 };

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "platform/component.h"
-#include "platform/scene_object.h"
 #include "platform/engine.h"
+#include "platform/scene_object.h"
 
 namespace platform {
 namespace {
@@ -52,10 +52,13 @@ Component* FindComponentOn(SceneObject* object, const TypeInfo& type) {
     return object ? object->FindComponent(type) : nullptr;
 }
 
-std::string ObjectPath(const SceneObject* object) { return object ? object->Path() : std::string(); }
+std::string ObjectPath(const SceneObject* object) {
+    return object ? object->Path() : std::string();
+}
 
 std::string ReadObjectReference(const nlohmann::json& j, LoadContext& ctx,
-                                std::function<std::string(SceneObject*)> bind, std::function<void()> clear) {
+                                std::function<std::string(SceneObject*)> bind,
+                                std::function<void()> clear) {
     if (j.is_null()) {
         clear();
         return {};
@@ -69,7 +72,8 @@ std::string ReadObjectReference(const nlohmann::json& j, LoadContext& ctx,
     });
 }
 
-std::string FieldCodec<Ref<SceneObject>>::Read(const nlohmann::json& j, Ref<SceneObject>& out, LoadContext& ctx) {
+std::string FieldCodec<Ref<SceneObject>>::Read(const nlohmann::json& j, Ref<SceneObject>& out,
+                                               LoadContext& ctx) {
     return ReadObjectReference(
         j, ctx,
         [&out](SceneObject* target) {
@@ -118,8 +122,8 @@ std::string ColorToHex(const Color& color) {
         return b < 0 ? 0 : b > 255 ? 255 : b;
     };
     char buffer[10];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g), byte(color.b),
-                  byte(color.a));
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(color.r), byte(color.g),
+                  byte(color.b), byte(color.a));
     return buffer;
 }
 

@@ -40,7 +40,7 @@ struct OperationInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
@@ -53,14 +53,14 @@ public:
 };
 
 class TypeRegistry {
-public:
+  public:
     static void Add(const TypeInfo* type);
     static const TypeInfo* Find(std::string_view name);
 };
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class V>
@@ -70,7 +70,9 @@ public:
              [member](Component& c, const nlohmann::json& value, LoadContext& ctx) {
                  return FieldCodec<V>::Read(value, static_cast<T&>(c).*member, ctx);
              },
-             [member](const Component& c) { return FieldCodec<V>::Write(static_cast<const T&>(c).*member); }});
+             [member](const Component& c) {
+                 return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
+             }});
         return *this;
     }
 
@@ -85,16 +87,17 @@ public:
     template <class R, class A>
     TypeBuilder& Operation(std::string name, R (T::*method)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        info_.operations.push_back({std::move(name), [method](Component& c, const nlohmann::json& json) {
-                                        Arg arg{};
-                                        LoadContext ctx;
-                                        if (!json.is_null()) FieldCodec<Arg>::Read(json, arg, ctx);
-                                        return Call(static_cast<T&>(c), method, arg);
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), [method](Component& c, const nlohmann::json& json) {
+                 Arg arg{};
+                 LoadContext ctx;
+                 if (!json.is_null()) FieldCodec<Arg>::Read(json, arg, ctx);
+                 return Call(static_cast<T&>(c), method, arg);
+             }});
         return *this;
     }
 
-private:
+  private:
     template <class M, class... Args>
     static Task Call(T& target, M method, Args&&... args) {
         if constexpr (std::is_same_v<decltype((target.*method)(args...)), Task>) {
@@ -108,7 +111,8 @@ private:
 };
 
 template <class T>
-const TypeInfo& DefineType(const char* name, const TypeInfo* base, void (*describe)(TypeBuilder<T>&)) {
+const TypeInfo& DefineType(const char* name, const TypeInfo* base,
+                           void (*describe)(TypeBuilder<T>&)) {
     static TypeInfo info;
     info.name = name;
     info.base = base;
@@ -122,16 +126,19 @@ const TypeInfo& DefineType(const char* name, const TypeInfo* base, void (*descri
 
 }  // namespace platform
 
-#define MIRELUNE_COMPONENT(Type)                                    \
-public:                                                             \
-    static const ::platform::TypeInfo& StaticType();                \
+#define MIRELUNE_COMPONENT(Type)                     \
+  public:                                            \
+    static const ::platform::TypeInfo& StaticType(); \
     const ::platform::TypeInfo& type() const override { return StaticType(); }
 
 // Registers a component type at start-up. `...` are the builder statements on `t`.
-#define MIRELUNE_REGISTER(Type, Name, Base, ...)                                               \
-    const ::platform::TypeInfo& Type::StaticType() {                                           \
-        static const ::platform::TypeInfo& info = ::platform::DefineType<Type>(                \
-            Name, &Base::StaticType(), [](::platform::TypeBuilder<Type>& t) { (void)t; __VA_ARGS__ }); \
-        return info;                                                                           \
-    }                                                                                          \
+#define MIRELUNE_REGISTER(Type, Name, Base, ...)                                \
+    const ::platform::TypeInfo& Type::StaticType() {                            \
+        static const ::platform::TypeInfo& info = ::platform::DefineType<Type>( \
+            Name, &Base::StaticType(), [](::platform::TypeBuilder<Type>& t) {   \
+                (void)t;                                                        \
+                __VA_ARGS__                                                     \
+            });                                                                 \
+        return info;                                                            \
+    }                                                                           \
     [[maybe_unused]] static const ::platform::TypeInfo& Type##_registration = Type::StaticType();

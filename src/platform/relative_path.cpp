@@ -7,7 +7,8 @@ std::string CheckRelativePath(std::string_view path) {
     quoted.reserve(path.size() + 2);
     quoted.append(1, '"').append(path).append(1, '"');
     if (path.empty()) return "empty path";
-    if (path.find('\0') != std::string_view::npos) return "path " + quoted + " holds a NUL character";
+    if (path.find('\0') != std::string_view::npos)
+        return "path " + quoted + " holds a NUL character";
     if (path.front() == '/' || path.front() == '\\' || path.front() == '~')
         return "path " + quoted + " is not relative";
     size_t start = 0;

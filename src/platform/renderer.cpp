@@ -17,231 +17,239 @@ constexpr std::uint64_t kEvictAfterFrames = 120;
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;  // the software blitters' fast path
 
 void SetError(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
+    if (error) *error = std::move(message);
 }
 
 SDL_Rect ToPixels(const Rect& r) {
-  const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-  const int x1 = static_cast<int>(std::ceil(r.XMax())), y1 = static_cast<int>(std::ceil(r.YMax()));
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.XMax())),
+              y1 = static_cast<int>(std::ceil(r.YMax()));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 }  // namespace
 
 bool Renderer::DisplayAvailable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererSettings& settings, std::string* error) {
-  if (settings.width <= 0 || settings.height <= 0) {
-    SetError(error, "screen size must be positive");
-    return nullptr;
-  }
-  std::unique_ptr<Renderer> r(new Renderer());
-  const bool wantWindow = settings.mode == RendererMode::Window ||
-                          (settings.mode == RendererMode::Auto && DisplayAvailable());
-  if (wantWindow) {
-    std::string reason;
-    if (r->InitWindow(settings, &reason)) return r;
-    if (settings.mode == RendererMode::Window) {
-      SetError(error, reason);
-      return nullptr;
+    if (settings.width <= 0 || settings.height <= 0) {
+        SetError(error, "screen size must be positive");
+        return nullptr;
     }
-    r.reset(new Renderer());  // Auto: a failed window still leaves headless drawing
-  }
-  if (!r->InitHeadless(settings, error)) return nullptr;
-  return r;
+    std::unique_ptr<Renderer> r(new Renderer());
+    const bool wantWindow = settings.mode == RendererMode::Window ||
+                            (settings.mode == RendererMode::Auto && DisplayAvailable());
+    if (wantWindow) {
+        std::string reason;
+        if (r->InitWindow(settings, &reason)) return r;
+        if (settings.mode == RendererMode::Window) {
+            SetError(error, reason);
+            return nullptr;
+        }
+        r.reset(new Renderer());  // Auto: a failed window still leaves headless drawing
+    }
+    if (!r->InitHeadless(settings, error)) return nullptr;
+    return r;
 }
 
 bool Renderer::InitWindow(const RendererSettings& s, std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SetError(error, std::string("no video: ") + SDL_GetError());
-    return false;
-  }
-  videoInitialised_ = true;
-  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    SetError(error, std::string("cannot open a window: ") + SDL_GetError());
-    return false;
-  }
-  const Uint32 vsync = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  if (!s.softwareWindow) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    SetError(error, std::string("cannot create a renderer: ") + SDL_GetError());
-    return false;
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SetError(error, std::string("no video: ") + SDL_GetError());
+        return false;
+    }
+    videoInitialised_ = true;
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               s.width, s.height,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        SetError(error, std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    const Uint32 vsync = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!s.softwareWindow)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SetError(error, std::string("cannot create a renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 bool Renderer::InitHeadless(const RendererSettings& s, std::string* error) {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, kPixelFormat);
-  if (!surface_) {
-    SetError(error, std::string("cannot create the offscreen surface: ") + SDL_GetError());
-    return false;
-  }
-  renderer_ = SDL_CreateSoftwareRenderer(surface_);
-  if (!renderer_) {
-    SetError(error, std::string("cannot create the software renderer: ") + SDL_GetError());
-    return false;
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  return true;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, kPixelFormat);
+    if (!surface_) {
+        SetError(error, std::string("cannot create the offscreen surface: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        SetError(error, std::string("cannot create the software renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 Renderer::~Renderer() {
-  for (auto& [id, entry] : cache_) SDL_DestroyTexture(entry.texture);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    for (auto& [id, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Vector2 Renderer::ScreenSize() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return {static_cast<float>(w), static_cast<float>(h)};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void Renderer::BeginFrame(Color clear) {
-  ++frame_;
-  ClearClipRect();
-  const Color32 c = ToColor32(clear);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++frame_;
+    ClearClipRect();
+    const Color32 c = ToColor32(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::FillRect(const Rect& rect, Color color) {
-  if (clipEmpty_ || rect.width <= 0 || rect.height <= 0) return;
-  const Color32 c = ToColor32(color);
-  // Opaque fills need no blending, which the software renderer does pixel by pixel.
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
-  SDL_RenderFillRectF(renderer_, &r);
+    if (clipEmpty_ || rect.width <= 0 || rect.height <= 0) return;
+    const Color32 c = ToColor32(color);
+    // Opaque fills need no blending, which the software renderer does pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+    SDL_RenderFillRectF(renderer_, &r);
 }
 
 void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& uv, Color tint) {
-  if (clipEmpty_ || texture.Empty() || dst.width <= 0 || dst.height <= 0) return;
-  SDL_Texture* t = Upload(texture);
-  if (!t) return;
-  const Color32 c = ToColor32(tint);
-  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(t, c.a);
-  const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
-  const SDL_Rect src{static_cast<int>(std::lround(uv.x * w)), static_cast<int>(std::lround(uv.y * h)),
-                     static_cast<int>(std::lround(uv.width * w)), static_cast<int>(std::lround(uv.height * h))};
-  const SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
-  SDL_RenderCopyF(renderer_, t, &src, &d);
-  SDL_SetTextureColorMod(t, 255, 255, 255);
-  SDL_SetTextureAlphaMod(t, 255);
+    if (clipEmpty_ || texture.Empty() || dst.width <= 0 || dst.height <= 0) return;
+    SDL_Texture* t = Upload(texture);
+    if (!t) return;
+    const Color32 c = ToColor32(tint);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
+    const SDL_Rect src{
+        static_cast<int>(std::lround(uv.x * w)), static_cast<int>(std::lround(uv.y * h)),
+        static_cast<int>(std::lround(uv.width * w)), static_cast<int>(std::lround(uv.height * h))};
+    const SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
+    SDL_RenderCopyF(renderer_, t, &src, &d);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
 }
 
 void Renderer::DrawQuads(const Texture* texture, std::span<const Vertex> vertices) {
-  const size_t quads = vertices.size() / 4;
-  if (clipEmpty_ || quads == 0) return;
-  SDL_Texture* t = texture && !texture->Empty() ? Upload(*texture) : nullptr;
-  if (texture && !texture->Empty() && !t) return;
-  if (!t) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // untextured quads use the draw mode
-  if (indices_.size() < quads * 6) {
-    const size_t from = indices_.size() / 6;
-    indices_.resize(quads * 6);
-    for (size_t q = from; q < quads; ++q) {
-      const int b = static_cast<int>(q * 4);
-      const int pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-      std::copy(pattern, pattern + 6, indices_.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    const size_t quads = vertices.size() / 4;
+    if (clipEmpty_ || quads == 0) return;
+    SDL_Texture* t = texture && !texture->Empty() ? Upload(*texture) : nullptr;
+    if (texture && !texture->Empty() && !t) return;
+    if (!t)
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   SDL_BLENDMODE_BLEND);  // untextured quads use the draw mode
+    if (indices_.size() < quads * 6) {
+        const size_t from = indices_.size() / 6;
+        indices_.resize(quads * 6);
+        for (size_t q = from; q < quads; ++q) {
+            const int b = static_cast<int>(q * 4);
+            const int pattern[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::copy(pattern, pattern + 6, indices_.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
     }
-  }
-  // Vertex has SDL_Vertex's layout in spirit; strides let SDL read it in place.
-  const int stride = static_cast<int>(sizeof(Vertex));
-  const Vertex* v = vertices.data();
-  SDL_RenderGeometryRaw(renderer_, t, &v->position.x, stride, reinterpret_cast<const SDL_Color*>(&v->color), stride,
-                        t ? &v->uv.x : nullptr, t ? stride : 0, static_cast<int>(quads * 4), indices_.data(),
-                        static_cast<int>(quads * 6), sizeof(int));
+    // Vertex has SDL_Vertex's layout in spirit; strides let SDL read it in place.
+    const int stride = static_cast<int>(sizeof(Vertex));
+    const Vertex* v = vertices.data();
+    SDL_RenderGeometryRaw(renderer_, t, &v->position.x, stride,
+                          reinterpret_cast<const SDL_Color*>(&v->color), stride,
+                          t ? &v->uv.x : nullptr, t ? stride : 0, static_cast<int>(quads * 4),
+                          indices_.data(), static_cast<int>(quads * 6), sizeof(int));
 }
 
 void Renderer::SetClipRect(const Rect& rect) {
-  const SDL_Rect r = ToPixels(rect);
-  clipEmpty_ = r.w == 0 || r.h == 0;
-  if (!clipEmpty_) SDL_RenderSetClipRect(renderer_, &r);
+    const SDL_Rect r = ToPixels(rect);
+    clipEmpty_ = r.w == 0 || r.h == 0;
+    if (!clipEmpty_) SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void Renderer::ClearClipRect() {
-  clipEmpty_ = false;
-  SDL_RenderSetClipRect(renderer_, nullptr);
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void Renderer::EndFrame() {
-  SDL_RenderPresent(renderer_);
-  EvictUnused();
+    SDL_RenderPresent(renderer_);
+    EvictUnused();
 }
 
 Texture Renderer::ReadPixels(const Rect& rect) {
-  const Vector2 screen = ScreenSize();
-  SDL_Rect r = ToPixels(rect);
-  const SDL_Rect bounds{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
-  SDL_Rect clipped;
-  if (!SDL_IntersectRect(&r, &bounds, &clipped)) return {};
-  Texture out(clipped.w, clipped.h);
-  if (SDL_RenderReadPixels(renderer_, &clipped, SDL_PIXELFORMAT_RGBA32, out.MutablePixels(), clipped.w * 4) != 0)
-    return {};
-  return out;
+    const Vector2 screen = ScreenSize();
+    SDL_Rect r = ToPixels(rect);
+    const SDL_Rect bounds{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&r, &bounds, &clipped)) return {};
+    Texture out(clipped.w, clipped.h);
+    if (SDL_RenderReadPixels(renderer_, &clipped, SDL_PIXELFORMAT_RGBA32, out.MutablePixels(),
+                             clipped.w * 4) != 0)
+        return {};
+    return out;
 }
 
 bool Renderer::Screenshot(const std::string& path, std::string* error) {
-  const Vector2 size = ScreenSize();
-  const Texture pixels = ReadPixels({0, 0, size.x, size.y});
-  if (pixels.Empty()) {
-    SetError(error, std::string("cannot read the screen: ") + SDL_GetError());
-    return false;
-  }
-  return WritePng(pixels, path, error);
+    const Vector2 size = ScreenSize();
+    const Texture pixels = ReadPixels({0, 0, size.x, size.y});
+    if (pixels.Empty()) {
+        SetError(error, std::string("cannot read the screen: ") + SDL_GetError());
+        return false;
+    }
+    return WritePng(pixels, path, error);
 }
 
 SDL_Texture* Renderer::Upload(const Texture& texture) {
-  CachedTexture& entry = cache_[texture.Id()];
-  entry.lastFrame = frame_;
-  if (entry.texture && entry.version == texture.Version()) return entry.texture;
-  if (entry.texture && (entry.width != texture.Width() || entry.height != texture.Height())) {
-    SDL_DestroyTexture(entry.texture);
-    entry.texture = nullptr;
-  }
-  if (!entry.texture) {
-    entry.texture = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING, texture.Width(),
-                                      texture.Height());
-    if (!entry.texture) {
-      cache_.erase(texture.Id());
-      return nullptr;
+    CachedTexture& entry = cache_[texture.Id()];
+    entry.lastFrame = frame_;
+    if (entry.texture && entry.version == texture.Version()) return entry.texture;
+    if (entry.texture && (entry.width != texture.Width() || entry.height != texture.Height())) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
     }
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    entry.width = texture.Width();
-    entry.height = texture.Height();
-  }
-  void* dst = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(entry.texture, nullptr, &dst, &pitch) != 0) return nullptr;
-  SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, texture.Bytes(), texture.Width() * 4,
-                    kPixelFormat, dst, pitch);
-  SDL_UnlockTexture(entry.texture);
-  entry.version = texture.Version();
-  return entry.texture;
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                          texture.Width(), texture.Height());
+        if (!entry.texture) {
+            cache_.erase(texture.Id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.width = texture.Width();
+        entry.height = texture.Height();
+    }
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &dst, &pitch) != 0) return nullptr;
+    SDL_ConvertPixels(texture.Width(), texture.Height(), SDL_PIXELFORMAT_RGBA32, texture.Bytes(),
+                      texture.Width() * 4, kPixelFormat, dst, pitch);
+    SDL_UnlockTexture(entry.texture);
+    entry.version = texture.Version();
+    return entry.texture;
 }
 
 void Renderer::EvictUnused() {
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
     }
-  }
 }
 
 }  // namespace platform

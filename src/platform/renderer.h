@@ -36,71 +36,72 @@ namespace platform {
 enum class RendererMode { Auto, Window, Headless };
 
 struct RendererSettings {
-  int width = 1280;
-  int height = 720;
-  std::string title = "Mirelune";
-  RendererMode mode = RendererMode::Auto;
-  bool softwareWindow = false;  // draw a window with the software renderer
-  bool vsync = true;
+    int width = 1280;
+    int height = 720;
+    std::string title = "Mirelune";
+    RendererMode mode = RendererMode::Auto;
+    bool softwareWindow = false;  // draw a window with the software renderer
+    bool vsync = true;
 };
 
 class Renderer {
- public:
-  // Whether a window can be shown: a display server is named in the environment.
-  static bool DisplayAvailable();
-  static std::unique_ptr<Renderer> Create(const RendererSettings& settings, std::string* error = nullptr);
-  ~Renderer();
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
+  public:
+    // Whether a window can be shown: a display server is named in the environment.
+    static bool DisplayAvailable();
+    static std::unique_ptr<Renderer> Create(const RendererSettings& settings,
+                                            std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
-  bool Headless() const { return window_ == nullptr; }
-  // Drawable size in pixels (follows the window when it is resized).
-  Vector2 ScreenSize() const;
+    bool Headless() const { return window_ == nullptr; }
+    // Drawable size in pixels (follows the window when it is resized).
+    Vector2 ScreenSize() const;
 
-  void BeginFrame(Color clear);
-  void FillRect(const Rect& rect, Color color);
-  // `uv` selects part of the texture; the tint multiplies every pixel, alpha included.
-  void DrawTexture(const Texture& texture, const Rect& dst, const Rect& uv = {0, 0, 1, 1},
-                   Color tint = Color::White());
-  // Four vertices per quad (top-left, top-right, bottom-right, bottom-left). Without a
-  // texture the quads are filled with their vertex colours.
-  void DrawQuads(const Texture* texture, std::span<const Vertex> vertices);
-  // Later drawing is limited to the rectangle until ClearClipRect.
-  void SetClipRect(const Rect& rect);
-  void ClearClipRect();
-  void EndFrame();
+    void BeginFrame(Color clear);
+    void FillRect(const Rect& rect, Color color);
+    // `uv` selects part of the texture; the tint multiplies every pixel, alpha included.
+    void DrawTexture(const Texture& texture, const Rect& dst, const Rect& uv = {0, 0, 1, 1},
+                     Color tint = Color::White());
+    // Four vertices per quad (top-left, top-right, bottom-right, bottom-left). Without a
+    // texture the quads are filled with their vertex colours.
+    void DrawQuads(const Texture* texture, std::span<const Vertex> vertices);
+    // Later drawing is limited to the rectangle until ClearClipRect.
+    void SetClipRect(const Rect& rect);
+    void ClearClipRect();
+    void EndFrame();
 
-  // The pixels drawn so far in the rectangle (clamped to the screen). In a window read
-  // before EndFrame: after presenting, the back buffer's content is undefined.
-  Texture ReadPixels(const Rect& rect);
-  bool Screenshot(const std::string& path, std::string* error = nullptr);
+    // The pixels drawn so far in the rectangle (clamped to the screen). In a window read
+    // before EndFrame: after presenting, the back buffer's content is undefined.
+    Texture ReadPixels(const Rect& rect);
+    bool Screenshot(const std::string& path, std::string* error = nullptr);
 
-  SDL_Window* NativeWindow() const { return window_; }
-  SDL_Renderer* NativeRenderer() const { return renderer_; }
-  size_t CachedTextureCount() const { return cache_.size(); }
+    SDL_Window* NativeWindow() const { return window_; }
+    SDL_Renderer* NativeRenderer() const { return renderer_; }
+    size_t CachedTextureCount() const { return cache_.size(); }
 
- private:
-  struct CachedTexture {
-    SDL_Texture* texture = nullptr;
-    std::uint64_t version = 0;
-    int width = 0, height = 0;
-    std::uint64_t lastFrame = 0;
-  };
+  private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        std::uint64_t lastFrame = 0;
+    };
 
-  Renderer() = default;
-  bool InitWindow(const RendererSettings& settings, std::string* error);
-  bool InitHeadless(const RendererSettings& settings, std::string* error);
-  SDL_Texture* Upload(const Texture& texture);
-  void EvictUnused();
+    Renderer() = default;
+    bool InitWindow(const RendererSettings& settings, std::string* error);
+    bool InitHeadless(const RendererSettings& settings, std::string* error);
+    SDL_Texture* Upload(const Texture& texture);
+    void EvictUnused();
 
-  SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  bool videoInitialised_ = false;
-  bool clipEmpty_ = false;
-  std::uint64_t frame_ = 0;
-  std::unordered_map<std::uint64_t, CachedTexture> cache_;
-  std::vector<int> indices_;  // 0 1 2, 0 2 3 for every quad; grown on demand
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool videoInitialised_ = false;
+    bool clipEmpty_ = false;
+    std::uint64_t frame_ = 0;
+    std::unordered_map<std::uint64_t, CachedTexture> cache_;
+    std::vector<int> indices_;  // 0 1 2, 0 2 3 for every quad; grown on demand
 };
 
 }  // namespace platform

@@ -57,12 +57,12 @@ bool IsFile(const fs::path& path) {
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → "line 3, column 5: ..."
 std::string ParseReason(const std::string& what) {
     std::string reason = what;
-    if (size_t close = reason.find("] "); reason.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+    if (size_t close = reason.find("] ");
+        reason.rfind("[json.exception", 0) == 0 && close != std::string::npos)
         reason = reason.substr(close + 2);
     if (reason.rfind("parse error at ", 0) == 0) reason = reason.substr(15);
     return "does not parse: " + reason;
 }
-
 
 }  // namespace
 
@@ -74,12 +74,15 @@ Status Resources::Init(std::string_view cliFolder) {
         return Status();
     };
     if (!cliFolder.empty()) {
-        if (!IsFolder(cliFolder)) return Failure{"assets folder " + std::string(cliFolder) + " (--assets) does not exist"};
+        if (!IsFolder(cliFolder))
+            return Failure{"assets folder " + std::string(cliFolder) +
+                           " (--assets) does not exist"};
         return use(cliFolder);
     }
     if (const char* variable = std::getenv("MIRELUNE_ASSETS"); variable && *variable) {
         if (!IsFolder(variable))
-            return Failure{"assets folder " + std::string(variable) + " (MIRELUNE_ASSETS) does not exist"};
+            return Failure{"assets folder " + std::string(variable) +
+                           " (MIRELUNE_ASSETS) does not exist"};
         return use(variable);
     }
     std::string tried;
@@ -134,14 +137,17 @@ std::string Resources::root() {
     return TheStore().root;
 }
 
-std::string Resources::DisplayName(std::string_view relative) { return "assets/" + std::string(relative); }
-
-Result<std::string> Resources::ResolvePath(std::string_view path) {
-    return ResolvePath(path, {".json", ".txt", ".csv", ".png", ".jpg", ".jpeg", ".ttf", ".otf", ".wav", ".ogg", ".mp3",
-                              ".mp4", ".webm", ".mov", ".mkv", ".avi"});
+std::string Resources::DisplayName(std::string_view relative) {
+    return "assets/" + std::string(relative);
 }
 
-Result<std::string> Resources::ResolvePath(std::string_view path, std::initializer_list<std::string_view> extensions) {
+Result<std::string> Resources::ResolvePath(std::string_view path) {
+    return ResolvePath(path, {".json", ".txt", ".csv", ".png", ".jpg", ".jpeg", ".ttf", ".otf",
+                              ".wav", ".ogg", ".mp3", ".mp4", ".webm", ".mov", ".mkv", ".avi"});
+}
+
+Result<std::string> Resources::ResolvePath(std::string_view path,
+                                           std::initializer_list<std::string_view> extensions) {
     if (std::string reason = CheckRelativePath(path); !reason.empty())
         return Failure{DisplayName(path) + ": " + reason};
     const std::string assets = root();
@@ -184,7 +190,9 @@ Result<std::string> Resources::LoadText(std::string_view path) {
     return ReadFile(*file);
 }
 
-Result<std::string> Resources::ResolveData(std::string_view path) { return ResolvePath(path, {".json"}); }
+Result<std::string> Resources::ResolveData(std::string_view path) {
+    return ResolvePath(path, {".json"});
+}
 
 Result<const nlohmann::json*> Resources::LoadJson(std::string_view path) {
     auto file = ResolveData(path);
@@ -212,7 +220,8 @@ const void* Resources::FindTyped(std::type_index type, const std::string& key) {
     return it == typed.end() ? nullptr : it->second.get();
 }
 
-const void* Resources::KeepTyped(std::type_index type, const std::string& key, std::shared_ptr<const void> asset) {
+const void* Resources::KeepTyped(std::type_index type, const std::string& key,
+                                 std::shared_ptr<const void> asset) {
     auto& slot = TheStore().typed[{type, key}];
     slot = std::move(asset);
     return slot.get();

@@ -29,7 +29,7 @@
 namespace platform {
 
 class Resources {
-public:
+  public:
     // Chooses the assets folder: `cliFolder` (--assets) when given, else $MIRELUNE_ASSETS,
     // else the first folder that exists of <exe dir>/../share/mirelune/assets,
     // <exe dir>/assets and the source tree's assets folder. A folder named explicitly (option
@@ -49,7 +49,8 @@ public:
     // The absolute file path of an asset: the path as given when that file exists, else the
     // path with the first of `extensions` that exists.
     static Result<std::string> ResolvePath(std::string_view path);
-    static Result<std::string> ResolvePath(std::string_view path, std::initializer_list<std::string_view> extensions);
+    static Result<std::string> ResolvePath(std::string_view path,
+                                           std::initializer_list<std::string_view> extensions);
     static bool Exists(std::string_view path);
 
     // The file's text, read each time (not cached).
@@ -74,7 +75,7 @@ public:
     // Forgets every kept asset; only for tests, as it invalidates the pointers handed out.
     static void ClearCacheForTests();
 
-private:
+  private:
     static Result<std::string> ResolveData(std::string_view path);
     static Result<std::string> ReadFile(const std::string& file);
     static Result<const nlohmann::json*> ParseJsonFile(const std::string& file);
@@ -83,7 +84,8 @@ private:
     template <class T, class Build>
     static Result<const T*> LoadTyped(std::string_view name, Build build);
     static const void* FindTyped(std::type_index type, const std::string& key);
-    static const void* KeepTyped(std::type_index type, const std::string& key, std::shared_ptr<const void> asset);
+    static const void* KeepTyped(std::type_index type, const std::string& key,
+                                 std::shared_ptr<const void> asset);
 };
 
 template <class T, class Parser>

@@ -26,9 +26,12 @@ struct ResourcesTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ResourcesTest, PathsResolveWithOrWithoutExtensionAndStayInside) {
-    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"), assets / "fonts/NotoSans-Regular.ttf");
-    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular.ttf"), assets / "fonts/NotoSans-Regular.ttf");
-    EXPECT_EQ(Resources::ResolvePath("fonts/Missing").error(), "assets/fonts/Missing: no such asset");
+    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"),
+              assets / "fonts/NotoSans-Regular.ttf");
+    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular.ttf"),
+              assets / "fonts/NotoSans-Regular.ttf");
+    EXPECT_EQ(Resources::ResolvePath("fonts/Missing").error(),
+              "assets/fonts/Missing: no such asset");
     EXPECT_FALSE(Resources::ResolvePath("fonts/NotoSans-Regular", {".png"}).ok());
     EXPECT_FALSE(Resources::Exists("../" + assets.path()));
     EXPECT_FALSE(Resources::LoadText("/etc/hostname").ok());
@@ -57,7 +60,10 @@ TEST_F(ResourcesTest, DataAssetsParseOnceAndDamageIsNamed) {
     EXPECT_EQ((*table)->keys, (std::vector<std::string>{"OK", "Cancel"}));
     EXPECT_EQ(parses, 1);
 
-    EXPECT_EQ(Resources::LoadAsset<Table>("Broken", parse).error().rfind("assets/Broken.json: does not parse: line", 0), 0u);
+    EXPECT_EQ(Resources::LoadAsset<Table>("Broken", parse)
+                  .error()
+                  .rfind("assets/Broken.json: does not parse: line", 0),
+              0u);
     assets.Write("Empty.json", "{}");
     EXPECT_EQ(Resources::LoadAsset<Table>("Empty", parse).error(), "assets/Empty.json: no keys");
     auto text = Resources::LoadTextAsset<std::string>(
@@ -66,7 +72,8 @@ TEST_F(ResourcesTest, DataAssetsParseOnceAndDamageIsNamed) {
 }
 
 TEST_F(ResourcesTest, NamedFoldersMustExist) {
-    EXPECT_EQ(Resources::Init(assets / "nope").error(), "assets folder " + (assets / "nope") + " (--assets) does not exist");
+    EXPECT_EQ(Resources::Init(assets / "nope").error(),
+              "assets folder " + (assets / "nope") + " (--assets) does not exist");
     setenv("MIRELUNE_ASSETS", assets.path().c_str(), 1);
     EXPECT_TRUE(Resources::Init().ok());
     EXPECT_EQ(Resources::root(), assets.path());
@@ -81,8 +88,10 @@ TEST_F(ResourcesTest, GeneratedAssetsFillInWhatTheFolderLacksAndAreNamedLikeTheO
     Resources::SetGeneratedRoot(generated.path());
     EXPECT_EQ(*Resources::ResolvePath("Generated"), generated / "Generated.json");
     EXPECT_EQ(*Resources::ResolvePath("Localization"), assets / "Localization.json");
-    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"), assets / "fonts/NotoSans-Regular.ttf");
-    EXPECT_EQ(Resources::LoadJson("Damaged").error().substr(0, 37), "assets/Damaged.json: does not parse: ");
+    EXPECT_EQ(*Resources::ResolvePath("fonts/NotoSans-Regular"),
+              assets / "fonts/NotoSans-Regular.ttf");
+    EXPECT_EQ(Resources::LoadJson("Damaged").error().substr(0, 37),
+              "assets/Damaged.json: does not parse: ");
     Resources::SetRoot(assets.path());  // an explicit folder drops the generated one
     EXPECT_FALSE(Resources::ResolvePath("Generated").ok());
 }

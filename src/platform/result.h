@@ -20,7 +20,7 @@ struct Failure {
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : value_(std::move(value)) {}
     Result(Failure failure) : error_(std::move(failure.message)) {
         if (error_.empty()) error_ = "failed";
@@ -39,13 +39,13 @@ public:
     const T* operator->() const { return &*value_; }
     T value_or(T fallback) const { return value_ ? *value_ : std::move(fallback); }
 
-private:
+  private:
     std::optional<T> value_;
     std::string error_;
 };
 
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     Status(Failure failure) : error_(std::move(failure.message)) {
         if (error_.empty()) error_ = "failed";
@@ -55,7 +55,7 @@ public:
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     std::string error_;
 };
 

@@ -19,17 +19,17 @@
 namespace platform {
 
 struct StyledChar {
-  char32_t codePoint = 0;
-  bool isTag = false;  // part of recognised markup: laid out as nothing
-  FontStyle style = FontStyle::Normal;
-  int size = 0;
-  Color color;
+    char32_t codePoint = 0;
+    bool isTag = false;  // part of recognised markup: laid out as nothing
+    FontStyle style = FontStyle::Normal;
+    int size = 0;
+    Color color;
 };
 
 struct RichTextBase {
-  FontStyle style = FontStyle::Normal;
-  int size = 14;
-  Color color = Color::White();
+    FontStyle style = FontStyle::Normal;
+    int size = 14;
+    Color color = Color::White();
 };
 
 // One entry per code point of `text`, markup included.

@@ -10,7 +10,7 @@ namespace platform {
 class SceneObject;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -22,7 +22,7 @@ public:
     // Destroys every root.
     void Clear();
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
     std::string name_;

@@ -36,7 +36,9 @@ SceneObject* Lookup(const Scope& scope, const std::string& path) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string TemplateFile(std::string_view name) { return "templates/" + std::string(name) + ".json"; }
+std::string TemplateFile(std::string_view name) {
+    return "templates/" + std::string(name) + ".json";
+}
 
 std::string_view WithoutJsonSuffix(std::string_view name) {
     if (name.size() > 5 && name.substr(name.size() - 5) == ".json") name.remove_suffix(5);
@@ -45,7 +47,7 @@ std::string_view WithoutJsonSuffix(std::string_view name) {
 
 // Builds object trees inactive, then resolves references and applies the active flags.
 class Builder {
-public:
+  public:
     Builder() { context_.deferReferences = true; }
 
     struct Options {
@@ -54,15 +56,15 @@ public:
         bool top = false;              // the object is one of the roots this builder places
     };
     // Builds `entry` under `parent`; null (with error()) on failure.
-    SceneObject* Build(const json& entry, SceneObject* parent, const std::string& file, Scope scope, int depth,
-                       Options options);
+    SceneObject* Build(const json& entry, SceneObject* parent, const std::string& file, Scope scope,
+                       int depth, Options options);
     // Runs the deferred references, then activates what was authored active.
     bool Finish();
     // Destroys everything built so far; nothing of it had woken.
     void Abandon();
     const std::string& error() const { return error_; }
 
-private:
+  private:
     // Refs, since an Awake run by Finish may destroy objects (or the whole scene).
     struct Placed {
         Ref<SceneObject> object;
@@ -77,13 +79,16 @@ private:
         Fail(where, reason);
         return nullptr;
     }
-    SceneObject* BuildFromTemplate(const json& entry, SceneObject* parent, const std::string& where, int depth,
-                                   bool top);
-    bool CheckKeys(const json& entry, const std::set<std::string, std::less<>>& allowed, const std::string& where);
-    bool AddComponents(SceneObject& object, const json& list, const std::string& where, const Scope& scope);
-    bool AddComponent(SceneObject& object, const json& entry, const std::string& where, const Scope& scope);
-    bool SetField(Component& component, const FieldInfo& field, const json& value, const std::string& where,
-                  const Scope& scope);
+    SceneObject* BuildFromTemplate(const json& entry, SceneObject* parent, const std::string& where,
+                                   int depth, bool top);
+    bool CheckKeys(const json& entry, const std::set<std::string, std::less<>>& allowed,
+                   const std::string& where);
+    bool AddComponents(SceneObject& object, const json& list, const std::string& where,
+                       const Scope& scope);
+    bool AddComponent(SceneObject& object, const json& entry, const std::string& where,
+                      const Scope& scope);
+    bool SetField(Component& component, const FieldInfo& field, const json& value,
+                  const std::string& where, const Scope& scope);
 
     LoadContext context_;
     std::vector<Placed> placed_;
@@ -97,19 +102,24 @@ bool Builder::CheckKeys(const json& entry, const std::set<std::string, std::less
     return true;
 }
 
-SceneObject* Builder::Build(const json& entry, SceneObject* parent, const std::string& file, Scope scope, int depth,
-                            Options options) {
+SceneObject* Builder::Build(const json& entry, SceneObject* parent, const std::string& file,
+                            Scope scope, int depth, Options options) {
     std::string parentPath = parent ? parent->Path() : std::string();
-    if (!entry.is_object()) return FailAt(file + ": " + parentPath + "/", "an object entry must be a JSON object");
+    if (!entry.is_object())
+        return FailAt(file + ": " + parentPath + "/", "an object entry must be a JSON object");
     auto nameIt = entry.find("name");
     if (nameIt != entry.end() && !nameIt->is_string())
         return FailAt(file + ": " + parentPath + "/", "\"name\" must be a text");
-    std::string name = nameIt != entry.end() ? nameIt->get<std::string>() : std::string(options.defaultName);
-    if (name.empty() && entry.contains("template") && entry["template"].is_string()) name = entry["template"];
+    std::string name =
+        nameIt != entry.end() ? nameIt->get<std::string>() : std::string(options.defaultName);
+    if (name.empty() && entry.contains("template") && entry["template"].is_string())
+        name = entry["template"];
     std::string where = file + ": " + parentPath + "/" + name;
-    if (entry.contains("template")) return BuildFromTemplate(entry, parent, where, depth, options.top);
+    if (entry.contains("template"))
+        return BuildFromTemplate(entry, parent, where, depth, options.top);
     if (name.empty()) return FailAt(where, "an object needs a \"name\"");
-    if (!CheckKeys(entry, {"name", "active", "tag", "components", "children"}, where)) return nullptr;
+    if (!CheckKeys(entry, {"name", "active", "tag", "components", "children"}, where))
+        return nullptr;
     auto active = entry.value("active", json(true));
     auto tag = entry.value("tag", json("Untagged"));
     auto components = entry.value("components", json::array());
@@ -130,43 +140,47 @@ SceneObject* Builder::Build(const json& entry, SceneObject* parent, const std::s
     return object;
 }
 
-SceneObject* Builder::BuildFromTemplate(const json& entry, SceneObject* parent, const std::string& where, int depth,
-                                        bool top) {
+SceneObject* Builder::BuildFromTemplate(const json& entry, SceneObject* parent,
+                                        const std::string& where, int depth, bool top) {
     if (!CheckKeys(entry, {"template", "name", "active", "tag"}, where)) return nullptr;
     const json& name = entry["template"];
     if (!name.is_string()) return FailAt(where, "\"template\" must be a text");
     if (depth >= kMaxTemplateDepth)
         return FailAt(where, "templates nest deeper than " + std::to_string(kMaxTemplateDepth) +
-                               " (does a template contain itself?)");
+                                 " (does a template contain itself?)");
     std::string templateName = name.get<std::string>();
     auto document = Resources::LoadJson(TemplateFile(templateName));
     if (!document) return FailAt(where, document.error());
     if (!(*document)->is_object())
-        return FailAt(Resources::DisplayName(TemplateFile(templateName)), "a template must be one object entry");
+        return FailAt(Resources::DisplayName(TemplateFile(templateName)),
+                      "a template must be one object entry");
     // The instance's own keys override those of the template's root.
     json merged = **document;
     for (const char* key : {"name", "active", "tag"})
         if (entry.contains(key)) merged[key] = entry[key];
-    SceneObject* object = Build(merged, parent, Resources::DisplayName(TemplateFile(templateName)), Scope{}, depth + 1,
-                                {templateName, true, top});
+    SceneObject* object = Build(merged, parent, Resources::DisplayName(TemplateFile(templateName)),
+                                Scope{}, depth + 1, {templateName, true, top});
     // Errors inside the template also say where it was placed.
     if (!object) error_ += " (template placed at " + where + ")";
     return object;
 }
 
-bool Builder::AddComponents(SceneObject& object, const json& list, const std::string& where, const Scope& scope) {
+bool Builder::AddComponents(SceneObject& object, const json& list, const std::string& where,
+                            const Scope& scope) {
     for (auto& entry : list)
         if (!AddComponent(object, entry, where, scope)) return false;
     return true;
 }
 
-bool Builder::AddComponent(SceneObject& object, const json& entry, const std::string& where, const Scope& scope) {
+bool Builder::AddComponent(SceneObject& object, const json& entry, const std::string& where,
+                           const Scope& scope) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
         return Fail(where, "a component entry must be an object with a \"type\" text");
     std::string typeName = entry["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) return Fail(where, "unknown component type " + Quoted(typeName));
-    if (!type->create) return Fail(where, "component type " + Quoted(typeName) + " cannot be created");
+    if (!type->create)
+        return Fail(where, "component type " + Quoted(typeName) + " cannot be created");
     Component* component = object.AddComponent(*type);
     std::string here = where + ": component " + typeName;
     for (auto& [key, value] : entry.items()) {
@@ -174,7 +188,8 @@ bool Builder::AddComponent(SceneObject& object, const json& entry, const std::st
         if (key == "enabled") {
             auto* behaviour = dynamic_cast<Behaviour*>(component);
             if (!behaviour) return Fail(here, "has no \"enabled\" flag");
-            if (!value.is_boolean()) return Fail(here + ": field enabled", "expected true or false");
+            if (!value.is_boolean())
+                return Fail(here + ": field enabled", "expected true or false");
             behaviour->SetEnabled(value.get<bool>());
             continue;
         }
@@ -185,12 +200,13 @@ bool Builder::AddComponent(SceneObject& object, const json& entry, const std::st
     return true;
 }
 
-bool Builder::SetField(Component& component, const FieldInfo& field, const json& value, const std::string& where,
-                       const Scope& scope) {
+bool Builder::SetField(Component& component, const FieldInfo& field, const json& value,
+                       const std::string& where, const Scope& scope) {
     context_.findObject = [scope](const std::string& path) { return Lookup(scope, path); };
     size_t before = context_.pending.size();
     std::string here = where + ": field " + field.name;
-    if (std::string reason = field.read(component, value, context_); !reason.empty()) return Fail(here, reason);
+    if (std::string reason = field.read(component, value, context_); !reason.empty())
+        return Fail(here, reason);
     // Deferred references report with the place they came from.
     for (size_t i = before; i < context_.pending.size(); ++i) {
         context_.pending[i] = [step = std::move(context_.pending[i]), here]() -> std::string {
@@ -235,11 +251,13 @@ const char* LoadSceneModeName(LoadSceneMode mode) {
     return mode == LoadSceneMode::Additive ? "Additive" : "Single";
 }
 
-Status SceneLoader::BuildScene(const json& document, std::string_view sceneName, std::string_view file) {
+Status SceneLoader::BuildScene(const json& document, std::string_view sceneName,
+                               std::string_view file) {
     std::string where(file);
     if (!document.is_object()) return Failure{where + ": a scene must be a JSON object"};
     for (auto& [key, value] : document.items())
-        if (key != "name" && key != "objects") return Failure{where + ": unknown key " + Quoted(key)};
+        if (key != "name" && key != "objects")
+            return Failure{where + ": unknown key " + Quoted(key)};
     if (document.contains("name") && !document["name"].is_string())
         return Failure{where + ": \"name\" must be a text"};
     auto objects = document.find("objects");
@@ -251,7 +269,9 @@ Status SceneLoader::BuildScene(const json& document, std::string_view sceneName,
     Builder builder;
     bool built = true;
     for (auto& entry : *objects)
-        if (!(built = builder.Build(entry, nullptr, where, Scope{}, 0, {{}, false, true}) != nullptr)) break;
+        if (!(built =
+                  builder.Build(entry, nullptr, where, Scope{}, 0, {{}, false, true}) != nullptr))
+            break;
     if (built && builder.Finish()) {
         sceneLoaded().Invoke(std::string(sceneName), LoadSceneMode::Single);
         return Status();
@@ -273,11 +293,13 @@ Result<SceneObject*> SceneLoader::BuildTemplate(const json& document, std::strin
     return Build(document, templateName, parent, std::string(file), {});
 }
 
-Result<SceneObject*> SceneLoader::Build(const json& document, std::string_view defaultName, SceneObject* parent,
-                                        const std::string& file, const std::string& clonedFrom) {
+Result<SceneObject*> SceneLoader::Build(const json& document, std::string_view defaultName,
+                                        SceneObject* parent, const std::string& file,
+                                        const std::string& clonedFrom) {
     if (!Engine::Current() && !parent) return Failure{file + ": no engine is running"};
     Builder builder;
-    SceneObject* object = builder.Build(document, parent, file, Scope{nullptr, clonedFrom}, 0, {defaultName, true, true});
+    SceneObject* object = builder.Build(document, parent, file, Scope{nullptr, clonedFrom}, 0,
+                                        {defaultName, true, true});
     if (object && builder.Finish()) return object;
     builder.Abandon();
     return Failure{builder.error()};
@@ -287,17 +309,20 @@ Result<SceneObject*> SceneLoader::Instantiate(std::string_view templateName, Sce
     std::string file = TemplateFile(WithoutJsonSuffix(templateName));
     auto document = Resources::LoadJson(file);
     if (!document) return Failure{document.error()};
-    return BuildTemplate(**document, WithoutJsonSuffix(templateName), parent, Resources::DisplayName(file));
+    return BuildTemplate(**document, WithoutJsonSuffix(templateName), parent,
+                         Resources::DisplayName(file));
 }
 
 json SceneLoader::Describe(const SceneObject& original) {
-    json entry = {{"name", original.name()}, {"active", original.activeSelf()}, {"tag", original.tag()}};
+    json entry = {
+        {"name", original.name()}, {"active", original.activeSelf()}, {"tag", original.tag()}};
     json components = json::array();
     for (auto& component : original.components()) {
         if (component->IsDestroyed()) continue;
         const TypeInfo& type = component->type();
         json fields = {{"type", type.name}};
-        if (auto* behaviour = dynamic_cast<const Behaviour*>(component.get())) fields["enabled"] = behaviour->enabled();
+        if (auto* behaviour = dynamic_cast<const Behaviour*>(component.get()))
+            fields["enabled"] = behaviour->enabled();
         for (const TypeInfo* t = &type; t; t = t->base)
             for (auto& field : t->fields)
                 if (!fields.contains(field.name)) fields[field.name] = field.write(*component);
@@ -314,7 +339,8 @@ json SceneLoader::Describe(const SceneObject& original) {
 Result<SceneObject*> SceneLoader::Instantiate(const SceneObject& original, SceneObject* parent) {
     // Described first and built after, so a copy placed inside its own original is safe.
     json description = Describe(original);
-    return Build(description, original.name(), parent, "copy of " + original.Path(), original.Path());
+    return Build(description, original.name(), parent, "copy of " + original.Path(),
+                 original.Path());
 }
 
 }  // namespace platform

@@ -35,7 +35,8 @@
 // see a complete tree. Any error (a file that does not parse, an unknown key, component type
 // or field, a value of the wrong kind, a path that resolves to nothing) fails the whole load,
 // leaves nothing of it behind and names the file, the object path and the reason:
-//   assets/scenes/Main Scene.json: /Canvas/menuPanel: component MenuHandler: field preTest: no object at /Canvas/x
+//   assets/scenes/Main Scene.json: /Canvas/menuPanel: component MenuHandler: field preTest: no
+//   object at /Canvas/x
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -54,7 +55,7 @@ enum class LoadSceneMode { Single, Additive };
 const char* LoadSceneModeName(LoadSceneMode mode);
 
 class SceneLoader {
-public:
+  public:
     // The exit status of the program when a scene or another authored file is bad.
     static constexpr int kBadInputExitStatus = 2;
 
@@ -72,16 +73,19 @@ public:
     static Result<SceneObject*> Instantiate(const SceneObject& original, SceneObject* parent);
 
     // The same from documents already parsed; `file` names the source in messages.
-    static Status BuildScene(const nlohmann::json& document, std::string_view sceneName, std::string_view file);
-    static Result<SceneObject*> BuildTemplate(const nlohmann::json& document, std::string_view templateName,
-                                              SceneObject* parent, std::string_view file);
+    static Status BuildScene(const nlohmann::json& document, std::string_view sceneName,
+                             std::string_view file);
+    static Result<SceneObject*> BuildTemplate(const nlohmann::json& document,
+                                              std::string_view templateName, SceneObject* parent,
+                                              std::string_view file);
     // The entry that Instantiate(original) builds from: the subtree as a template document.
     static nlohmann::json Describe(const SceneObject& original);
 
-private:
+  private:
     // `clonedFrom`: for copies, the original's path, whose references map onto the copy.
     static Result<SceneObject*> Build(const nlohmann::json& document, std::string_view defaultName,
-                                      SceneObject* parent, const std::string& file, const std::string& clonedFrom);
+                                      SceneObject* parent, const std::string& file,
+                                      const std::string& clonedFrom);
 };
 
 }  // namespace platform

@@ -19,25 +19,22 @@ std::vector<std::string> g_awake;
 // Records, when it wakes, whether its fields and references were already in place.
 class Probe : public Behaviour {
     MIRELUNE_COMPONENT(Probe)
-public:
+  public:
     float speed = 0;
     std::string title;
     Ref<SceneObject> target;
     Ref<Probe> partner;
     std::vector<Ref<SceneObject>> items;
 
-protected:
+  protected:
     void Awake() override {
-        g_awake.push_back(gameObject().Path() + " title=" + title + " target=" +
-                          (target ? target->Path() : std::string("-")));
+        g_awake.push_back(gameObject().Path() + " title=" + title +
+                          " target=" + (target ? target->Path() : std::string("-")));
     }
 };
-MIRELUNE_REGISTER(Probe, "Probe", Behaviour,
-                  t.Field("speed", &Probe::speed);
-                  t.Field("title", &Probe::title);
-                  t.Field("target", &Probe::target);
-                  t.Field("partner", &Probe::partner);
-                  t.Field("items", &Probe::items);)
+MIRELUNE_REGISTER(Probe, "Probe", Behaviour, t.Field("speed", &Probe::speed);
+                  t.Field("title", &Probe::title); t.Field("target", &Probe::target);
+                  t.Field("partner", &Probe::partner); t.Field("items", &Probe::items);)
 
 struct SceneLoaderTest : ::testing::Test {
     Engine engine;
@@ -73,10 +70,11 @@ TEST_F(SceneLoaderTest, SceneBuildsWithFieldsAndReferencesInPlaceBeforeAnythingW
     EXPECT_EQ(engine.activeScene().name(), "Main Scene");
     // Parents wake before children, the inactive panel stays asleep, forward references are
     // resolved.
-    EXPECT_EQ(g_awake, (std::vector<std::string>{"/Canvas title=canvas target=/Canvas/other",
-                                                 "/Canvas/other title=other target=-",
-                                                 "/Canvas/row 1 title=row target=/Canvas/row 1/Label",
-                                                 "/Canvas/row 1/Label title= target=/Canvas/row 1"}));
+    EXPECT_EQ(g_awake,
+              (std::vector<std::string>{"/Canvas title=canvas target=/Canvas/other",
+                                        "/Canvas/other title=other target=-",
+                                        "/Canvas/row 1 title=row target=/Canvas/row 1/Label",
+                                        "/Canvas/row 1/Label title= target=/Canvas/row 1"}));
     SceneObject* panel = engine.Find("/Canvas/menuPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->activeSelf());
@@ -139,7 +137,8 @@ TEST_F(SceneLoaderTest, BadInputFailsWithFileObjectPathAndReasonAndLeavesNothing
         {R"({"objects": [], "extra": 1})", "unknown key \"extra\""},
         {R"({"objects": [{"active": true}]})", "/: an object needs a \"name\""},
         {R"({"objects": [{"name": "Canvas", "colour": 1}]})", "/Canvas: unknown key \"colour\""},
-        {R"({"objects": [{"name": "Canvas", "active": "yes"}]})", "/Canvas: \"active\" must be true or false"},
+        {R"({"objects": [{"name": "Canvas", "active": "yes"}]})",
+         "/Canvas: \"active\" must be true or false"},
         {R"({"objects": [{"name": "Canvas", "components": [{"type": "Nope"}]}]})",
          "/Canvas: unknown component type \"Nope\""},
         {R"({"objects": [{"name": "Canvas", "components": [{"type": "Component"}]}]})",
@@ -168,12 +167,15 @@ TEST_F(SceneLoaderTest, BadInputFailsWithFileObjectPathAndReasonAndLeavesNothing
         {R"({"objects": [{"name": "Canvas", "children": [{"template": "Row", "components": []}]}]})",
          "/Canvas/Row: unknown key \"components\""},
         {R"({"objects": [{"name": "Canvas", "children": [{"template": "Broken", "name": "row 1"}]}]})",
-         "!assets/templates/Broken.json: /Canvas/row 1/Label: component Probe: field speed: expected a number "
+         "!assets/templates/Broken.json: /Canvas/row 1/Label: component Probe: field speed: "
+         "expected a number "
          "(template placed at assets/scenes/Bad.json: /Canvas/row 1)"},
-        {R"({"objects": [{"name": "Canvas", "children": [{"template": "Loop"}]}]})", "!…templates nest deeper than 16…"},
+        {R"({"objects": [{"name": "Canvas", "children": [{"template": "Loop"}]}]})",
+         "!…templates nest deeper than 16…"},
     };
-    assets.Write("templates/Broken.json",
-                 R"({"children": [{"name": "Label", "components": [{"type": "Probe", "speed": "x"}]}]})");
+    assets.Write(
+        "templates/Broken.json",
+        R"({"children": [{"name": "Label", "components": [{"type": "Probe", "speed": "x"}]}]})");
     assets.Write("templates/Loop.json", R"({"children": [{"template": "Loop"}]})");
     for (auto& test : cases) {
         Resources::ClearCacheForTests();
@@ -191,7 +193,8 @@ TEST_F(SceneLoaderTest, BadInputFailsWithFileObjectPathAndReasonAndLeavesNothing
         if (ellipsis == std::string::npos) {
             EXPECT_EQ(message, expected) << test.scene;
         } else if (ellipsis == 0) {
-            EXPECT_NE(message.find(expected.substr(3, expected.size() - 6)), std::string::npos) << message;
+            EXPECT_NE(message.find(expected.substr(3, expected.size() - 6)), std::string::npos)
+                << message;
         } else {
             EXPECT_EQ(message.substr(0, ellipsis), expected.substr(0, ellipsis)) << test.scene;
         }
@@ -203,12 +206,15 @@ TEST_F(SceneLoaderTest, BadInputFailsWithFileObjectPathAndReasonAndLeavesNothing
 
 TEST_F(SceneLoaderTest, FailedInstantiateLeavesTheParentAsItWas) {
     ASSERT_TRUE(SceneLoader::LoadScene("Main Scene").ok());
-    assets.Write("templates/Half.json", R"({"components": [{"type": "Probe", "target": "./Missing"}],
+    assets.Write("templates/Half.json",
+                 R"({"components": [{"type": "Probe", "target": "./Missing"}],
                                             "children": [{"name": "Label"}]})");
     SceneObject* canvas = engine.Find("/Canvas");
     size_t before = canvas->childCount();
     auto made = SceneLoader::Instantiate("Half", canvas);
     ASSERT_FALSE(made.ok());
-    EXPECT_EQ(made.error(), "assets/templates/Half.json: /Canvas/Half: component Probe: field target: no object at ./Missing");
+    EXPECT_EQ(made.error(),
+              "assets/templates/Half.json: /Canvas/Half: component Probe: field target: no object "
+              "at ./Missing");
     EXPECT_EQ(canvas->childCount(), before);
 }

@@ -66,7 +66,8 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
         }
         if (activeInHierarchy_ != now) return;  // a callback changed the state again
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 void SceneObject::Activate(Component& c) {
@@ -113,7 +114,8 @@ void SceneObject::DestroyComponent(Component& c) {
     Deactivate(c);
     if (c.awoken_) c.OnDestroy();
     c.lifetime_.End();
-    auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &c; });
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [&](auto& p) { return p.get() == &c; });
     if (it != components_.end()) {
         DeadComponents().push_back(std::move(*it));
         components_.erase(it);
@@ -167,7 +169,8 @@ void SceneObject::SetParent(SceneObject* parent, int index) {
     auto self = Detach();
     Scene* target = parent ? parent->scene_ : scene_;
     auto& list = parent ? parent->children_ : target->roots_;
-    index = index < 0 ? static_cast<int>(list.size()) : std::min(index, static_cast<int>(list.size()));
+    index =
+        index < 0 ? static_cast<int>(list.size()) : std::min(index, static_cast<int>(list.size()));
     list.insert(list.begin() + index, std::move(self));
     parent_ = parent;
     SetScene(target);

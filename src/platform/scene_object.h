@@ -19,9 +19,10 @@ namespace platform {
 class Scene;
 
 class SceneObject {
-public:
+  public:
     // A new object under `parent`, or a root of `scene` (the engine's active scene when null).
-    static SceneObject* Create(std::string name, SceneObject* parent = nullptr, Scene* scene = nullptr);
+    static SceneObject* Create(std::string name, SceneObject* parent = nullptr,
+                               Scene* scene = nullptr);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -40,7 +41,9 @@ public:
     // Moves the object under a new parent (null: a root of its scene) at `index` (−1: last).
     void SetParent(SceneObject* parent, int index = -1);
     size_t childCount() const { return children_.size(); }
-    SceneObject* GetChild(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    SceneObject* GetChild(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -71,7 +74,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (!c->IsDestroyed() && c->type().IsA(T::StaticType())) out.push_back(static_cast<T*>(c.get()));
+            if (!c->IsDestroyed() && c->type().IsA(T::StaticType()))
+                out.push_back(static_cast<T*>(c.get()));
         return out;
     }
     template <class T>
@@ -121,7 +125,7 @@ public:
         return true;
     }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     friend class Engine;

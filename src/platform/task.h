@@ -33,10 +33,12 @@ struct WaitState {
 class TaskRunner;
 
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type {
         std::exception_ptr error;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Task get_return_object() {
+            return Task(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -72,7 +74,7 @@ public:
     Awaiter operator co_await() & { return Awaiter{*this}; }
     Awaiter operator co_await() && { return Awaiter{*this}; }
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -82,7 +84,7 @@ private:
 
 // Drives one started sequence and the nested sequences it awaits.
 class TaskRunner {
-public:
+  public:
     explicit TaskRunner(Task task);
     ~TaskRunner();
     TaskRunner(const TaskRunner&) = delete;
@@ -99,7 +101,7 @@ public:
     void SetWait(WaitState state) { wait_ = std::move(state); }
     void Push(Task::Handle nested) { stack_.push_back(nested); }
 
-private:
+  private:
     Task root_;
     std::vector<Task::Handle> stack_;
     WaitState wait_;

@@ -72,8 +72,8 @@ TEST_F(TaskTest, RunsAtOnceUntilFirstWaitAndNestedTasksResumeTheCaller) {
     host->StartCoroutine(outer());
     EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner start"}));
     engine.Step(0.1);
-    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer after",
-                                               "end of frame"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer start", "inner start", "inner end",
+                                               "outer after", "end of frame"}));
     EXPECT_EQ(host->RunningCoroutines(), 0u);
 }
 

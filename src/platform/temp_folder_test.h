@@ -9,9 +9,10 @@
 namespace platform::test_support {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mirelune-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mirelune-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempFolder() {
@@ -35,7 +36,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -54,7 +54,7 @@ class Text : public Graphic {
 
   private:
     TextGenerator generator_;
-    bool laidOut_ = false;  // false without a font: nothing to draw
+    bool laidOut_ = false;   // false without a font: nothing to draw
     TextGenerator measure_;  // preferred sizes use their own, so the drawn layout stays cached
 };
 

@@ -33,73 +33,79 @@
 namespace platform {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 struct TextGenerationSettings {
-  Font* font = nullptr;
-  int fontSize = 14;
-  FontStyle fontStyle = FontStyle::Normal;
-  TextAnchor textAnchor = TextAnchor::UpperLeft;
-  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
-  float lineSpacing = 1;
-  bool richText = true;
-  Color color = Color::White();
-  Rect extents;
-  friend bool operator==(const TextGenerationSettings&, const TextGenerationSettings&) = default;
+    Font* font = nullptr;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor textAnchor = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1;
+    bool richText = true;
+    Color color = Color::White();
+    Rect extents;
+    friend bool operator==(const TextGenerationSettings&, const TextGenerationSettings&) = default;
 };
 
 struct LineInfo {
-  int startCharIdx = 0;
-  int startQuadIdx = 0;
-  float height = 0;
-  float topY = 0;
+    int startCharIdx = 0;
+    int startQuadIdx = 0;
+    float height = 0;
+    float topY = 0;
 };
 
 struct CharInfo {
-  Vector2 cursorPos;
-  float charWidth = 0;
+    Vector2 cursorPos;
+    float charWidth = 0;
 };
 
 class TextGenerator {
- public:
-  // Lays the text out unless the text, the settings and the font's atlas generation are
-  // those of the last call. False without a font.
-  bool Populate(std::string_view utf8, const TextGenerationSettings& settings);
-  void Invalidate() { valid_ = false; }
+  public:
+    // Lays the text out unless the text, the settings and the font's atlas generation are
+    // those of the last call. False without a font.
+    bool Populate(std::string_view utf8, const TextGenerationSettings& settings);
+    void Invalidate() { valid_ = false; }
 
-  const std::vector<LineInfo>& Lines() const { return lines_; }
-  const std::vector<CharInfo>& Characters() const { return characters_; }
-  const std::vector<Vertex>& Vertices() const { return vertices_; }
-  int LineCount() const { return static_cast<int>(lines_.size()); }
-  int QuadCount() const { return static_cast<int>(vertices_.size() / 4); }
-  // Width of the widest line and the total height of the lines laid out.
-  Vector2 TextSize() const { return textSize_; }
-  // The atlas generation the quads' texture coordinates belong to.
-  std::uint64_t AtlasGeneration() const { return generation_; }
+    const std::vector<LineInfo>& Lines() const { return lines_; }
+    const std::vector<CharInfo>& Characters() const { return characters_; }
+    const std::vector<Vertex>& Vertices() const { return vertices_; }
+    int LineCount() const { return static_cast<int>(lines_.size()); }
+    int QuadCount() const { return static_cast<int>(vertices_.size() / 4); }
+    // Width of the widest line and the total height of the lines laid out.
+    Vector2 TextSize() const { return textSize_; }
+    // The atlas generation the quads' texture coordinates belong to.
+    std::uint64_t AtlasGeneration() const { return generation_; }
 
-  // The width the text needs unwrapped, and the height it needs wrapped to the settings'
-  // width, with every line laid out.
-  float GetPreferredWidth(std::string_view utf8, const TextGenerationSettings& settings);
-  float GetPreferredHeight(std::string_view utf8, const TextGenerationSettings& settings);
+    // The width the text needs unwrapped, and the height it needs wrapped to the settings'
+    // width, with every line laid out.
+    float GetPreferredWidth(std::string_view utf8, const TextGenerationSettings& settings);
+    float GetPreferredHeight(std::string_view utf8, const TextGenerationSettings& settings);
 
- private:
-  void Layout(std::string_view utf8, const TextGenerationSettings& settings);
+  private:
+    void Layout(std::string_view utf8, const TextGenerationSettings& settings);
 
-  std::vector<LineInfo> lines_;
-  std::vector<CharInfo> characters_;
-  std::vector<Vertex> vertices_;
-  Vector2 textSize_;
-  std::uint64_t generation_ = 0;
-  bool valid_ = false;
-  std::string lastText_;
-  TextGenerationSettings lastSettings_;
+    std::vector<LineInfo> lines_;
+    std::vector<CharInfo> characters_;
+    std::vector<Vertex> vertices_;
+    Vector2 textSize_;
+    std::uint64_t generation_ = 0;
+    bool valid_ = false;
+    std::string lastText_;
+    TextGenerationSettings lastSettings_;
 };
 
 }  // namespace platform

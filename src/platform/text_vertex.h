@@ -7,10 +7,10 @@
 namespace platform {
 
 struct Vertex {
-  Vector2 position;
-  Color32 color;
-  Vector2 uv;  // normalised texture coordinates, (0, 0) the texture's top-left pixel corner
-  friend constexpr bool operator==(const Vertex&, const Vertex&) = default;
+    Vector2 position;
+    Color32 color;
+    Vector2 uv;  // normalised texture coordinates, (0, 0) the texture's top-left pixel corner
+    friend constexpr bool operator==(const Vertex&, const Vertex&) = default;
 };
 
 }  // namespace platform

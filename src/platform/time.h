@@ -5,7 +5,7 @@
 namespace platform {
 
 class Time {
-public:
+  public:
     static double time() { return time_; }
     static float deltaTime() { return static_cast<float>(delta_); }
     static double unscaledTime() { return unscaledTime_; }
@@ -30,7 +30,7 @@ public:
         frames_ = 0;
     }
 
-private:
+  private:
     static inline double time_ = 0, unscaledTime_ = 0, delta_ = 0, unscaledDelta_ = 0;
     static inline float scale_ = 1;
     static inline long frames_ = 0;

@@ -18,64 +18,65 @@ struct SwsContext;
 namespace platform {
 
 class VideoDecoder {
- public:
-  // Largest frame side accepted, so a damaged header cannot demand gigabytes.
-  static constexpr int kMaxSide = 8192;
+  public:
+    // Largest frame side accepted, so a damaged header cannot demand gigabytes.
+    static constexpr int kMaxSide = 8192;
 
-  static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string* error = nullptr);
-  ~VideoDecoder();
-  VideoDecoder(const VideoDecoder&) = delete;
-  VideoDecoder& operator=(const VideoDecoder&) = delete;
+    static std::unique_ptr<VideoDecoder> Open(const std::string& path,
+                                              std::string* error = nullptr);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-  double Length() const { return length_; }        // seconds
-  double FrameRate() const { return frameRate_; }  // frames per second, 0 when unknown
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+    double Length() const { return length_; }        // seconds
+    double FrameRate() const { return frameRate_; }  // frames per second, 0 when unknown
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
-  // With looping on, reading past the last frame starts again at the first.
-  void SetLooping(bool looping) { looping_ = looping; }
-  bool Looping() const { return looping_; }
+    // With looping on, reading past the last frame starts again at the first.
+    void SetLooping(bool looping) { looping_ = looping; }
+    bool Looping() const { return looping_; }
 
-  // Decodes the following frame into Frame(). False at the end of the clip (AtEnd()) or
-  // on a decoding error (LastError()).
-  bool DecodeNext();
-  // Decodes the frame on screen at `seconds` (clamped to the clip) into Frame().
-  bool SeekAndDecode(double seconds);
-  bool AtEnd() const { return atEnd_; }
+    // Decodes the following frame into Frame(). False at the end of the clip (AtEnd()) or
+    // on a decoding error (LastError()).
+    bool DecodeNext();
+    // Decodes the frame on screen at `seconds` (clamped to the clip) into Frame().
+    bool SeekAndDecode(double seconds);
+    bool AtEnd() const { return atEnd_; }
 
-  const Texture& Frame() const { return frame_; }
-  double FrameTime() const { return frameTime_; }  // presentation time of Frame(), seconds
-  const std::string& LastError() const { return error_; }
+    const Texture& Frame() const { return frame_; }
+    double FrameTime() const { return frameTime_; }  // presentation time of Frame(), seconds
+    const std::string& LastError() const { return error_; }
 
- private:
-  VideoDecoder() = default;
-  bool Init(const std::string& path, std::string* error);
-  // The next decoded frame into `out`; false at the end or on error.
-  bool Receive(AVFrame* out);
-  bool ReadPacket();
-  double TimeOf(const AVFrame* f) const;
-  void Convert(const AVFrame* f);
-  bool Fail(const std::string& what, int code);
+  private:
+    VideoDecoder() = default;
+    bool Init(const std::string& path, std::string* error);
+    // The next decoded frame into `out`; false at the end or on error.
+    bool Receive(AVFrame* out);
+    bool ReadPacket();
+    double TimeOf(const AVFrame* f) const;
+    void Convert(const AVFrame* f);
+    bool Fail(const std::string& what, int code);
 
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* decoded_ = nullptr;
-  AVFrame* pending_ = nullptr;  // decoded while seeking, shown by the next DecodeNext
-  bool hasPending_ = false;
-  SwsContext* sws_ = nullptr;
-  int stream_ = -1;
-  double timeBase_ = 0;
-  double startTime_ = 0;
-  double length_ = 0;
-  double frameRate_ = 0;
-  int width_ = 0, height_ = 0;
-  bool looping_ = false;
-  bool atEnd_ = false;
-  bool flushing_ = false;  // end of input reached, draining the decoder
-  Texture frame_;
-  double frameTime_ = 0;
-  std::string error_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* decoded_ = nullptr;
+    AVFrame* pending_ = nullptr;  // decoded while seeking, shown by the next DecodeNext
+    bool hasPending_ = false;
+    SwsContext* sws_ = nullptr;
+    int stream_ = -1;
+    double timeBase_ = 0;
+    double startTime_ = 0;
+    double length_ = 0;
+    double frameRate_ = 0;
+    int width_ = 0, height_ = 0;
+    bool looping_ = false;
+    bool atEnd_ = false;
+    bool flushing_ = false;  // end of input reached, draining the decoder
+    Texture frame_;
+    double frameTime_ = 0;
+    std::string error_;
 };
 
 }  // namespace platform

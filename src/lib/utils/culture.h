@@ -11,12 +11,12 @@ namespace VelkStandardExt {
 enum class ShortDateOrder { MonthDayYear, DayMonthYear };
 
 struct Culture {
-  std::string name;
-  std::array<std::string, 7> dayNames;  // Sunday first
-  std::array<std::string, 7> abbreviatedDayNames;
-  std::string amDesignator;
-  std::string pmDesignator;
-  ShortDateOrder shortDateOrder = ShortDateOrder::MonthDayYear;
+    std::string name;
+    std::array<std::string, 7> dayNames;  // Sunday first
+    std::array<std::string, 7> abbreviatedDayNames;
+    std::string amDesignator;
+    std::string pmDesignator;
+    ShortDateOrder shortDateOrder = ShortDateOrder::MonthDayYear;
 };
 
 const Culture& EnglishCulture();

@@ -24,6 +24,7 @@ std::string FormatDateTime(const DateTime& value, std::string_view pattern,
 // optional "Z" (the instant is then shown in local time, kind Local), or the culture's short
 // date (M/d/yyyy or d/M/yyyy) with an optional h:mm[:ss] and AM/PM designator. Leading and
 // trailing blanks are allowed. Nothing when the text is not a date.
-std::optional<DateTime> ParseDateTime(std::string_view text, const Culture& culture = CurrentCulture());
+std::optional<DateTime> ParseDateTime(std::string_view text,
+                                      const Culture& culture = CurrentCulture());
 
 }  // namespace VelkStandardExt

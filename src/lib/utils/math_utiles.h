@@ -12,9 +12,9 @@ using platform::Vector3;
 
 template <class T>
 T Clamp(const T& val, const T& min, const T& max) {
-  if (val < min) return min;
-  if (val <= max) return val;
-  return max;
+    if (val < min) return min;
+    if (val <= max) return val;
+    return max;
 }
 
 Vector3 Clamp(const Vector3& val, const Vector3& min, const Vector3& max);
@@ -24,7 +24,7 @@ Rect Scale(const Rect& rect, float factor);
 // (0, 0, width, height) of anything with width() and height(), such as a texture.
 template <class Texture>
 Rect bounds(const Texture& texture) {
-  return {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+    return {0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
 }
 
 bool Contains(const Rect& r1, const Rect& r2);  // r2 wholly inside r1
@@ -42,7 +42,7 @@ int ScaleNumberTo(int score, int oldMax, int newMax);
 
 template <class T>
 bool IsWithin(const T& value, const T& minimum, const T& maximum) {
-  return minimum <= value && value <= maximum;
+    return minimum <= value && value <= maximum;
 }
 
 // Reflection through the plane through the origin with normal n (used as given, not normalised).

@@ -9,7 +9,7 @@ namespace VelkStandardExt::HUD {
 
 class PanelAlphaEffect : public platform::Behaviour {
     MIRELUNE_COMPONENT(PanelAlphaEffect)
-public:
+  public:
     platform::Ref<platform::FadeGroup> m_canvas;
     float Duration = 1;  // kept for authored data; the effect does not animate
     bool enabled = false;
@@ -19,7 +19,7 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
 
-private:
+  private:
     platform::FadeGroup& canvas();
 };
 

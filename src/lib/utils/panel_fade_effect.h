@@ -11,7 +11,7 @@
 
 class PanelFadeEffect : public platform::Behaviour {
     MIRELUNE_COMPONENT(PanelFadeEffect)
-public:
+  public:
     static inline float Duration = 0.5f;
 
     bool enabled = false;
@@ -21,7 +21,7 @@ public:
     void SetEnabled(bool value);
     platform::FadeGroup& canvasGroup();
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 };

@@ -1,6 +1,7 @@
+#include "lib/utils/panel_fade_effect.h"
+
 #include <gtest/gtest.h>
 
-#include "lib/utils/panel_fade_effect.h"
 #include "lib/utils/ui_util.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"

@@ -44,6 +44,7 @@ std::string FormatTimeMinSec(float seconds);  // mm:ss, minutes not folded into 
 std::string Format_mm_ss(float seconds);      // mm:ss, or hh:mm:ss from one hour on (truncated)
 
 std::string AgeName(int ageGroup);
-void GetAge(const DateTime& sessionDate, const DateTime& birthday, int& years, int& months, int& days);
+void GetAge(const DateTime& sessionDate, const DateTime& birthday, int& years, int& months,
+            int& days);
 
 }  // namespace VelkStandardExt::TIMEUTILES

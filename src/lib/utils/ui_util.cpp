@@ -28,7 +28,9 @@ void SetPanelAlpha(platform::SceneObject& panel, float alphaValue) {
     panel.GetOrAddComponent<HUD::PanelAlphaEffect>()->SetAlpha(alphaValue);
 }
 
-void SetFadeEnable(platform::LayoutRect& panel, bool enabled) { SetFadeEnable(panel.gameObject(), enabled); }
+void SetFadeEnable(platform::LayoutRect& panel, bool enabled) {
+    SetFadeEnable(panel.gameObject(), enabled);
+}
 
 void SetPanelAlpha(platform::LayoutRect& panel, float alphaValue) {
     SetPanelAlpha(panel.gameObject(), alphaValue);
@@ -69,20 +71,28 @@ void SetAlpha(platform::Graphic& graphic, float alpha) { graphic.color.a = alpha
 platform::TextAnchor RightAligned(platform::TextAnchor alignment) {
     using platform::TextAnchor;
     switch (alignment) {
-        case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
-        case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
-        case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
-        default: return alignment;
+        case TextAnchor::UpperLeft:
+            return TextAnchor::UpperRight;
+        case TextAnchor::MiddleLeft:
+            return TextAnchor::MiddleRight;
+        case TextAnchor::LowerLeft:
+            return TextAnchor::LowerRight;
+        default:
+            return alignment;
     }
 }
 
 platform::TextAnchor LeftAligned(platform::TextAnchor alignment) {
     using platform::TextAnchor;
     switch (alignment) {
-        case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
-        case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
-        case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
-        default: return alignment;
+        case TextAnchor::UpperRight:
+            return TextAnchor::UpperLeft;
+        case TextAnchor::MiddleRight:
+            return TextAnchor::MiddleLeft;
+        case TextAnchor::LowerRight:
+            return TextAnchor::LowerLeft;
+        default:
+            return alignment;
     }
 }
 
@@ -117,7 +127,8 @@ float GetTextWidth(std::string_view text, const GlyphSource& glyphs) {
     return width;
 }
 
-float GetTextWidth(std::string_view text, platform::Font& font, int size, platform::FontStyle style) {
+float GetTextWidth(std::string_view text, platform::Font& font, int size,
+                   platform::FontStyle style) {
     return GetTextWidth(text, FontGlyphs(font, size, style));
 }
 
@@ -137,12 +148,14 @@ platform::Vector2 GetTextSize(std::string_view text, const GlyphSource& glyphs) 
     return block;
 }
 
-platform::Vector2 GetTextSize(std::string_view text, platform::Font& font, int size, platform::FontStyle style) {
+platform::Vector2 GetTextSize(std::string_view text, platform::Font& font, int size,
+                              platform::FontStyle style) {
     font.RequestCharactersInTexture(text, size, style);
     return GetTextSize(text, FontGlyphs(font, size, style));
 }
 
-platform::Vector2 WorldToCanvasPosition(const platform::LayoutRect& canvas, const platform::Camera& camera,
+platform::Vector2 WorldToCanvasPosition(const platform::LayoutRect& canvas,
+                                        const platform::Camera& camera,
                                         platform::Vector3 position) {
     platform::Vector3 v = camera.WorldToViewportPoint(position);
     platform::Vector2 size = canvas.sizeDelta, pivot = canvas.pivot;

@@ -51,17 +51,19 @@ platform::TextAnchor LeftAligned(platform::TextAnchor alignment);
 using GlyphSource = std::function<std::optional<platform::GlyphInfo>(char32_t)>;
 
 // The sum of the characters' advances; characters without glyph information add nothing.
-float GetTextWidth(std::string_view text, platform::Font& font, int size, platform::FontStyle style);
+float GetTextWidth(std::string_view text, platform::Font& font, int size,
+                   platform::FontStyle style);
 float GetTextWidth(std::string_view text, const GlyphSource& glyphs);
 // The block of a text broken at "\r\n", "\r" and "\n": the widest line's advances + 4 by
 // the sum of each line's largest glyph size + 4. A character without glyph information is 10
 // wide and adds no height.
-platform::Vector2 GetTextSize(std::string_view text, platform::Font& font, int size, platform::FontStyle style);
+platform::Vector2 GetTextSize(std::string_view text, platform::Font& font, int size,
+                              platform::FontStyle style);
 platform::Vector2 GetTextSize(std::string_view text, const GlyphSource& glyphs);
 
 // A world position as a point of the canvas rectangle, measured from its pivot.
-platform::Vector2 WorldToCanvasPosition(const platform::LayoutRect& canvas, const platform::Camera& camera,
-                                        platform::Vector3 position);
+platform::Vector2 WorldToCanvasPosition(const platform::LayoutRect& canvas,
+                                        const platform::Camera& camera, platform::Vector3 position);
 
 // Whether the pointer is over an interface object, as the current event system sees it.
 bool IsPointerOverObject();

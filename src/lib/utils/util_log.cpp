@@ -9,17 +9,20 @@ namespace VelkStandardExt {
 namespace {
 
 UtilLogSink& Sink() {
-  static UtilLogSink sink;
-  return sink;
+    static UtilLogSink sink;
+    return sink;
 }
 
 platform::LogLevel ToPlatform(UtilLogLevel level) {
-  switch (level) {
-    case UtilLogLevel::Info: return platform::LogLevel::Info;
-    case UtilLogLevel::Error: return platform::LogLevel::Error;
-    case UtilLogLevel::Exception: return platform::LogLevel::Exception;
-  }
-  return platform::LogLevel::Info;
+    switch (level) {
+        case UtilLogLevel::Info:
+            return platform::LogLevel::Info;
+        case UtilLogLevel::Error:
+            return platform::LogLevel::Error;
+        case UtilLogLevel::Exception:
+            return platform::LogLevel::Exception;
+    }
+    return platform::LogLevel::Info;
 }
 
 }  // namespace
@@ -27,11 +30,11 @@ platform::LogLevel ToPlatform(UtilLogLevel level) {
 void SetUtilLogSink(UtilLogSink sink) { Sink() = std::move(sink); }
 
 void UtilLog(UtilLogLevel level, std::string_view message) {
-  if (Sink()) {
-    Sink()(level, message);
-    return;
-  }
-  platform::Log::Write(ToPlatform(level), message);
+    if (Sink()) {
+        Sink()(level, message);
+        return;
+    }
+    platform::Log::Write(ToPlatform(level), message);
 }
 
 }  // namespace VelkStandardExt

@@ -9,13 +9,14 @@ namespace VelkStandardExt::UTILES {
 namespace {
 
 RandomIndexSource& Source() {
-  static RandomIndexSource source;
-  return source;
+    static RandomIndexSource source;
+    return source;
 }
 
 size_t FromPlatform(size_t count) {
-  constexpr size_t kMax = static_cast<size_t>(std::numeric_limits<int>::max());
-  return static_cast<size_t>(platform::Random::Range(0, static_cast<int>(count < kMax ? count : kMax)));
+    constexpr size_t kMax = static_cast<size_t>(std::numeric_limits<int>::max());
+    return static_cast<size_t>(
+        platform::Random::Range(0, static_cast<int>(count < kMax ? count : kMax)));
 }
 
 }  // namespace
