@@ -90,8 +90,8 @@ std::optional<Users::UserList> Read() {
         if (markable && HasMarker(uploaded, id)) continue;
         auto applicant = std::make_shared<Users::Applicant>();
         applicant->id = std::move(id);
-        applicant->name = user.name.value_or("");
-        applicant->password = user.password.value_or("");
+        if (user.name) applicant->name = std::move(*user.name);
+        if (user.password) applicant->password = std::move(*user.password);
         applicant->inProgress = markable && HasMarker(inProgress, applicant->id);
         applicants.push_back(std::move(applicant));
     }

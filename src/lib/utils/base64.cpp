@@ -2,13 +2,13 @@
 
 #include <openssl/evp.h>
 
-#include <cctype>
-
 namespace VelkStandardExt::UTILES {
 namespace {
 
+// ASCII only: the locale's letters are no Base64.
 bool IsAlphabet(char ch) {
-    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '+' || ch == '/';
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+           ch == '+' || ch == '/';
 }
 bool IsSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
