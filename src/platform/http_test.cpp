@@ -116,3 +116,13 @@ TEST_F(HttpTest, StepSequenceResumesWhenTheRequestCompletes) {
     EXPECT_EQ(text, "سلام hello");
     EXPECT_EQ(Http::activeRequests(), 0u);
 }
+
+TEST_F(HttpTest, FinishAllReturnsOnceEveryTransferHasEnded) {
+    auto quick = Http::Get(base + "/hello");
+    auto slow = Http::Get(base + "/slow");
+    Http::FinishAll(30);
+    EXPECT_TRUE(quick->isDone());
+    ASSERT_TRUE(slow->isDone());
+    EXPECT_EQ(slow->text(), "late");
+    EXPECT_EQ(Http::activeRequests(), 0u);
+}
