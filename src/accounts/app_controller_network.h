@@ -79,7 +79,8 @@ class AppControllerNetwork : public platform::Behaviour {
     platform::Task DownloadApplicants();
     void PostApplicantFinished(const std::string& applicantName);
     // Logs in again with the remembered credentials. Await it; `obtained`, when given, tells
-    // whether a fresh token came (the caller's variable must outlive the sequence).
+    // whether a fresh token came (the caller's variable must outlive the sequence). With a
+    // fresh token it starts the report synchronisation itself (syncReport).
     platform::Task GetToken(bool* obtained = nullptr);
     void GetCourses();
 

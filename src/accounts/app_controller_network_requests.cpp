@@ -84,13 +84,17 @@ Task AppControllerNetwork::GetToken(bool* obtained) {
     std::string error;
     auto reply = server_reply::Read<LoginReply>(*request, error);
     if (reply && !server_reply::Empty(reply->error)) error = *reply->error;
+    // An accepted login without a token would send the synchronisation, which asks for a
+    // token when it has none, straight back here: it counts as a failure.
+    if (reply && error.empty() && server_reply::Empty(reply->token))
+        error = "no token in the reply";
     if (!reply || !error.empty()) {
         token.clear();
         Log::Error("ERROR: login.jsp: no new token: " + error);
         co_return;
     }
-    token = reply->token.value_or("");
-    if (obtained) *obtained = !token.empty();
+    token = *reply->token;
+    if (obtained) *obtained = true;
     if (syncReport) syncReport();
 }
 

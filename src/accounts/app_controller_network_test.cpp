@@ -211,6 +211,7 @@ TEST_F(NetworkTest, GetTokenLogsInWithTheRememberedCredentials) {
     const Case cases[] = {
         {"accepted", ScriptedReply::Json(R"({"token":"fresh-token","error":null,"role":0})"), true},
         {"refused", ScriptedReply::Json(R"({"token":null,"error":"wrong password"})"), false},
+        {"accepted without a token", ScriptedReply::Json(R"({"token":"","error":null})"), false},
         {"HTTP 500", ScriptedReply::Status(500), false},
         {"not JSON", ScriptedReply::Text("<html>"), false},
         {"never finishes", ScriptedReply::Hang(), false},
