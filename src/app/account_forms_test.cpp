@@ -195,6 +195,8 @@ TEST_F(AccountForms, RegistrationSendsTheFormAndShowsRefusals) {
         server.Script("/Kelvora/register.jsp", {c.reply});
         auto scene = Start();
         AppControllerNetwork::instance->token = "adm-token";
+        Set(*scene, "username", "admin");
+        Set(*scene, "password", "admin pw");
         scene->driver.Send("AppController", "OnRegister");
         scene->Frames(40);
         Set(*scene, "regUserName", " t 1 ");
@@ -218,6 +220,8 @@ TEST_F(AccountForms, RegistrationSendsTheFormAndShowsRefusals) {
             scene->Frames(40);
             EXPECT_FALSE(scene->Active("RegisterPanel"));
             EXPECT_TRUE(scene->Active("/Canvas/loginPanel/Window"));
+            EXPECT_EQ(TextOf(*scene, "username"), "");
+            EXPECT_EQ(TextOf(*scene, "password"), "");
             EXPECT_EQ(LastForm("get_users.jsp"),
                       (FormFields{{"app", "Mirelune"}, {"token", "adm-token"}}));
         }

@@ -234,6 +234,10 @@ Task AppController::RegisterSubmitSteps() {
     network->SynchApplicants();
     HideMessage2();
     FadeOut(RegisterPanel);
+    // The administrator's own login is still typed in; the next person at the device must
+    // not be able to press Log in with it.
+    ClearText(username);
+    ClearText(password);
     FadeIn(loginPanel);
 }
 
