@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 namespace VelkStandardExt::UTILES {
 namespace {
 
@@ -16,11 +18,8 @@ bool IsSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == 
 // the alphabet with at most two "=" at the very end. OpenSSL's block decoder is lenient about
 // padding in the middle, so the shape is checked here.
 std::optional<std::string> Canonical(std::string_view text) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char ch : text) {
-        if (!IsSkipped(ch)) clean.push_back(ch);
-    }
+    std::string clean(text);
+    clean.erase(std::remove_if(clean.begin(), clean.end(), IsSkipped), clean.end());
     if (clean.size() % 4 != 0) return std::nullopt;
     size_t padding = 0;
     while (padding < clean.size() && clean[clean.size() - 1 - padding] == '=') ++padding;
