@@ -1,15 +1,24 @@
 #include "accounts/app_controller_network.h"
 
-#include "platform/log.h"
+#include <algorithm>
+
+#include "accounts/applicants_cache.h"
 #include "platform/prefs.h"
 
 AppControllerNetwork* AppControllerNetwork::instance = nullptr;
 
 MIRELUNE_REGISTER(AppControllerNetwork, "AppControllerNetwork", platform::Behaviour,
                   t.Operation("SetAllCouses", &AppControllerNetwork::SetAllCouses);
+                  t.Operation("SetNamesOnly", &AppControllerNetwork::SetNamesOnly);
+                  t.Operation("SetSocialAndPoliceThings",
+                              &AppControllerNetwork::SetSocialAndPoliceThings);
                   t.Operation("OpenAllMenus", &AppControllerNetwork::OpenAllMenus);
                   t.Operation("Reset", &AppControllerNetwork::Reset);
-                  t.Operation("SynchApplicants", &AppControllerNetwork::SynchApplicants);)
+                  t.Operation("SynchApplicants", &AppControllerNetwork::SynchApplicants);
+                  t.Operation("DownloadApplicants", &AppControllerNetwork::DownloadApplicants);
+                  t.Operation("GetCourses", &AppControllerNetwork::GetCourses);
+                  t.Operation("PostApplicantFinished",
+                              &AppControllerNetwork::PostApplicantFinished);)
 
 void AppControllerNetwork::Awake() {
     instance = this;
@@ -32,18 +41,27 @@ void AppControllerNetwork::setServerURL(const std::string& url) {
     platform::Prefs::SetString("ServerURL", url);
 }
 
+std::string AppControllerNetwork::EndpointURL(const std::string& endpoint) const {
+    return serverURL() + endpoint;
+}
+
+std::shared_ptr<platform::HttpRequest> AppControllerNetwork::Post(
+    const std::string& endpoint, const platform::Http::Form& form) const {
+    return platform::Http::Post(EndpointURL(endpoint), form);
+}
+
 void AppControllerNetwork::SetAllCouses() { courcesIds = {"All"}; }
 
-void AppControllerNetwork::SetNamesOnly() {
-    courcesIds = {"Numbers", "Colors", "Alphabet", "Countries", "WeekDays"};
-}
+void AppControllerNetwork::SetNamesOnly() { courcesIds = NamesOnly; }
 
-void AppControllerNetwork::SetSocialAndPoliceThings() {
-    courcesIds = {"PoliceSigns", "Social Relations", "Directions", "Social Words"};
-}
+void AppControllerNetwork::SetSocialAndPoliceThings() { courcesIds = SentencesOnly; }
 
-void AppControllerNetwork::OpenAllMenus() {
-    testIds = std::vector<std::string>{"pretest", "posttest", "guidelines", "videos"};
+void AppControllerNetwork::OpenAllMenus() { testIds = allmenus; }
+
+bool AppControllerNetwork::ValidCourseIndex(const std::string& courseId) const {
+    if (courcesIds.empty()) return false;
+    if (courcesIds.size() == 1 && courcesIds[0] == "All") return true;
+    return std::find(courcesIds.begin(), courcesIds.end(), courseId) != courcesIds.end();
 }
 
 void AppControllerNetwork::Reset() {
@@ -53,23 +71,14 @@ void AppControllerNetwork::Reset() {
 }
 
 Users::UserList* AppControllerNetwork::GetApplicants() {
-    // FIXME: the applicants cache ("applicants.json") is not read yet; without the server
-    // client there is no cached list, so the registry holds the offline accounts alone.
-    return applicants_ ? &*applicants_ : nullptr;
+    if (!registeredApplicants) {
+        registeredApplicants = applicants_cache::Read();
+        if (!registeredApplicants) return nullptr;
+    }
+    return &*registeredApplicants;
 }
 
-void AppControllerNetwork::SynchApplicants() {
-    // FIXME: "get_users.jsp" is not fetched yet; the applicants cache stays as it is.
-    platform::Log::Info(
-        "SynchApplicants: no training-server client yet; the applicants cache is unchanged");
-}
-
-void AppControllerNetwork::PostApplicantFinished(const std::string& name) {
-    // FIXME: "done_smart_applicants.php" is not called yet.
-    platform::Log::Info("PostApplicantFinished(" + name + "): no training-server client yet");
-}
-
-void AppControllerNetwork::GetCourses() {
-    // FIXME: "my_course.jsp" is not fetched yet; the course list stays as it is.
-    platform::Log::Info("GetCourses: no training-server client yet");
+void AppControllerNetwork::ForgetApplicants() {
+    registeredApplicants.reset();
+    Users::SetAll(nullptr);
 }

@@ -1,47 +1,87 @@
-// AppControllerNetwork: the client of the training server. It holds the login token, the
-// remembered credentials, the user's course categories (courcesIds) and menu items (testIds),
-// and the cached applicant accounts. The course and menu sets it can decide alone are real
-// here; the exchanges with the server come with the server client.
+// AppControllerNetwork: the client of the training server. It keeps the server address, the
+// login token and the credentials of the last login; it downloads the trainee accounts into
+// the applicants cache, from which the local login works offline; it fetches the user's
+// course and tells the server that an applicant has finished; and it holds the two lists
+// that decide what a user may see: the course categories (courcesIds) and the menu items
+// (testIds).
+//
+// Sections: fields, course and menu sets (app_controller_network.cpp); the exchanges with
+// the server (app_controller_network_requests.cpp); the cache file (applicants_cache.*).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "accounts/users.h"
 #include "platform/behaviour.h"
+#include "platform/geometry.h"
+#include "platform/http.h"
 #include "platform/scene_object.h"
 
 class AppControllerNetwork : public platform::Behaviour {
     MIRELUNE_COMPONENT(AppControllerNetwork)
   public:
+    static constexpr const char* kApp = "Mirelune";
+
     static AppControllerNetwork* instance;
 
     // The deployment's default base URL, used while no preference "ServerURL" is stored.
     static inline std::string defaultServerURL;
 
+    // What the application above this layer lends it: the first message box (absent when
+    // the scene has none) and the start of a report synchronisation.
+    static inline std::function<void(const std::string& text, platform::Color)> showMessage;
+    static inline std::function<void()> hideMessage;
+    static inline std::function<void()> syncReport;
+
+    static inline const std::vector<std::string> NamesOnly{"Numbers", "Colors", "Alphabet",
+                                                           "Countries", "WeekDays"};
+    static inline const std::vector<std::string> SentencesOnly{"PoliceSigns", "Social Relations",
+                                                               "Directions", "Social Words"};
+    static inline const std::vector<std::string> allmenus{"pretest", "posttest", "guidelines",
+                                                          "videos"};
+
+    std::string _username;
+    // Typed at the last login; kept in memory only, never logged or stored.
+    std::string _password;
+    std::string token;
+    // The applicant list read from the cache; returned as is until a download clears it.
+    std::optional<Users::UserList> registeredApplicants;
+    // The running applicant synchronisation, so that a new one can stop it.
+    platform::CoroutineHandle Comminicating;
+    int coursesID = -1;
     std::vector<std::string> courcesIds;
     // Absent until a login fills it; an absent list disables every menu item.
     std::optional<std::vector<std::string>> testIds;
-    std::string token;
-    std::string _username;
-    std::string _password;
 
     // The preference "ServerURL", else the deployment default.
     std::string serverURL() const;
     void setServerURL(const std::string& url);
+    // The address of an endpoint: the base URL followed directly by its file name.
+    std::string EndpointURL(const std::string& endpoint) const;
+    // POST of a form to an endpoint under the base URL.
+    std::shared_ptr<platform::HttpRequest> Post(const std::string& endpoint,
+                                                const platform::Http::Form& form) const;
 
     void SetAllCouses();
     void SetNamesOnly();
     void SetSocialAndPoliceThings();
     void OpenAllMenus();
+    bool ValidCourseIndex(const std::string& courseId) const;
     // Forgets the token and the remembered credentials.
     void Reset();
 
     // The cached applicant list, or null when there is no cache.
     Users::UserList* GetApplicants();
     void SynchApplicants();
-    void PostApplicantFinished(const std::string& name);
+    platform::Task DownloadApplicants();
+    void PostApplicantFinished(const std::string& applicantName);
+    // Logs in again with the remembered credentials. Await it; `obtained`, when given, tells
+    // whether a fresh token came (the caller's variable must outlive the sequence). With a
+    // fresh token it starts the report synchronisation itself (syncReport).
+    platform::Task GetToken(bool* obtained = nullptr);
     void GetCourses();
 
   protected:
@@ -49,5 +89,9 @@ class AppControllerNetwork : public platform::Behaviour {
     void OnDestroy() override;
 
   private:
-    std::optional<Users::UserList> applicants_;
+    platform::Task SynchApplicantsSteps();
+    platform::Task PostApplicantFinishedSteps(std::string applicantName);
+    platform::Task GetCoursesSteps();
+    // Drops the cached list and the registry built on it, so both are read again.
+    void ForgetApplicants();
 };

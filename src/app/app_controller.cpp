@@ -80,6 +80,7 @@ MIRELUNE_REGISTER(AppController, "AppController", platform::Behaviour,
                   t.Operation("OnSettingsSubmit", &AppController::OnSettingsSubmit);
                   t.Operation("OnEditSubmit", &AppController::OnEditSubmit);
                   t.Operation("OnEditBack", &AppController::OnEditBack);
+                  t.Operation("OnUserEdit", &AppController::OnUserEditById);
                   t.Operation("doSwitchTheme", &AppController::doSwitchTheme);)
 
 using VelkStandardExt::UIUtil::SetFadeEnable;
@@ -87,6 +88,7 @@ using VelkStandardExt::UIUtil::SetFadeEnable;
 void AppController::Awake() {
     instance = this;
     ReportManager::currentUser = [] { return currentUser; };
+    ConnectNetworkClient();
 }
 
 void AppController::OnDestroy() {

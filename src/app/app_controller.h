@@ -145,6 +145,8 @@ class AppController : public platform::Behaviour {
     platform::Task SettingsBackSteps();
 
     platform::Task LoginSteps();
+    platform::Task ServerLogin(std::string typedId, std::string typedPassword);
+    platform::Task LoginCommonStep();
     platform::Task LocalLoginResult(std::string typedId);
     platform::Task LoginRefusal();
     platform::Task RegisterSubmitSteps();
@@ -152,6 +154,10 @@ class AppController : public platform::Behaviour {
     platform::Task SettingsSubmitSteps();
     platform::Task EditSubmitSteps();
     platform::Task ShowFailure(std::string message, bool yellow);
+    // OnUserEdit by message: the cached applicant of that id.
+    void OnUserEditById(std::string id);
+    // Lends the training-server client the message boxes and the report synchronisation.
+    static void ConnectNetworkClient();
 
     platform::Task ThemeSwitchSteps();
 

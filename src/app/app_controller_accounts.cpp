@@ -1,24 +1,32 @@
-// The account forms. The login runs its local path against the user registry; every step
-// that needs the training server ends as an unreachable server does, with the failure shown.
+// The account forms: login (the local registry first, the training server for the
+// administrator and for whoever the registry does not let in), registration, the forced
+// password change, the administrator's user edit and the server address. Every server
+// exchange shows a waiting text in the second box, waits for the reply without blocking a
+// frame, and shows a refusal or failure there for two seconds. No password or token is
+// ever logged or shown.
 #include <algorithm>
 #include <cctype>
 
 #include "accounts/app_controller_network.h"
+#include "accounts/server_reply.h"
 #include "app/app_controller.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "records/login_reply.h"
+#include "records/password_reply.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
 
 using platform::Color;
+using platform::Log;
 using platform::Task;
 using platform::WaitForSeconds;
 
 namespace {
 
-// Shown where a server exchange would go; the same path as a connection failure.
-constexpr const char* kNoServer = "No connection to the training server";
+constexpr const char* kWait = "أرجو الإنتظار";
+constexpr const char* kRefused = "معطيات خاطئة";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -43,7 +51,32 @@ void Message2(const std::string& text, Color c) {
     if (Boxes()) Boxes()->ShowMessage2(text, c);
 }
 
+AppControllerNetwork* Network() { return AppControllerNetwork::instance; }
+
+// The record of an administrator whom the server accepted but the registry does not know.
+std::shared_ptr<Users::User> AdministratorFromServer(const std::string& id,
+                                                     const std::string& password,
+                                                     const LoginReply& reply) {
+    auto administrator = std::make_shared<Users::Administrator>();
+    administrator->id = id;
+    administrator->name = server_reply::Empty(reply.name) ? id : *reply.name;
+    administrator->password = Users::GetMd5Hash(password);
+    return administrator;
+}
+
 }  // namespace
+
+void AppController::ConnectNetworkClient() {
+    AppControllerNetwork::showMessage = [](const std::string& text, Color c) { Message(text, c); };
+    AppControllerNetwork::hideMessage = [] {
+        if (Boxes()) Boxes()->HideMessage();
+    };
+    AppControllerNetwork::syncReport = [] {
+        if (ReportManager::instance) ReportManager::instance->SyncReport();
+    };
+}
+
+// ---- Login ----
 
 void AppController::OnLoginSubmit() { Begin(LoginSteps()); }
 
@@ -55,24 +88,79 @@ Task AppController::LoginSteps() {
         ClearText(password);
         co_return;
     }
-    Message2("أرجو الإنتظار", Color::Yellow());
+    Message2(kWait, Color::Yellow());
     currentUser = Users::Login(typedId, typedPassword);
-    if (!currentUser || Lower(currentUser->id) == "admin") {
-        // FIXME: the server path ("login.jsp") comes with the training-server client; until
-        // then a login the registry cannot decide is refused as an unreachable server is.
-        platform::Log::Error("ERROR: login.jsp: " + std::string(kNoServer));
+    if (currentUser && Lower(currentUser->id) != "admin") {
+        co_await LoginCommonStep();
+        co_await LocalLoginResult(typedId);
+        co_return;
+    }
+    // No local match, or the administrator, who always needs the server.
+    co_await ServerLogin(std::move(typedId), std::move(typedPassword));
+}
+
+Task AppController::ServerLogin(std::string typedId, std::string typedPassword) {
+    AppControllerNetwork* network = Network();
+    if (!network) {
+        Log::Error("ERROR: login.jsp: the scene has no training-server client");
         co_await LoginRefusal();
         co_return;
     }
-    if (auto* network = AppControllerNetwork::instance) {
-        network->_username = typedId;
-        network->_password = typedPassword;
+    auto request = network->Post(
+        "login.jsp",
+        {{"userID", typedId}, {"password", typedPassword}, {"app", AppControllerNetwork::kApp}});
+    co_await request;
+    std::string error;
+    auto reply = server_reply::Read<LoginReply>(*request, error);
+    if (reply && !server_reply::Empty(reply->error)) error = *reply->error;
+    if (!reply || !error.empty()) {
+        network->token.clear();
+        Log::Error("ERROR: login.jsp: " + error);
+        co_await LoginRefusal();
+        co_return;
+    }
+    network->token = reply->token.value_or("");
+    const bool administrator = reply->role == 1;
+    if (administrator) {
+        currentUser = Users::Login(typedId, typedPassword);
+        if (!currentUser || !currentUser->IsAdministrator())
+            currentUser = AdministratorFromServer(typedId, typedPassword, *reply);
+        network->SynchApplicants();
+    } else {
+        // A trainee without a display name is shown by the user id.
+        std::string name = server_reply::Empty(reply->name) ? typedId : *reply->name;
+        currentUser = Users::RegisterLocal(name, typedId, typedPassword);
+        network->GetCourses();
+        network->SetAllCouses();
+        network->OpenAllMenus();
+    }
+    co_await LoginCommonStep();
+    if (!administrator && ReportManager::instance) ReportManager::instance->SyncReport();
+
+    if (administrator) {
+        FadeIn(AdminPanel);
+    } else {
+        FadeOut(AdminPanel);
+        if (reply->needChangePass) {
+            ClearText(changePW1);
+            ClearText(changePW2);
+            FadeIn(changePasswordPanel);
+        } else {
+            FadeIn(instructionsPanel);
+        }
+    }
+    if (currentUser) onUserLoginSucceed.Invoke();
+}
+
+Task AppController::LoginCommonStep() {
+    if (AppControllerNetwork* network = Network()) {
+        network->_username = TextOf(username);
+        network->_password = TextOf(password);
     }
     if (ReportManager::instance) ReportManager::instance->SetFilePaths();
     HideMessage2();
     FadeOut(loginPanel);
     co_await WaitForSeconds{kHalfFade};
-    co_await LocalLoginResult(typedId);
 }
 
 Task AppController::LocalLoginResult(std::string typedId) {
@@ -81,7 +169,7 @@ Task AppController::LocalLoginResult(std::string typedId) {
     } else {
         FadeOut(AdminPanel);
         FadeIn(instructionsPanel);
-        if (auto* network = AppControllerNetwork::instance) {
+        if (AppControllerNetwork* network = Network()) {
             std::string id = Lower(typedId);
             if (id == "a") {
                 network->SetNamesOnly();
@@ -98,7 +186,7 @@ Task AppController::LocalLoginResult(std::string typedId) {
 }
 
 Task AppController::LoginRefusal() {
-    Message2("معطيات خاطئة", Color::Red());
+    Message2(kRefused, Color::Red());
     co_await WaitForSeconds{kErrorSeconds};
     HideMessage2();
     ClearText(password);
@@ -110,19 +198,50 @@ Task AppController::ShowFailure(std::string message, bool yellow) {
     HideMessage2();
 }
 
+// ---- Registration ----
+
 void AppController::OnRegisterSubmit() { Begin(RegisterSubmitSteps()); }
 
 Task AppController::RegisterSubmitSteps() {
-    if (Trim(TextOf(regPw)).empty() || Trim(TextOf(regDisplayName)).empty() ||
-        Trim(TextOf(regUserName)).empty()) {
+    std::string id = TextOf(regUserName), name = TextOf(regDisplayName), pw = TextOf(regPw);
+    if (Trim(pw).empty() || Trim(name).empty() || Trim(id).empty()) {
         co_await ShowFailure("يرجى إدخال جميع المعلومات", false);
         co_return;
     }
-    Message2("أرجو الإنتظار", Color::Yellow());
-    // FIXME: "register.jsp" comes with the training-server client.
-    platform::Log::Error("ERROR: register.jsp: " + std::string(kNoServer));
-    co_await ShowFailure(kNoServer, false);
+    AppControllerNetwork* network = Network();
+    if (!network) co_return;
+    Message2(kWait, Color::Yellow());
+    platform::Http::Form form{
+        {"userID", id}, {"password", pw}, {"name", name}, {"app", AppControllerNetwork::kApp}};
+    // Registration is the administrator's: a server that checks who registers reads the token.
+    if (!network->token.empty()) form.emplace_back("token", network->token);
+    auto request = network->Post("register.jsp", form);
+    co_await request;
+    if (!request->error().empty()) {
+        Log::Error("ERROR: register.jsp: " + request->error());
+        co_await ShowFailure(request->error(), false);
+        co_return;
+    }
+    Log::Info("OnRegistration : " + server_reply::Loggable(request->text()));
+    std::string error;
+    auto reply = server_reply::Read<LoginReply>(*request, error);
+    if (reply && !server_reply::Empty(reply->error)) error = *reply->error;
+    if (!error.empty()) {
+        Log::Error("register.jsp: " + error);
+        co_await ShowFailure(error, false);
+        co_return;
+    }
+    network->SynchApplicants();
+    HideMessage2();
+    FadeOut(RegisterPanel);
+    // The administrator's own login is still typed in; the next person at the device must
+    // not be able to press Log in with it.
+    ClearText(username);
+    ClearText(password);
+    FadeIn(loginPanel);
 }
+
+// ---- Password change ----
 
 void AppController::OnChangePasswordOk() { Begin(ChangePasswordSteps()); }
 
@@ -137,11 +256,43 @@ Task AppController::ChangePasswordSteps() {
         co_await ShowFailure("كلمة السر غير متطابقة", true);
         co_return;
     }
-    Message2("أرجو الإنتظار", Color::Yellow());
-    // FIXME: "change_password.jsp" comes with the training-server client.
-    platform::Log::Error("ERROR: change_password.jsp: " + std::string(kNoServer));
-    co_await ShowFailure(kNoServer, false);
+    AppControllerNetwork* network = Network();
+    if (!network) co_return;
+    Message2(kWait, Color::Yellow());
+    auto request =
+        network->Post("change_password.jsp", {{"token", network->token}, {"newPassword", first}});
+    co_await request;
+    if (!request->error().empty()) {
+        Log::Error("ERROR: change_password.jsp: " + request->error());
+        co_await ShowFailure(request->error(), false);
+        co_return;
+    }
+    HideMessage2();
+    std::string error;
+    auto reply = server_reply::Read<PasswordReply>(*request, error);
+    if (!reply) {
+        Log::Error("change_password.jsp: " + error);
+        co_await ShowFailure(error, false);
+        co_return;
+    }
+    if (!server_reply::Empty(reply->Error)) {
+        Log::Error("change_password.jsp: " + *reply->Error);
+        co_await ShowFailure(server_reply::Empty(reply->Message) ? *reply->Error : *reply->Message,
+                             false);
+        co_return;
+    }
+    Log::Info("change_password.jsp: " + reply->Message.value_or(""));
+    // The token renewal logs in with the remembered password, which is now the new one.
+    network->_password = first;
+    HideMessage2();
+    ClearText(changePW1);
+    ClearText(changePW2);
+    FadeOut(changePasswordPanel);
+    co_await WaitForSeconds{0.5f};
+    FadeIn(instructionsPanel);
 }
+
+// ---- Server address ----
 
 void AppController::OnSettingsSubmit() { Begin(SettingsSubmitSteps()); }
 
@@ -153,10 +304,12 @@ Task AppController::SettingsSubmitSteps() {
     }
     Message("Server address updated", Color::Yellow());
     if (url.back() != '/') url += '/';
-    if (auto* network = AppControllerNetwork::instance) network->setServerURL(url);
+    if (AppControllerNetwork* network = Network()) network->setServerURL(url);
     co_await WaitForSeconds{1};
     OnSettingsBack();
 }
+
+// ---- User edit ----
 
 void AppController::OnUserEdit(std::shared_ptr<Users::User> user) {
     editUser = std::move(user);
@@ -168,16 +321,45 @@ void AppController::OnUserEdit(std::shared_ptr<Users::User> user) {
     FadeIn(EditPanel);
 }
 
+void AppController::OnUserEditById(std::string id) {
+    Users::UserList* applicants = Network() ? Network()->GetApplicants() : nullptr;
+    if (applicants) {
+        for (auto& user : *applicants) {
+            if (user && user->id == id) {
+                OnUserEdit(user);
+                return;
+            }
+        }
+    }
+    Log::Error("OnUserEdit: no cached user \"" + id + "\"");
+}
+
 void AppController::OnEditSubmit() {
     if (!editUser) return;
     Begin(EditSubmitSteps());
 }
 
 Task AppController::EditSubmitSteps() {
+    AppControllerNetwork* network = Network();
+    auto* browser = PlayFabManager::instance;
+    if (!network || !editUser) co_return;
+    std::string newPassword =
+        browser && browser->editPw ? platform::GetObjectText(*browser->editPw).value_or("") : "";
     Message2("Please wait", Color::Yellow());
-    // FIXME: "reset_password.jsp" comes with the training-server client.
-    platform::Log::Error("ERROR: reset_password.jsp: " + std::string(kNoServer));
-    co_await ShowFailure(kNoServer, false);
+    auto request = network->Post("reset_password.jsp", {{"userID", editUser->id},
+                                                        {"password", newPassword},
+                                                        {"app", AppControllerNetwork::kApp},
+                                                        {"token", network->token}});
+    co_await request;
+    Log::Info("OnEdit : " + server_reply::Loggable(request->text()));
+    if (!request->error().empty()) {
+        Log::Error("ERROR: reset_password.jsp: " + request->error());
+        co_await ShowFailure(request->error(), false);
+        co_return;
+    }
+    network->SynchApplicants();
+    HideMessage2();
+    OnEditBack();
 }
 
 void AppController::OnEditBack() {

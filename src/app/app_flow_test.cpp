@@ -128,10 +128,11 @@ TEST(AppFlow, LoginsTheRegistryCannotDecideAreRefusedAndThePasswordEmptied) {
         ASSERT_TRUE(scene.started) << scene.startError;
         scene.Frames(31);
         scene.Login(id, password);
+        scene.Frames(1);  // the unreachable server's answer
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
         EXPECT_TRUE(scene.Active("contentStatePanel2"));
         EXPECT_EQ(TextOf(scene, "password"), password);
-        scene.Frames(121);
+        scene.Frames(120);
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         EXPECT_EQ(TextOf(scene, "password"), "");
         EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
@@ -410,7 +411,9 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
 
     set("regPw", "pw");
     scene.driver.Send("AppController", "OnRegisterSubmit");
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "No connection to the training server");
+    scene.Frames(2);
+    EXPECT_EQ(TextOf(scene, "contentStatus2").rfind("Failed to connect", 0), 0u)
+        << TextOf(scene, "contentStatus2");
     scene.Frames(200);
 
     set("changePW1", "one");

@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/font.h"
+#include "platform/http.h"
 #include "platform/interface_assets.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -153,6 +154,9 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
 }
 
 void AppRuntime::Step() {
+    // The fixed step runs faster than real time: a frame first lets the transfers in flight
+    // finish, so a scripted run sees each server answer in the next frame, on any machine.
+    platform::Http::FinishAll(kTransferWaitSeconds);
     engine_->Step(kFrameStep);
     ++frames_;
 }

@@ -37,6 +37,8 @@ struct StartError {
 class AppRuntime {
   public:
     static constexpr double kFrameStep = 1.0 / 60.0;
+    // Longest real-time wait of one fixed-step frame for the transfers in flight.
+    static constexpr double kTransferWaitSeconds = 120;
 
     AppRuntime();
     ~AppRuntime();
@@ -46,7 +48,7 @@ class AppRuntime {
     // Everything up to and including loading the scene; nothing on failure.
     std::optional<StartError> Start(const RuntimeOptions& options);
 
-    // One frame of the fixed step.
+    // One frame of the fixed step, after the HTTP transfers in flight have finished.
     void Step();
     // Frames of the fixed step for `seconds` of game time at scale 1 (rounded to frames).
     void Advance(double seconds);

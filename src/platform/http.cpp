@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <chrono>
 #include <map>
 
 #include "platform/engine.h"
@@ -51,7 +52,8 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
-HttpRequest::HttpRequest(std::string url, const HttpOptions& options) : url_(std::move(url)) {
+HttpRequest::HttpRequest(std::string url, const HttpOptions& options)
+    : url_(std::move(url)), maxBodyBytes_(options.maxBodyBytes) {
     easy_ = curl_easy_init();
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
@@ -69,6 +71,7 @@ HttpRequest::HttpRequest(std::string url, const HttpOptions& options) : url_(std
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, Milliseconds(options.timeoutSeconds));
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, options.verifyTls ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, options.verifyTls ? 2L : 0L);
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_));
     if (!options.caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, options.caFile.c_str());
     for (auto& header : options.headers) headers_ = curl_slist_append(headers_, header.c_str());
     if (headers_) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
@@ -80,8 +83,15 @@ HttpRequest::~HttpRequest() {
 }
 
 size_t HttpRequest::OnBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<HttpRequest*>(self)->body_.append(data, size * count);
-    return size * count;
+    auto* request = static_cast<HttpRequest*>(self);
+    size_t length = size * count;
+    // A body without a Content-Length is only known to be too long while it arrives.
+    if (request->body_.size() + length > request->maxBodyBytes_) {
+        request->tooLarge_ = true;
+        return 0;
+    }
+    request->body_.append(data, length);
+    return length;
 }
 
 size_t HttpRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -95,7 +105,11 @@ void HttpRequest::Complete(CURLcode result) {
     done_ = true;
     progress_ = 1;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
-    if (result != CURLE_OK) {
+    if (tooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+        networkError_ = true;
+        body_.clear();
+        error_ = "the reply is larger than " + std::to_string(maxBodyBytes_) + " bytes";
+    } else if (result != CURLE_OK) {
         networkError_ = true;
         error_ = errorBuffer_[0] ? Trimmed(errorBuffer_) : curl_easy_strerror(result);
     } else if (responseCode_ >= 400) {
@@ -210,6 +224,15 @@ void Http::Poll() {
 }
 
 size_t Http::activeRequests() { return TheClient().active.size(); }
+
+void Http::FinishAll(double maxSeconds) {
+    Client& client = TheClient();
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (!client.active.empty() && std::chrono::steady_clock::now() < end) {
+        curl_multi_poll(client.multi, nullptr, 0, 50, nullptr);
+        Poll();
+    }
+}
 
 void Http::AbortAll() {
     auto active = TheClient().active;

@@ -27,6 +27,9 @@ struct HttpOptions {
     std::string
         caFile;  // a certificate bundle to trust instead of the system's (empty: the system's)
     std::vector<std::string> headers;  // "Name: value"
+    // A longer response body ends the exchange as a network error, so that a broken or
+    // hostile server cannot fill the memory.
+    size_t maxBodyBytes = 16 * 1024 * 1024;
 };
 
 class HttpRequest {
@@ -67,6 +70,8 @@ class HttpRequest {
     std::string error_;
     long responseCode_ = 0;
     float progress_ = 0;
+    size_t maxBodyBytes_ = 0;
+    bool tooLarge_ = false;
     bool networkError_ = false;
     bool done_ = false;
 };
@@ -91,6 +96,10 @@ class Http {
     // Moves every request on; the engine hook calls it once per frame.
     static void Poll();
     static size_t activeRequests();
+    // Waits (blocking, in real time) until every request in flight has finished, each within
+    // its own time limits, or `maxSeconds` have passed. For fixed-step runs that must see a
+    // server's answer in the next frame whatever the machine's load.
+    static void FinishAll(double maxSeconds);
     // Aborts every request in flight.
     static void AbortAll();
 

@@ -1,13 +1,13 @@
 #include "platform/http.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <thread>
 
 #include "platform/engine.h"
 #include "platform/scene_object.h"
+#include "platform/test_http_server.h"
 
 using namespace platform;
 
@@ -16,38 +16,25 @@ namespace {
 struct Host : Behaviour {};
 
 struct HttpTest : ::testing::Test {
+    using Reply = test_support::ScriptedReply;
     Engine engine;
-    httplib::Server server;
-    std::thread serving;
-    std::string base;
+    test_support::TestHttpServer server;
+    std::string base = server.base();
 
     void SetUp() override {
-        server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(request.get_header_value("Content-Type") + "\n" + request.body,
-                                 "text/plain");
+        ASSERT_TRUE(server.listening());
+        server.Handle("/echo", [](const test_support::RecordedRequest& request) {
+            return Reply::Text(request.Header("Content-Type") + "\n" + request.body);
         });
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("سلام hello", "text/plain; charset=utf-8");
-        });
-        server.Get("/forbidden", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 403;
-            response.set_content("go away", "text/plain");
-        });
-        server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
-            response.set_content("late", "text/plain");
-        });
-        server.set_keep_alive_max_count(1);  // so that stop() need not wait for idle connections
-        int port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        base = "http://127.0.0.1:" + std::to_string(port);
-        serving = std::thread([this] { server.listen_after_bind(); });
+        server.Script("/hello", {Reply::Text("سلام hello")});
+        server.Script("/forbidden", {Reply::Status(403, "go away")});
+        server.Script("/slow", {Reply::Text("late").After(700)});
+        server.Script("/big", {Reply::Text(std::string(2048, 'x'))});
     }
 
     void TearDown() override {
         Http::AbortAll();
-        server.stop();
-        serving.join();
+        server.Stop();
     }
 
     // Runs frames until the request is done, with a frame cap so that a hang fails.
@@ -92,11 +79,15 @@ TEST_F(HttpTest, FailuresCarryTheirTextAndKind) {
     };
     HttpOptions quick;
     quick.timeoutSeconds = 0.1;
+    HttpOptions small;
+    small.maxBodyBytes = 1024;
     std::vector<Case> cases = {
         {base + "/forbidden", {}, "HTTP/1.1 403 Forbidden", false, false, 403},
         {base + "/slow", quick, "Operation timed out", true, true, 0},
         {"http://127.0.0.1:1/", {}, "Failed to connect", true, true, 0},
         {"file:///etc/passwd", {}, "Protocol \"file\" not supported", true, true, 0},
+        {"ftp://127.0.0.1:1/", {}, "Protocol \"ftp\" not supported", true, true, 0},
+        {base + "/big", small, "the reply is larger than 1024 bytes", false, true, 200},
     };
     for (auto& test : cases) {
         auto request = Http::Get(test.url, test.options);
@@ -123,5 +114,15 @@ TEST_F(HttpTest, StepSequenceResumesWhenTheRequestCompletes) {
     }
     ASSERT_TRUE(done);
     EXPECT_EQ(text, "سلام hello");
+    EXPECT_EQ(Http::activeRequests(), 0u);
+}
+
+TEST_F(HttpTest, FinishAllReturnsOnceEveryTransferHasEnded) {
+    auto quick = Http::Get(base + "/hello");
+    auto slow = Http::Get(base + "/slow");
+    Http::FinishAll(30);
+    EXPECT_TRUE(quick->isDone());
+    ASSERT_TRUE(slow->isDone());
+    EXPECT_EQ(slow->text(), "late");
     EXPECT_EQ(Http::activeRequests(), 0u);
 }

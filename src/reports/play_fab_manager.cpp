@@ -1,8 +1,9 @@
 #include "reports/play_fab_manager.h"
 
+#include <openssl/rand.h>
+
 #include "platform/log.h"
 #include "platform/object_text.h"
-#include "platform/random.h"
 
 PlayFabManager* PlayFabManager::instance = nullptr;
 
@@ -39,7 +40,16 @@ void PlayFabManager::OnUserReportBack() {
 }
 
 void PlayFabManager::SetRandomPasswordForEdit() {
+    // A password someone could log in with comes from the system's secure source, not from
+    // the application's seedable generator.
     std::string digits;
-    for (int i = 0; i < 5; ++i) digits += static_cast<char>('0' + platform::Random::Range(0, 9));
+    while (digits.size() < 5) {
+        unsigned char byte = 0;
+        if (RAND_bytes(&byte, 1) != 1) {
+            platform::Log::Error("SetRandomPasswordForEdit: no secure random source");
+            return;
+        }
+        if (byte < 252) digits += static_cast<char>('0' + byte % 9);  // 252 = 28 × 9, unbiased
+    }
     if (editPw) platform::SetObjectText(*editPw, digits);
 }

@@ -2,13 +2,15 @@
 
 #include <openssl/evp.h>
 
-#include <cctype>
+#include <algorithm>
 
 namespace VelkStandardExt::UTILES {
 namespace {
 
+// ASCII only: the locale's letters are no Base64.
 bool IsAlphabet(char ch) {
-    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '+' || ch == '/';
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+           ch == '+' || ch == '/';
 }
 bool IsSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
@@ -16,11 +18,8 @@ bool IsSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == 
 // the alphabet with at most two "=" at the very end. OpenSSL's block decoder is lenient about
 // padding in the middle, so the shape is checked here.
 std::optional<std::string> Canonical(std::string_view text) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char ch : text) {
-        if (!IsSkipped(ch)) clean.push_back(ch);
-    }
+    std::string clean(text);
+    clean.erase(std::remove_if(clean.begin(), clean.end(), IsSkipped), clean.end());
     if (clean.size() % 4 != 0) return std::nullopt;
     size_t padding = 0;
     while (padding < clean.size() && clean[clean.size() - 1 - padding] == '=') ++padding;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/scene_object.h"
+#include "platform/test_http_server.h"
 
 using namespace platform;
 namespace U = VelkStandardExt::UTILES;
@@ -83,27 +83,20 @@ TEST(ApplicationConfigAssetTest, LoadsThePackagedRecord) {
 struct Host : Behaviour {};
 
 struct WWWGetTest : ::testing::Test {
+    using Reply = test_support::ScriptedReply;
     Engine engine;
-    httplib::Server server;
-    std::thread serving;
-    std::string base;
+    test_support::TestHttpServer server;
+    std::string base = server.base();
     Host* host = SceneObject::Create("host")->AddComponent<Host>();
 
     void SetUp() override {
-        server.Get("/sheet", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("a,b\n1,2", "text/csv");
-        });
-        server.Get("/gone", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
-        server.set_keep_alive_max_count(1);
-        int port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        base = "http://127.0.0.1:" + std::to_string(port);
-        serving = std::thread([this] { server.listen_after_bind(); });
+        ASSERT_TRUE(server.listening());
+        server.Script("/sheet", {Reply{Reply::Kind::Reply, 200, "a,b\n1,2", "text/csv"}});
+        server.Script("/gone", {Reply::Status(404)});
     }
     void TearDown() override {
         Http::AbortAll();
-        server.stop();
-        serving.join();
+        server.Stop();
     }
 
     // Runs the GET to its end (frame cap, so a hang fails) and tells which callback ran.

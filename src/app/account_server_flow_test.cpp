@@ -1,0 +1,174 @@
+// The account forms end to end against a kelvora-server process on loopback: the
+// administrator registers a trainee, the trainee changes the forced password, the
+// administrator resets it, and the downloaded trainee list lets a trainee with a test in
+// progress in after the server has gone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "accounts/app_controller_network.h"
+#include "app/app_controller.h"
+#include "app/app_flow_test_support.h"
+#include "app/kelvora_process_test.h"
+#include "lib/localize/localization.h"
+#include "platform/files.h"
+#include "platform/object_text.h"
+#include "reports/play_fab_manager.h"
+
+using app::test_support::KelvoraProcess;
+using app::test_support::MainScene;
+
+namespace {
+
+constexpr const char* kAdminPassword = "e2e-admin-pw";
+
+std::string Deployment(const std::string& url) {
+    // The offline administrator's password differs from the server's: the server's
+    // administrator is not known to the registry.
+    return R"({"serverURL": ")" + url + R"(", "liveBuild": false,
+  "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "offline-admin-pw"},
+    {"kind": "Applicant", "id": "s", "password": "s-pw", "validUntil": "2099-12-31"}]})";
+}
+
+std::string TextOf(const MainScene& scene, const std::string& name) {
+    auto* o = scene.Find(name);
+    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
+}
+
+void Set(MainScene& scene, const char* field, const std::string& text) {
+    platform::SetObjectText(*scene.Find(field), text);
+}
+
+// The login form keeps what was typed last when it comes back after a registration.
+void LogIn(MainScene& scene, const std::string& id, const std::string& password) {
+    Set(scene, "username", "");
+    Set(scene, "password", "");
+    scene.Login(id, password);
+}
+
+TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
+    platform::test_support::TempFolder folder;
+    KelvoraProcess server(folder.path(), kAdminPassword);
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    MainScene scene(Deployment(server.url()));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(31);
+    EXPECT_FALSE(platform::Files::Exists("applicants.json"))
+        << "the server lists trainees to administrators only";
+
+    // The administrator logs in through the server and registers a trainee.
+    LogIn(scene, "admin", kAdminPassword);
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "أرجو الإنتظار");
+    scene.Frames(40);
+    ASSERT_TRUE(scene.Active("AdminPanel")) << server.log();
+    ASSERT_TRUE(AppController::currentUser);
+    EXPECT_TRUE(AppController::currentUser->IsAdministrator());
+    EXPECT_EQ(AppController::currentUser->id, "admin");
+    EXPECT_FALSE(AppControllerNetwork::instance->token.empty());
+    EXPECT_TRUE(platform::Files::Exists("applicants.json"));
+
+    scene.driver.Send("AppController", "OnRegister");
+    scene.Frames(40);
+    ASSERT_TRUE(scene.Active("RegisterPanel"));
+    Set(scene, "regUserName", "t100");
+    Set(scene, "regDisplayName", "Trainee One");
+    Set(scene, "regPw", "48213");
+    ASSERT_EQ(scene.driver.Click("Button - Register Submit"), "");
+    scene.Frames(40);
+    EXPECT_FALSE(scene.Active("RegisterPanel"));
+    EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
+    Users::UserList* cached = AppControllerNetwork::instance->GetApplicants();
+    ASSERT_NE(cached, nullptr);
+    ASSERT_FALSE(cached->empty());
+    EXPECT_EQ((*cached)[0]->id, "t100");
+    EXPECT_EQ((*cached)[0]->password, Users::GetMd5Hash("48213"));
+
+    // The trainee must choose a password first, then reaches the menu.
+    LogIn(scene, "t100", "48213");
+    scene.Frames(40);
+    ASSERT_TRUE(scene.Active("changePasswordPanel"));
+    EXPECT_EQ(AppController::currentUser->name, "Trainee One");
+    Set(scene, "changePW1", "new-pass-1");
+    Set(scene, "changePW2", "new-pass-1");
+    ASSERT_EQ(scene.driver.Click("Button - Change OK"), "");
+    scene.Frames(80);
+    EXPECT_FALSE(scene.Active("changePasswordPanel"));
+    ASSERT_TRUE(scene.Active("instructionsPanel"));
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(40);
+    EXPECT_TRUE(scene.Active("menuPanel"));
+
+    // A wrong password is refused by the server.
+    ASSERT_EQ(scene.driver.Click("Button - Logout"), "");
+    scene.Frames(40);
+    LogIn(scene, "t100", "48213");
+    scene.Frames(2);
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
+    scene.Frames(130);
+    EXPECT_EQ(TextOf(scene, "password"), "");
+
+    // The administrator resets the trainee's password; the new list arrives.
+    LogIn(scene, "admin", kAdminPassword);
+    scene.Frames(40);
+    ASSERT_TRUE(scene.Active("AdminPanel"));
+    ASSERT_EQ(scene.driver.Send("AppController", "OnUserEdit", "t100"), "");
+    scene.Frames(31);
+    ASSERT_TRUE(scene.Active("EditPanel"));
+    EXPECT_EQ(TextOf(scene, "editTitle"), "الرقم : t100");
+    const std::string reset = TextOf(scene, "editPw");
+    ASSERT_EQ(reset.size(), 5u);
+    ASSERT_EQ(scene.driver.Click("Button - Edit Submit"), "");
+    scene.Frames(40);
+    EXPECT_FALSE(scene.Active("EditPanel"));
+    cached = AppControllerNetwork::instance->GetApplicants();
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ((*cached)[0]->password, Users::GetMd5Hash(reset));
+
+    // With a test in progress and the server gone, the cached trainee logs in offline.
+    auto marker = platform::Files::FullPath("progress/t100.json");
+    ASSERT_TRUE(marker);
+    std::ofstream(*marker) << "{}";
+    AppControllerNetwork::instance->registeredApplicants.reset();
+    Users::SetAll(nullptr);
+    server.Stop();
+    scene.driver.Send("AppController", "OnLogout");
+    scene.Frames(40);
+    LogIn(scene, "t100", reset);
+    scene.Frames(40);
+    EXPECT_TRUE(scene.Active("instructionsPanel"));
+    EXPECT_EQ(AppController::currentUser->id, "t100");
+    EXPECT_EQ(AppControllerNetwork::instance->courcesIds, std::vector<std::string>{"All"});
+
+    // Without the server, whoever the registry does not let in is refused.
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(40);
+    scene.driver.Send("AppController", "OnLogout");
+    scene.Frames(40);
+    LogIn(scene, "t100", "new-pass-1");
+    scene.Frames(2);
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
+    scene.Frames(130);
+
+    // The server address form refuses an empty address and stores a new one.
+    scene.driver.Send("AppController", "OnSettings");
+    scene.Frames(40);
+    ASSERT_TRUE(scene.Active("settingsPanel"));
+    EXPECT_EQ(TextOf(scene, "ServerURLInput"), server.url());
+    using VelkStandardExt::Localize::Localization;
+    Set(scene, "ServerURLInput", "");
+    scene.driver.Send("AppController", "OnSettingsSubmit");
+    EXPECT_EQ(TextOf(scene, "contentStatus"),
+              Localization::GetString("Server address cannot be empty", ""));
+    scene.Frames(100);
+    EXPECT_TRUE(scene.Active("settingsPanel"));
+    EXPECT_EQ(AppControllerNetwork::instance->serverURL(), server.url());
+    Set(scene, "ServerURLInput", "http://127.0.0.1:8081/Kelvora");
+    scene.driver.Send("AppController", "OnSettingsSubmit");
+    EXPECT_EQ(TextOf(scene, "contentStatus"),
+              Localization::GetString("Server address updated", ""));
+    EXPECT_EQ(AppControllerNetwork::instance->serverURL(), "http://127.0.0.1:8081/Kelvora/");
+    scene.Frames(100);
+    EXPECT_TRUE(scene.Active("AdminPanel"));
+}
+
+}  // namespace
