@@ -19,6 +19,7 @@ namespace {
 
 constexpr char32_t kVowelSignI = 0x093F;
 constexpr char32_t kNukta = 0x093C;
+constexpr std::string_view kVowelSignIUtf8 = "\u093F";
 
 void FixHindiWord(std::u32string& text, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin + 1; i < end; ++i) {
@@ -105,7 +106,10 @@ void UniversalText::PopulateMesh(std::vector<platform::Vertex>& mesh) {
         DrawRightToLeft(shown, mesh);
         return;
     }
-    if (Localize::Localization::Instance().CurrentLanguage() == Localize::LanguageCode::HI)
+    // A Devanagari text is drawn unshaped in every language (a language's own name on the
+    // language buttons), so its vowel sign needs moving whatever the current language.
+    if (Localize::Localization::Instance().CurrentLanguage() == Localize::LanguageCode::HI ||
+        shown.find(kVowelSignIUtf8) != std::string_view::npos)
         shown = HindiText(shown);
     if (LayoutShown(shown))
         mesh.assign(shownLayout().Vertices().begin(), shownLayout().Vertices().end());

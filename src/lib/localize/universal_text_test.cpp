@@ -99,15 +99,16 @@ TEST(UniversalText, HindiFixerMovesTheVowelSignBeforeItsConsonant) {
     }
 }
 
-TEST(UniversalText, HindiFixIsDrawnOnlyWhileTheLanguageIsHindi) {
+TEST(UniversalText, HindiFixIsDrawnForHindiAndForDevanagariInAnyLanguage) {
     Labels s;
     const std::string word = "\u0932\u093F\u090F";
     auto* label = s.Label<UniversalText>(word);
-    EXPECT_TRUE(s.DrawsLike(*label, word));
-    s.store->SetCurrentLanguage(L::HI);
-    EXPECT_TRUE(s.DrawsLike(*label, UniversalText::HindiFixer(word)));
     auto* latin = s.Label<UniversalText>("Log in");
-    EXPECT_TRUE(s.DrawsLike(*latin, "Log in"));
+    for (L language : {L::EN, L::HI}) {
+        s.store->SetCurrentLanguage(language);
+        EXPECT_TRUE(s.DrawsLike(*label, UniversalText::HindiFixer(word)));
+        EXPECT_TRUE(s.DrawsLike(*latin, "Log in"));
+    }
 }
 
 TEST(UniversalText, ArabicIsArrangedOncePerTextAndSize) {
