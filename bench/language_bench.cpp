@@ -17,6 +17,7 @@
 #include "platform/layout_rect.h"
 #include "platform/renderer.h"
 #include "platform/scene_object.h"
+#include "platform/text_utf8.h"
 
 using namespace VelkStandardExt;
 using L = Localize::LanguageCode;
@@ -44,8 +45,13 @@ struct LabelScreen {
     explicit LabelScreen(bool draw = true) {
         std::vector<Localize::LocalizationItem> items;
         for (int i = 0; i < kLabels; ++i) {
-            const std::string key = "Label number " + std::to_string(i) + " of the screen";
-            items.push_back({key, {key, ArabicSentence(i), key, key, key}, ""});
+            // As many characters as the Arabic text, so both frames draw as many glyphs.
+            const std::string arabic = ArabicSentence(i);
+            std::string key = std::to_string(i) +
+                              " Watch the sign video, then choose the answer "
+                              "before the time runs out";
+            key.resize(platform::DecodeUtf8(arabic).size());
+            items.push_back({key, {key, arabic, key, key, key}, ""});
         }
         auto owned = std::make_unique<Localize::Localization>(
             Localize::Localization::DefaultLanguages(), std::move(items));

@@ -43,7 +43,11 @@ TextGenerator& Text::cachedTextGenerator() {
 bool Text::LayoutShown(std::string_view shown) {
     LayoutRect* r = rectTransform();
     Rect local = r ? r->rect() : Rect{};
-    laidOut_ = generator_.Populate(shown, GetGenerationSettings({local.width, local.height}));
+    return LayoutShown(shown, GetGenerationSettings({local.width, local.height}));
+}
+
+bool Text::LayoutShown(std::string_view shown, const TextGenerationSettings& settings) {
+    laidOut_ = generator_.Populate(shown, settings);
     return laidOut_;
 }
 

@@ -57,6 +57,8 @@ class Text : public Graphic {
     // Lays out `shown` in place of the text (a drawing-time form of it, such as a case
     // change) with the same cache; false without a font.
     bool LayoutShown(std::string_view shown);
+    // The same with settings already made for the current rectangle.
+    bool LayoutShown(std::string_view shown, const TextGenerationSettings& settings);
     const TextGenerator& shownLayout() const { return generator_; }
 
   private:

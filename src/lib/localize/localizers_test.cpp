@@ -275,3 +275,50 @@ TEST(UITextLocalizeLayout, FlipsAlignmentOnlyAndLocalizeLayoutOnlyOnActivation) 
 
 }  // namespace
 }  // namespace VelkStandardExt::Localize
+
+namespace VelkStandardExt::Localize {
+namespace {
+
+// Every kind of localizer on one inactive element: none listens or changes anything while
+// the language changes; each applies the language it finds when the element is shown.
+TEST(Localizers, SilentWhileInactiveAndUpToDateWhenShown) {
+    Screen s;
+    std::map<std::string, platform::Texture> textures;
+    platform::InterfaceAssets::SetLoaders(nullptr,
+                                          [&](const std::string& path) { return &textures[path]; });
+    auto* label = s.Label("Total score", TextAnchor::UpperLeft);
+    auto& o = label->gameObject();
+    o.AddComponent<UITextLocalizer>();
+    o.AddComponent<UIAlignLocalizer>();
+    o.GetComponent<platform::Image>()->sprite = "sprites/none";
+    o.AddComponent<UIImageLocalizer>()->key_ = "flag";
+    platform::Material board;
+    board.name = "Board";
+    o.AddComponent<platform::MeshRenderer>()->sharedMaterials = {&board};
+    auto* texture = o.AddComponent<TextureLocalizer>();
+    texture->textureName = "notice";
+    texture->material = "Board";
+    const std::size_t listeners = s.store->OnPreLanguageChanged.ListenerCount();
+
+    s.store->SetCurrentLanguage(L::AR);
+    EXPECT_EQ(s.store->OnPreLanguageChanged.ListenerCount(), listeners);
+    auto* r = o.GetComponent<platform::LayoutRect>();
+    EXPECT_EQ(label->text, "Total score");
+    EXPECT_EQ(r->pivot.x, 0);
+    EXPECT_EQ(o.GetComponent<platform::Image>()->sprite, "sprites/none");
+    EXPECT_EQ(board.GetTexture("_MainTex"), nullptr);
+
+    o.SetActive(true);
+    EXPECT_EQ(s.store->OnPreLanguageChanged.ListenerCount(), listeners + 4);
+    EXPECT_EQ(label->text, "النتيجة الكلية");
+    EXPECT_EQ(label->alignment, TextAnchor::UpperRight);
+    EXPECT_EQ(r->pivot.x, 1);
+    EXPECT_EQ(o.GetComponent<platform::Image>()->sprite, "sprites/flag-ar");
+    EXPECT_EQ(board.GetTexture("_MainTex"), &textures["textures/Arabic/notice"]);
+    o.SetActive(false);
+    EXPECT_EQ(s.store->OnPreLanguageChanged.ListenerCount(), listeners);
+    platform::InterfaceAssets::Reset();
+}
+
+}  // namespace
+}  // namespace VelkStandardExt::Localize

@@ -63,7 +63,14 @@ std::string VisualLine(const Prepared& p, std::size_t begin, std::size_t end) {
 
 }  // namespace
 
+// Every label asks this every frame: texts without a lead byte of those blocks (D8 to DD for
+// U+0600 to U+077F, EF for U+FB50 and above) are answered without decoding.
 bool NeedsRightToLeftLayout(std::string_view text) {
+    const bool mayHold = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0xD8 && byte <= 0xDD) || byte == 0xEF;
+    });
+    if (!mayHold) return false;
     if (VelkStandardExt::UTILES::IsArabic(text)) return true;
     const std::u32string decoded = platform::DecodeUtf8(text);
     return std::any_of(decoded.begin(), decoded.end(), IsRightToLeftLetter);

@@ -128,10 +128,14 @@ void UniversalText::DrawRightToLeft(std::string_view shown, std::vector<platform
         lastSize = size;
         arrangedFor_ = BreakingSettings(settings);
     }
-    if (!LayoutShown(arabicStr)) return;
+    if (!LayoutShown(arabicStr, settings)) return;
     const auto& quads = shownLayout().Vertices();
     const float unitsPerPixel = 1 / pixelsPerUnit();
     const platform::Vector2 offset = PixelAdjustment(local);
+    if (unitsPerPixel == 1 && offset.x == 0 && offset.y == 0) {
+        mesh.assign(quads.begin(), quads.end());
+        return;
+    }
     mesh.reserve(quads.size());
     for (std::size_t q = 0; q + 4 <= quads.size(); q += 4) {
         for (std::size_t k = 0; k < 4; ++k) {
