@@ -178,7 +178,9 @@ TEST_F(ShippedContent, FontFamiliesHaveALoadableFontForEveryLanguage) {
         for (LanguageCode rightToLeft : {LanguageCode::AR, LanguageCode::UR}) {
             const auto& file =
                 family.fonts[static_cast<std::size_t>(store_->LanguageIndex(rightToLeft))];
-            EXPECT_TRUE(platform::InterfaceAssets::LoadFont(file)->HasCharacter(0xFEFB)) << file;
+            auto own = platform::Font::Load(file);  // without the fallback faces
+            ASSERT_NE(own, nullptr) << file;
+            EXPECT_TRUE(own->HasCharacter(0xFEFB)) << file;
         }
     }
 }
