@@ -11,6 +11,7 @@
 #include "lib/localize/ui_input_field_localizer.h"
 #include "lib/localize/ui_text_localize_layout.h"
 #include "lib/localize/ui_text_localizer.h"
+#include "lib/utils/ui_util.h"
 #include "platform/interface_assets.h"
 #include "platform/interface_test_scene.h"
 #include "platform/texture.h"
@@ -130,6 +131,17 @@ TEST(UITextLocalizer, TextsThatAreNoKeys) {
     ASSERT_EQ(s.store->Items().size(), 3u);
     EXPECT_EQ(s.store->Items().back().Key, "Unheard of words");
     EXPECT_EQ(s.store->Items().back().Description, label->gameObject().Path());
+}
+
+TEST(UITextLocalizer, CodeWritingThroughTheInterfaceHelperSetsTheKey) {
+    Screen s;
+    auto* label = s.Label("", TextAnchor::MiddleCenter);
+    auto* localizer = label->gameObject().AddComponent<UITextLocalizer>();
+    label->gameObject().SetActive(true);
+    s.store->SetCurrentLanguage(L::UR);
+    UIUtil::SetText(*label, "Total score");
+    EXPECT_EQ(localizer->key(), "Total score");
+    EXPECT_EQ(label->text, "کل اسکور");
 }
 
 TEST(UITextLocalizer, FontOfNoFamilyStaysAndAMissingFontFallsBackToLatin) {
