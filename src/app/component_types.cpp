@@ -7,6 +7,13 @@
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
 #include "lib/localize/language_selector.h"
+#include "lib/localize/texture_localizer.h"
+#include "lib/localize/ui_align_localizer.h"
+#include "lib/localize/ui_image_localizer.h"
+#include "lib/localize/ui_input_field_localizer.h"
+#include "lib/localize/ui_text_localize_layout.h"
+#include "lib/localize/ui_text_localizer.h"
+#include "lib/localize/universal_text.h"
 #include "lib/utils/debugger.h"
 #include "lib/utils/graphics_alpha_effect.h"
 #include "lib/utils/panel_alpha_effect.h"
@@ -21,6 +28,7 @@
 #include "platform/layout_element.h"
 #include "platform/layout_group.h"
 #include "platform/layout_rect.h"
+#include "platform/mesh_renderer.h"
 #include "platform/raw_image.h"
 #include "platform/scroll_view.h"
 #include "platform/scrollbar.h"
@@ -67,6 +75,15 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::HUD::TabButtonsGroup::StaticType();
     (void)VelkStandardExt::HUD::TabButtonCtrl::StaticType();
     (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
+    (void)VelkStandardExt::Arabize::UniversalText::StaticType();
+    (void)VelkStandardExt::Localize::UITextLocalizer::StaticType();
+    (void)VelkStandardExt::Localize::UIInputFieldLocalizer::StaticType();
+    (void)VelkStandardExt::Localize::UIAlignLocalizer::StaticType();
+    (void)VelkStandardExt::Localize::UIImageLocalizer::StaticType();
+    (void)VelkStandardExt::Localize::TextureLocalizer::StaticType();
+    (void)VelkStandardExt::Localize::UITextLocalizeLayout::StaticType();
+    (void)VelkStandardExt::Localize::LocalizeLayout::StaticType();
+    (void)MeshRenderer::StaticType();
     (void)VelkStandardExt::Utiles::Debugger::StaticType();
     (void)AppController::StaticType();
     (void)MenuHandler::StaticType();

@@ -14,6 +14,7 @@ namespace {
 
 struct State {
     std::vector<std::string> fallbacks = {
+        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
         "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
         "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"};
     InterfaceAssets::FontLoader fonts;

@@ -1,6 +1,6 @@
 // Where interface components get their fonts and textures by path: an absolute file, or a
 // path in the resource store ("sprites/logo", "fonts/NotoSans-Regular"; the extension may
-// be left out). A font gets the fallback faces that exist (Arabic and Devanagari Noto by
+// be left out). A font gets the fallback faces that exist (Latin, Arabic and Devanagari Noto by
 // default) so every language of the interface shows. Loaded items are kept for the whole
 // run, so the pointers handed out stay valid; a path that fails is logged once.
 // SetLoaders replaces the file loaders (a test, or a future asset cache).

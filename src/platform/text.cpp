@@ -36,10 +36,19 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
 }
 
 TextGenerator& Text::cachedTextGenerator() {
+    LayoutShown(text);
+    return generator_;
+}
+
+bool Text::LayoutShown(std::string_view shown) {
     LayoutRect* r = rectTransform();
     Rect local = r ? r->rect() : Rect{};
-    laidOut_ = generator_.Populate(text, GetGenerationSettings({local.width, local.height}));
-    return generator_;
+    return LayoutShown(shown, GetGenerationSettings({local.width, local.height}));
+}
+
+bool Text::LayoutShown(std::string_view shown, const TextGenerationSettings& settings) {
+    laidOut_ = generator_.Populate(shown, settings);
+    return laidOut_;
 }
 
 float Text::preferredWidth() {
@@ -61,8 +70,7 @@ const Texture* Text::mainTexture() const {
 }
 
 void Text::PopulateMesh(std::vector<Vertex>& mesh) {
-    const auto& quads = cachedTextGenerator().Vertices();
-    if (laidOut_) mesh.assign(quads.begin(), quads.end());
+    if (LayoutShown(text)) mesh.assign(generator_.Vertices().begin(), generator_.Vertices().end());
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/enum_codec.h"
 #include "platform/graphic.h"
@@ -48,9 +49,17 @@ class Text : public Graphic {
 
     const Texture* mainTexture() const override;
     DrawKind drawKind() const override { return DrawKind::Glyphs; }
+    // Layout units per generator pixel; the generator already works in layout units.
+    float pixelsPerUnit() const { return 1; }
 
   protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
+    // Lays out `shown` in place of the text (a drawing-time form of it, such as a case
+    // change) with the same cache; false without a font.
+    bool LayoutShown(std::string_view shown);
+    // The same with settings already made for the current rectangle.
+    bool LayoutShown(std::string_view shown, const TextGenerationSettings& settings);
+    const TextGenerator& shownLayout() const { return generator_; }
 
   private:
     TextGenerator generator_;

@@ -18,7 +18,9 @@ LanguageCode Localization::CurrentLanguage() {
         settings_ ? settings_->GetInt(kLanguagePreference, static_cast<std::int64_t>(system))
                   : static_cast<std::int64_t>(system);
     const auto code = LanguageCodeFromInt(stored);
-    currentLanguage_ = code && LanguageIndex(*code) >= 0 ? *code : DefaultLanguage_;
+    // A stored code that is no offered language (an older table, a damaged file) gives way to
+    // the system language, itself already checked against the table.
+    currentLanguage_ = code && LanguageIndex(*code) >= 0 ? *code : system;
     return currentLanguage_;
 }
 

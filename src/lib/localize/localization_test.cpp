@@ -143,6 +143,9 @@ TEST(Localization, FirstReadOfCurrentLanguage) {
         {false, 191, {L::EN, L::AR, L::UR}, L::UR},
         {false, 95, {L::EN, L::AR}, L::EN},    // stored language not offered
         {false, 9999, {L::EN, L::AR}, L::EN},  // not a language code at all
+        {true, 95, {L::EN, L::AR}, L::AR},     // not offered: the system language
+        {true, -3, {L::EN, L::AR}, L::AR},
+        {true, 95, {L::EN, L::UR}, L::EN},  // nor the system one: English
         {true, std::nullopt, {L::FIL, L::AR}, L::AR},
         {false, std::nullopt, {L::FIL, L::AR}, L::EN},  // DefaultLanguage, even when absent
     };

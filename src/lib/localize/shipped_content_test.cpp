@@ -4,11 +4,15 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "lib/localize/font_localizer.h"
 #include "lib/localize/localization.h"
 #include "lib/localize/localization_table.h"
+#include "platform/font.h"
+#include "platform/interface_assets.h"
 
 namespace VelkStandardExt::Localize {
 namespace {
@@ -126,6 +130,59 @@ TEST_F(ShippedContent, EveryCatalogueNameTranslatesInEveryLanguage) {
     }
     EXPECT_EQ(signsPerCategory.size(), 9u);
     for (const auto& [category, count] : signsPerCategory) EXPECT_GE(count, 6) << category;
+}
+
+// The text of every label of the Main Scene that carries a text localizer.
+void CollectLabelKeys(const nlohmann::json& object, const std::string& path,
+                      std::vector<std::pair<std::string, std::string>>& keys) {
+    const std::string here = path + "/" + object.value("name", std::string());
+    const nlohmann::json components = object.value("components", nlohmann::json::array());
+    bool localized = false;
+    std::string text;
+    for (const auto& component : components) {
+        const std::string type = component.value("type", std::string());
+        if (type == "UITextLocalizer") localized = true;
+        if (type == "UniversalText" || type == "Text")
+            text = component.value("text", std::string());
+    }
+    if (localized && !text.empty()) keys.emplace_back(here, text);
+    for (const auto& child : object.value("children", nlohmann::json::array()))
+        CollectLabelKeys(child, here, keys);
+}
+
+TEST_F(ShippedContent, EveryLabelOfTheMainSceneIsTranslated) {
+    const auto scene =
+        nlohmann::json::parse(ReadText(MIRELUNE_ASSETS_DIR "/scenes/Main Scene.json"));
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& object : scene.at("objects")) CollectLabelKeys(object, "", keys);
+    ASSERT_GT(keys.size(), 40u);
+    for (const auto& [path, key] : keys) {
+        const std::string arabic = store_->GetStringImp(key, "", LanguageCode::AR, false);
+        EXPECT_NE(arabic, key + " - licalization item is missing.") << path;
+    }
+}
+
+TEST_F(ShippedContent, FontFamiliesHaveALoadableFontForEveryLanguage) {
+    std::string error;
+    const auto families =
+        FontLocalizer::FromJson(ReadText(MIRELUNE_ASSETS_DIR "/FontLocalizer.json"), error);
+    ASSERT_TRUE(families) << error;
+    ASSERT_FALSE(families->fonts.empty());
+    for (const auto& family : families->fonts) {
+        ASSERT_EQ(family.fonts.size(), store_->languages().size()) << family.name;
+        for (std::size_t k = 0; k < family.fonts.size(); ++k) {
+            platform::Font* font = platform::InterfaceAssets::LoadFont(family.fonts[k]);
+            ASSERT_NE(font, nullptr) << family.name << " " << family.fonts[k];
+        }
+        // Arabic and Urdu fonts must map the presentation forms that shaping emits.
+        for (LanguageCode rightToLeft : {LanguageCode::AR, LanguageCode::UR}) {
+            const auto& file =
+                family.fonts[static_cast<std::size_t>(store_->LanguageIndex(rightToLeft))];
+            auto own = platform::Font::Load(file);  // without the fallback faces
+            ASSERT_NE(own, nullptr) << file;
+            EXPECT_TRUE(own->HasCharacter(0xFEFB)) << file;
+        }
+    }
 }
 
 }  // namespace

@@ -58,6 +58,57 @@ char32_t UpperOf(char32_t cp) {
     return cp;
 }
 
+char32_t LowerOf(char32_t cp) {
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;  // Latin-1
+    if (cp == 0x178) return 0xFF;
+    if (cp >= 0x100 && cp <= 0x17F && UpperOf(cp) == cp) {
+        const char32_t lower = cp + 1;
+        if (lower <= 0x17F && UpperOf(lower) == cp) return lower;
+        return cp;
+    }
+    if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) return cp + 0x20;  // Greek
+    if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;                 // Cyrillic
+    if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;
+    return cp;
+}
+
+// Maps every letter the helpers know; other code points and damaged bytes pass through.
+template <class Map>
+std::string MapLetters(std::string_view text, Map map) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += static_cast<char>(map(static_cast<char32_t>(c)));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const int length = DecodeShort(text, i, cp);
+        if (length == 0) {
+            out += c;
+            ++i;
+            continue;
+        }
+        Encode(map(cp), out);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+char32_t Upper(char32_t cp) {
+    if (cp >= 'a' && cp <= 'z') return cp - 'a' + 'A';
+    return cp < 0x80 ? cp : UpperOf(cp);
+}
+
+char32_t Lower(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp - 'A' + 'a';
+    return cp < 0x80 ? cp : LowerOf(cp);
+}
+
+bool IsWordBreak(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 }  // namespace
 
 std::string_view TrimWhiteSpace(std::string_view text) {
@@ -82,25 +133,34 @@ std::string_view TrimWhiteSpace(std::string_view text) {
     return text;
 }
 
-std::string ToUpperText(std::string_view text) {
+std::string ToUpperText(std::string_view text) { return MapLetters(text, Upper); }
+
+std::string ToLowerText(std::string_view text) { return MapLetters(text, Lower); }
+
+std::string ToTitleText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c >= 'a' && c <= 'z') {
-            out += static_cast<char>(c - 'a' + 'A');
-            ++i;
+        if (IsWordBreak(text[i])) {
+            out += text[i++];
             continue;
         }
-        char32_t cp = 0;
-        const int length = static_cast<unsigned char>(c) < 0x80 ? 0 : DecodeShort(text, i, cp);
-        if (length == 0) {
-            out += c;
-            ++i;
-            continue;
+        std::size_t end = i;
+        while (end < text.size() && !IsWordBreak(text[end])) ++end;
+        const std::string_view word = text.substr(i, end - i);
+        const std::string upper = ToUpperText(word);
+        if (upper == word && ToLowerText(word) != word) {
+            out += word;
+        } else {
+            const std::string lower = ToLowerText(word);
+            std::size_t first = 0;  // the first code point, whatever its length
+            while (first < lower.size() &&
+                   (first == 0 || (static_cast<unsigned char>(lower[first]) & 0xC0) == 0x80))
+                ++first;
+            out += ToUpperText(std::string_view(lower).substr(0, first));
+            out += std::string_view(lower).substr(first);
         }
-        Encode(UpperOf(cp), out);
-        i += static_cast<std::size_t>(length);
+        i = end;
     }
     return out;
 }

@@ -13,5 +13,9 @@ std::string_view TrimWhiteSpace(std::string_view text);
 // language the table is written in; scripts without case (Arabic, Devanagari) and bytes
 // that are not valid UTF-8 pass through unchanged.
 std::string ToUpperText(std::string_view text);
+std::string ToLowerText(std::string_view text);
+// Every word's first letter in upper case and the rest in lower case; a word written wholly
+// in capitals is taken for an acronym and kept.
+std::string ToTitleText(std::string_view text);
 
 }  // namespace VelkStandardExt::Localize
