@@ -7,6 +7,7 @@
 #include "app/app_controller.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/white_space.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
@@ -24,13 +25,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-std::string Trim(const std::string& text) {
-    auto begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return {};
-    auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(begin, end - begin + 1);
 }
 
 QuizManagerGUI* Boxes() { return QuizManagerGUI::Instance; }
@@ -113,8 +107,9 @@ Task AppController::ShowFailure(std::string message, bool yellow) {
 void AppController::OnRegisterSubmit() { Begin(RegisterSubmitSteps()); }
 
 Task AppController::RegisterSubmitSteps() {
-    if (Trim(TextOf(regPw)).empty() || Trim(TextOf(regDisplayName)).empty() ||
-        Trim(TextOf(regUserName)).empty()) {
+    if (platform::TrimWhiteSpace(TextOf(regPw)).empty() ||
+        platform::TrimWhiteSpace(TextOf(regDisplayName)).empty() ||
+        platform::TrimWhiteSpace(TextOf(regUserName)).empty()) {
         co_await ShowFailure("يرجى إدخال جميع المعلومات", false);
         co_return;
     }

@@ -2,6 +2,8 @@
 // (60 frames a second: the half-fade pause is 15 frames, a fade 30).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
@@ -77,10 +79,48 @@ TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourse
         EXPECT_TRUE(Interactable(scene, item)) << item;
 
     AppControllerNetwork::instance->courcesIds.clear();
-    ASSERT_EQ(scene.driver.Click("Button - Videos"), "");
+    ASSERT_EQ(scene.driver.Send("AppController", "OnVideo"), "");
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("questionsPanel"));
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
+}
+
+// Until their screens are built, the menu items say so and the menu stays; without courses
+// the not-enrolled notice still comes first.
+TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
+    struct Case {
+        const char* button;
+        bool courses;
+        const char* opens;  // empty: the menu stays with the notice
+    };
+    const Case cases[] = {
+        {"Button - PreTest", true, ""},
+        {"Button - PostTest", true, ""},
+        {"Button - Videos", true, ""},
+        {"Button - Guide", true, ""},
+        {"Button - Videos", false, ""},  // the live build opens videos without courses
+        {"Button - PreTest", false, "notenrolledPanel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.courses ? " with courses" : " without"));
+        MainScene scene(TestDeployment(true));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(1);
+        scene.driver.Send("AppController", "OnInstructionsOK");
+        scene.Frames(60);
+        if (!c.courses) AppControllerNetwork::instance->courcesIds.clear();
+        ASSERT_EQ(scene.driver.Click(c.button), "");
+        scene.Frames(40);
+        if (*c.opens) {
+            EXPECT_TRUE(scene.Active(c.opens));
+            EXPECT_FALSE(scene.Active("menuPanel"));
+            continue;
+        }
+        EXPECT_EQ(TextOf(scene, "contentStatus"), MenuHandler::kNotAvailable);
+        EXPECT_TRUE(scene.Active("menuPanel"));
+        for (const char* screen : {"questionsPanel", "guidePanel", "QuizPanel", "notenrolledPanel"})
+            EXPECT_FALSE(scene.Active(screen)) << screen;
+    }
 }
 
 TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
@@ -400,14 +440,22 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
     auto set = [&](const char* name, const char* text) {
         platform::SetObjectText(*scene.Find(name), text);
     };
-    set("regUserName", "t1");
-    set("regDisplayName", "Trainee");
-    set("regPw", "   ");
-    scene.driver.Send("AppController", "OnRegisterSubmit");
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
-    scene.Frames(125);
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    // Blank is blank in any script: ASCII spaces, a no-break space, an ideographic space.
+    const std::pair<const char*, const char*> blanks[] = {
+        {"regPw", "   "}, {"regDisplayName", "\u00A0"}, {"regUserName", "\u3000 \u2003"}};
+    for (auto [field, blank] : blanks) {
+        SCOPED_TRACE(field);
+        set("regUserName", "t1");
+        set("regDisplayName", "Trainee");
+        set("regPw", "pw");
+        set(field, blank);
+        scene.driver.Send("AppController", "OnRegisterSubmit");
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
+        scene.Frames(125);
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    }
 
+    set("regUserName", "\u00A0t1");  // white space around a real value is no blank
     set("regPw", "pw");
     scene.driver.Send("AppController", "OnRegisterSubmit");
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "No connection to the training server");
