@@ -37,6 +37,8 @@ struct StartError {
 class AppRuntime {
   public:
     static constexpr double kFrameStep = 1.0 / 60.0;
+    // The smallest window and headless screen: every screen's content still fits.
+    static constexpr int kMinWidth = 640, kMinHeight = 360;
 
     AppRuntime();
     ~AppRuntime();
@@ -53,6 +55,10 @@ class AppRuntime {
     // Draws the current state now (headless), so that the next read sees it.
     void DrawNow();
     bool SaveScreenshot(const std::string& path, std::string& error);
+    // The window was uncovered or resized: the screen size follows and the next frame draws.
+    void OnWindowChanged();
+    // Whether the last frame drew anything (a window skips frames that show nothing new).
+    bool drewLastFrame() const;
 
     platform::Engine& engine() { return *engine_; }
     platform::EventSystem& events() { return *events_; }
