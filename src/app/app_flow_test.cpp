@@ -8,6 +8,7 @@
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "app/menu_handler.h"
+#include "app/unavailable_screens.h"
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
 #include "platform/object_text.h"
@@ -100,24 +101,33 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
         {"Button - Guide", true, ""},
         {"Button - Videos", false, ""},  // the live build opens videos without courses
         {"Button - PreTest", false, "notenrolledPanel"},
+        {"Button - Users", true, ""},
+        {"Button - Results", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.courses ? " with courses" : " without"));
         MainScene scene(TestDeployment(true));
         ASSERT_TRUE(scene.started) << scene.startError;
         scene.Frames(1);
-        scene.driver.Send("AppController", "OnInstructionsOK");
+        const char* menu = "menuPanel";
+        if (std::string(c.button) == "Button - Users" ||
+            std::string(c.button) == "Button - Results") {
+            menu = "AdminPanel";
+            scene.driver.Send("AppController", "OnLoginAdminSuccess");
+        } else {
+            scene.driver.Send("AppController", "OnInstructionsOK");
+        }
         scene.Frames(60);
         if (!c.courses) AppControllerNetwork::instance->courcesIds.clear();
         ASSERT_EQ(scene.driver.Click(c.button), "");
         scene.Frames(40);
         if (*c.opens) {
             EXPECT_TRUE(scene.Active(c.opens));
-            EXPECT_FALSE(scene.Active("menuPanel"));
+            EXPECT_FALSE(scene.Active(menu));
             continue;
         }
-        EXPECT_EQ(TextOf(scene, "contentStatus"), MenuHandler::kNotAvailable);
-        EXPECT_TRUE(scene.Active("menuPanel"));
+        EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
+        EXPECT_TRUE(scene.Active(menu));
         for (const char* screen : {"questionsPanel", "guidePanel", "QuizPanel", "notenrolledPanel"})
             EXPECT_FALSE(scene.Active(screen)) << screen;
     }

@@ -1,11 +1,7 @@
 // MenuHandler: each time the trainee menu becomes active it enables the items that the
 // user's menu list (AppControllerNetwork.testIds) names. The live-build menu does not carry
 // the rule: that start fills no menu list, so the rule would disable every item there.
-// An item whose screen is not built yet shows a notice in the first message box instead of
-// opening its screen.
 #pragma once
-
-#include <string_view>
 
 #include "platform/behaviour.h"
 #include "platform/scene_object.h"
@@ -26,17 +22,9 @@ class MenuHandler : public platform::Behaviour {
     // Whether the rule applies in this run (not in the live-build configuration).
     static bool RuleApplies();
     void ApplyMenuItems();
-    // The localization key of the notice.
-    static constexpr const char* kNotAvailable = "This part is not available yet";
-    // Whether a menu item ("pretest", "posttest", "videos", "guidelines") lacks its screen.
-    static bool IsUnavailable(std::string_view item);
 
   protected:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
-
-  private:
-    void BindUnavailableItems();
-    bool unavailableBound_ = false;
 };
