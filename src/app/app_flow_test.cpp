@@ -11,6 +11,7 @@
 #include "app/unavailable_screens.h"
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
+#include "platform/files.h"
 #include "platform/object_text.h"
 #include "platform/selectable.h"
 #include "reports/report_manager.h"
@@ -131,6 +132,26 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
         for (const char* screen : {"questionsPanel", "guidePanel", "QuizPanel", "notenrolledPanel"})
             EXPECT_FALSE(scene.Active(screen)) << screen;
     }
+}
+
+// "My reports" answers "No reports available" without report files, as ever; with one it
+// would open the report screens, which are not built yet either.
+TEST(AppFlow, OwnReportsItemSaysWhichOfItsAnswersApplies) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    scene.Frames(2);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), "No reports available");
+    scene.Frames(240);  // the box has closed
+
+    ASSERT_TRUE(platform::Files::WriteAllText(ReportManager::instance->offlineFile, "e30=\n"));
+    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    scene.Frames(40);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
+    EXPECT_TRUE(scene.Active("menuPanel"));
 }
 
 TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {

@@ -5,37 +5,45 @@
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
 
 namespace app {
 namespace {
 
-// Whether the item first needs courses: without them the not-enrolled notice, a working
-// screen and the truer answer, still comes first.
-enum class Courses { Needed, NotNeeded, NeededOutsideLiveBuild };
+// What the item checks before it opens its screen. When that check fails, the item's own
+// answer (the not-enrolled notice, "No reports available") works and is the truer one.
+enum class Check { Nothing, Courses, CoursesOutsideLiveBuild, Reports };
 
 struct UnavailableScreen {
     const char* menuItem;  // the button's path in the Main Scene
-    Courses courses;
+    Check check;
 };
 
 constexpr UnavailableScreen kUnavailable[] = {
-    {"/Canvas/menuPanel/Card/Button - PreTest", Courses::Needed},                 // test
-    {"/Canvas/menuPanel/Card/Button - PostTest", Courses::Needed},                // test
-    {"/Canvas/menuPanel/Card/Button - Videos", Courses::NeededOutsideLiveBuild},  // signs
-    {"/Canvas/menuPanel/Card/Button - Guide", Courses::Needed},                   // guidelines
-    {"/Canvas/AdminPanel/Card/Button - Users", Courses::NotNeeded},               // users list
-    {"/Canvas/AdminPanel/Card/Button - Results", Courses::NotNeeded},             // all reports
+    {"/Canvas/menuPanel/Card/Button - PreTest", Check::Courses},                 // test
+    {"/Canvas/menuPanel/Card/Button - PostTest", Check::Courses},                // test
+    {"/Canvas/menuPanel/Card/Button - Videos", Check::CoursesOutsideLiveBuild},  // signs
+    {"/Canvas/menuPanel/Card/Button - Guide", Check::Courses},                   // guidelines
+    {"/Canvas/menuPanel/Card/Button - Result", Check::Reports},                  // own reports
+    {"/Canvas/AdminPanel/Card/Button - Users", Check::Nothing},                  // users list
+    {"/Canvas/AdminPanel/Card/Button - Results", Check::Nothing},                // all reports
 };
 
-bool NeedsCourses(Courses courses) {
-    return courses == Courses::Needed ||
-           (courses == Courses::NeededOutsideLiveBuild && !AppController::liveBuild);
-}
-
-bool CoursesPresent() {
+bool CheckFails(Check check) {
     auto* network = AppControllerNetwork::instance;
-    return network && !network->courcesIds.empty();
+    const bool courses = network && !network->courcesIds.empty();
+    switch (check) {
+        case Check::Nothing:
+            return false;
+        case Check::Courses:
+            return !courses;
+        case Check::CoursesOutsideLiveBuild:
+            return !AppController::liveBuild && !courses;
+        case Check::Reports:
+            return !ReportManager::instance || !ReportManager::instance->ReportsAvailable();
+    }
+    return false;
 }
 
 }  // namespace
@@ -52,9 +60,8 @@ void BindUnavailableScreens() {
         }
         auto authored = std::move(button->onClick.bindings);
         button->onClick.bindings.clear();
-        const bool needsCourses = NeedsCourses(screen.courses);
-        button->onClick.AddListener([authored, needsCourses] {
-            if (needsCourses && !CoursesPresent()) {
+        button->onClick.AddListener([authored, check = screen.check] {
+            if (CheckFails(check)) {
                 for (const auto& b : authored)
                     if (b.target) b.target->SendMessage(b.operation, b.argument);
             } else if (QuizManagerGUI::Instance) {
