@@ -7,6 +7,7 @@
 
 #include "app/app_runtime.h"
 #include "platform/canvas.h"
+#include "platform/renderer.h"
 #include "platform/sdl_input.h"
 #include "platform/time.h"
 
@@ -25,6 +26,17 @@ constexpr double kLongestStep = 0.1;
 double Seconds() {
     static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+// The mouse reports window points; drawing and layout use pixels, which a high-density
+// display has more of.
+platform::Vector2 PixelsPerPoint(AppRuntime& runtime) {
+    SDL_Window* window = runtime.renderer() ? runtime.renderer()->NativeWindow() : nullptr;
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return {1, 1};
+    platform::Vector2 pixels = runtime.renderer()->ScreenSize();
+    return {pixels.x / static_cast<float>(w), pixels.y / static_cast<float>(h)};
 }
 
 struct Pumped {
@@ -49,6 +61,10 @@ Pumped Pump(AppRuntime& runtime) {
             continue;
         }
         if (auto input = platform::FromSdlEvent(e, platform::Canvas::ScreenSize())) {
+            if (input->pointerId == 0) {
+                platform::Vector2 scale = PixelsPerPoint(runtime);
+                input->position = {input->position.x * scale.x, input->position.y * scale.y};
+            }
             runtime.events().Queue(*input);
             result.input = true;
         }
