@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/layout_element.h"
 #include "platform/layout_rect.h"
 #include "platform/selectable.h"
 
@@ -28,6 +29,8 @@ void FocusRing::Ensure(SceneObject& control) {
     SceneObject* ring = SceneObject::Create(kObjectName, &control);
     auto* graphic = ring->AddComponent<FocusRing>();
     graphic->raycastTarget = false;
+    // A control that lays out its own children (an icon beside a label) leaves the ring be.
+    ring->AddComponent<LayoutElement>()->ignoreLayout = true;
     auto* r = ring->GetOrAddComponent<LayoutRect>();
     r->Stretch();
     // Outside the control, so it never covers the control's own text.

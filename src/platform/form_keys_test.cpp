@@ -10,6 +10,7 @@
 #include "platform/focus_ring.h"
 #include "platform/input_field.h"
 #include "platform/interface_test_scene.h"
+#include "platform/layout_group.h"
 
 using namespace platform;
 using platform::testing::InterfaceScene;
@@ -132,3 +133,25 @@ TEST(FocusRing, DrawsAroundTheFocusedControlOnly) {
 }
 
 }  // namespace
+
+// A control that lays out its own children (an icon beside a label) leaves its ring around
+// itself and its children where they were.
+TEST(FocusRing, StaysOutOfTheControlsOwnLayout) {
+    InterfaceScene scene;
+    auto* control = scene.Box("Row", nullptr, 100, 100, 300, 40);
+    auto* button = control->AddComponent<Button>();
+    control->AddComponent<HorizontalLayoutGroup>();
+    auto* icon = scene.Box("Icon", control, 0, 0, 40, 40);
+    scene.Frame();
+    const Rect iconBefore = icon->GetComponent<LayoutRect>()->worldRect();
+    button->Select();
+    scene.Frame();
+    SceneObject* ring = control->Find(FocusRing::kObjectName);
+    ASSERT_TRUE(ring);
+    const Rect around = ring->GetComponent<LayoutRect>()->worldRect();
+    const Rect own = control->GetComponent<LayoutRect>()->worldRect();
+    EXPECT_LT(around.x, own.x);
+    EXPECT_GT(around.XMax(), own.XMax());
+    EXPECT_LT(around.y, own.y);
+    EXPECT_EQ(icon->GetComponent<LayoutRect>()->worldRect().x, iconBefore.x);
+}
