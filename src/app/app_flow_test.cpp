@@ -410,6 +410,29 @@ TEST(AppFlow, LogoutKeepsTheUserAndReturnsToTheLoginForm) {
     EXPECT_EQ(AppController::currentUser->id, "s");
 }
 
+// The live-build login panel is a bare background: both logouts start over at the
+// instructions instead of leaving the trainee there.
+TEST(AppFlow, LiveBuildLogoutsStartOverAtTheInstructions) {
+    const std::pair<const char*, const char*> cases[] = {{"menuPanel", "OnLogout"},
+                                                         {"endTestPanel", "OnLogOut"}};
+    for (auto [from, operation] : cases) {
+        SCOPED_TRACE(operation);
+        MainScene scene(TestDeployment(true));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(1);
+        scene.driver.Send("AppController", "OnInstructionsOK");
+        scene.Frames(60);
+        scene.Find("menuPanel")->SetActive(false);
+        scene.Find(from)->SetActive(true);
+        scene.Frames(1);
+        ASSERT_EQ(scene.driver.Send("AppController", operation), "");
+        scene.Frames(60);
+        EXPECT_TRUE(scene.Active("instructionsPanel"));
+        EXPECT_FALSE(scene.Active(from));
+        EXPECT_FALSE(scene.Active("/Canvas/loginPanel/Window"));
+    }
+}
+
 TEST(AppFlow, ResultsWithoutReportFilesStayOnTheMenuWithANotice) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
