@@ -22,6 +22,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kLongestSleep = 0.1;
 // A stall (a dragged window, a suspended process) must not turn into one huge step.
 constexpr double kLongestStep = 0.1;
+// Frames stay at full pace for this many frames after the last change: a slow fade can draw
+// the same pixels on a few frames in a row and must not drop to the sleeping pace then.
+constexpr int kQuietFramesBeforeSleep = 12;
 
 double Seconds() {
     static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -85,6 +88,7 @@ int RunWindow(AppRuntime& runtime) {
     SDL_StartTextInput();
     double last = Seconds();
     bool busy = true;
+    int quietFrames = 0;
     while (!runtime.engine().quitRequested()) {
         double wake = WakeTime(runtime, last, busy);
         if (double left = wake - Seconds(); left > 0)
@@ -101,7 +105,8 @@ int RunWindow(AppRuntime& runtime) {
         Pumped pumped = Pump(runtime);
         if (pumped.quit) break;
         runtime.engine().Step(std::min(elapsed, kLongestStep));
-        busy = pumped.input || runtime.drewLastFrame();
+        quietFrames = pumped.input || runtime.drewLastFrame() ? 0 : quietFrames + 1;
+        busy = quietFrames < kQuietFramesBeforeSleep;
     }
     SDL_StopTextInput();
     return runtime.engine().quitRequested().value_or(0);
