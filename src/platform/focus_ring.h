@@ -12,8 +12,8 @@ class FocusRing : public Graphic {
   public:
     FocusRing() { color = {0x0A / 255.0f, 0x25 / 255.0f, 0x40 / 255.0f, 1}; }
     Color innerColor = Color::White();
-    float thickness = 3;  // of the outer band, in canvas units
-    float inner = 1.5f;   // of the inner line
+    float thickness = 4;  // of the outer band, in canvas units
+    float inner = 2;      // of the inner line
 
     // Gives a control its ring (a child object), which draws while the control has the focus.
     static void Ensure(SceneObject& control);
