@@ -265,10 +265,12 @@ void EventSystem::KeyDown(const InputEvent& e) {
             Send(target, InputEvents::Submit, [](InputHandler& h) { h.OnSubmit(); });
             break;
         }
-        case Key::Escape:
+        case Key::Escape: {
+            Ref<SceneObject> focused(target);  // losing the focus may run code that destroys it
             SetSelectedGameObject(nullptr);
-            FormKeys::Escape(target);
+            FormKeys::Escape(focused.get());
             break;
+        }
         default:
             break;
     }
