@@ -29,7 +29,8 @@ Mirelune: sign-language training. Opens a window where a display exists; otherwi
   --deployment FILE  deployment settings (server address, offline accounts, start-up flags);
                      default DIR/deployment.json, else the shipped assets/deployment.json
   --assets DIR       the resource store (scenes, localization, catalogue, clips); default
-                     the assets folder next to the build
+                     $MIRELUNE_ASSETS, else ../share/mirelune/assets or assets beside the
+                     program, else the source tree's assets folder
   --script FILE      run an automation script headless and exit with its outcome (0 passed,
                      1 an expectation failed, 2 a bad script or start); see the README
   --size WxH         the window's or the headless screen's size in pixels (default 1280x720;
