@@ -4,10 +4,12 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "platform/engine.h"
 #include "platform/scene_object.h"
+#include "platform/time.h"
 
 using namespace platform;
 
@@ -124,4 +126,15 @@ TEST_F(HttpTest, StepSequenceResumesWhenTheRequestCompletes) {
     ASSERT_TRUE(done);
     EXPECT_EQ(text, "سلام hello");
     EXPECT_EQ(Http::activeRequests(), 0u);
+}
+
+// A request in flight without a sequence awaiting it still keeps a sleeping window loop
+// polling every frame, and lets it sleep again once it is done.
+TEST_F(HttpTest, ARequestInFlightAsksForEveryFrame) {
+    auto request = Http::Get(base + "/slow");
+    engine.Step(1.0 / 60);
+    EXPECT_LE(engine.NextFrameWanted(), Time::unscaledTime());
+    Finish(request);
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(engine.NextFrameWanted(), std::numeric_limits<double>::infinity());
 }
