@@ -11,6 +11,7 @@
 #include "platform/scene_object.h"
 #include "platform/text.h"
 #include "platform/time.h"
+#include "platform/tweener.h"
 
 using namespace platform;
 
@@ -95,3 +96,16 @@ TEST(EngineWake, ABlinkingCaretAsksForTheFrameOfItsNextBlink) {
 }
 
 }  // namespace
+
+// A tween waiting out its delay changes nothing on screen, yet asks for the frame it starts.
+TEST(EngineWake, ATweenDelayAsksForTheFrameItStarts) {
+    Engine engine;
+    auto* moved = SceneObject::Create("moved");
+    moved->AddComponent<LayoutRect>();
+    Tweener* tween = Tweener::MoveWorldPosition(*moved, {100, 0, 0}, 0.5f, EaseType::Linear);
+    tween->delay = 0.4f;
+    engine.Step(0.1);
+    EXPECT_NEAR(engine.NextFrameWanted() - Time::unscaledTime(), 0.3, 1e-4);
+    engine.Step(0.4);  // moving now: the moves themselves keep the frames coming
+    EXPECT_EQ(engine.NextFrameWanted(), std::numeric_limits<double>::infinity());
+}
