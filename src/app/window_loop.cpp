@@ -17,8 +17,8 @@ namespace {
 // Frames come at this pace while anything moves, changes or is typed.
 constexpr double kFrame = 1.0 / 60.0;
 // While nothing changes the loop sleeps until input or the next timed wait, but never longer
-// than this: a component that changes its look later without announcing it (a tween's delay)
-// is seen at the latest this late.
+// than this: a component that changes its look later without asking for that frame (a
+// countdown kept in an update) is seen at the latest this late.
 constexpr double kLongestSleep = 0.1;
 // A stall (a dragged window, a suspended process) must not turn into one huge step.
 constexpr double kLongestStep = 0.1;
