@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,28 +25,78 @@ namespace {
 
 constexpr int kUsage = 2;
 
-const char* kHelp = R"(kelvora-server: the Mirelune training server, serving /Kelvora/
+// One entry per command; the full help lists them all.
+struct CommandHelp {
+    const char* name;
+    const char* text;
+};
 
-Commands:
-  serve --data DIR [--listen HOST:PORT] [--database URL] [--tls-cert FILE --tls-key FILE]
+const CommandHelp kCommands[] = {
+    {"serve",
+     R"(  serve --data DIR [--listen HOST:PORT] [--database URL] [--tls-cert FILE --tls-key FILE]
         [--token-idle-hours N] [--open-user-list] [--threads N] [--no-request-log]
-      Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT. --listen defaults to
-      127.0.0.1:8080; the database to DIR/kelvora.db (SQLite), or a postgresql:// URL.
-  admin create ID --data DIR [--database URL] [--name NAME]
+      Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT.
+      --data DIR            the data folder; the SQLite database is DIR/kelvora.db
+      --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
+      --database URL        a postgresql:// URL instead of SQLite
+      --tls-cert, --tls-key a PEM certificate and its key: serve HTTPS
+      --token-idle-hours N  a login token unused this long ends (1 to 8760, default 12)
+      --open-user-list      "get_users.jsp" hands the trainees' password hashes to anyone
+                            who asks, as old devices expect (off by default)
+      --threads N           serving threads, one per open keep-alive connection (default 128)
+      --no-request-log      no line per request on standard error
+)"},
+    {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).
   admin exists ID --data DIR [--database URL]
-      Exit 0 when an administrator ID exists, 1 otherwise.
-  user list --data DIR [--database URL]
+      Exit 0 when an administrator ID exists, 1 otherwise (also when DIR holds no database).
+)"},
+    {"user", R"(  user list --data DIR [--database URL]
       List every account: id, role, name, course.
-  course create --title TITLE --data DIR [--database URL] [--description TEXT]
+  user create ID --name NAME --data DIR [--database URL]
+      Create a trainee; the password is read from standard input (one line) and must be
+      changed at the first login.
+  user reset-password ID --data DIR [--database URL]
+      Give an account a new password, read from standard input (one line); a trainee must
+      change it at the next login, and every login token of the account ends.
+)"},
+    {"course", R"(  course create --title TITLE --data DIR [--database URL] [--description TEXT]
         [--lesson TEXT]... [--test TEXT]... [--start TIME] [--end TIME]
       Create a course and print its id.
   course list --data DIR [--database URL]
+      List every course: id, title.
   course enrol COURSE_ID USER_ID... --data DIR [--database URL]
       Enrol trainees in a course (COURSE_ID "none" removes their course).
-  help, --help
-      Show this text.
+)"},
+};
+
+constexpr const char* kHelpHead =
+    "kelvora-server: the Mirelune training server, serving /Kelvora/\n\n";
+constexpr const char* kHelpTail = R"(
+Commands that only read (admin exists, user list, course list) refuse a data folder that holds
+no database; the others create it.
+  COMMAND --help, help, --help
+      Show the help of one command, or this text.
 )";
+
+void PrintHelp(std::ostream& out, const std::string& command = "") {
+    out << kHelpHead << (command.empty() ? "Commands:\n" : "Usage:\n");
+    for (const CommandHelp& c : kCommands)
+        if (command.empty() || command == c.name) out << c.text;
+    if (command.empty()) out << kHelpTail;
+}
+
+bool AsksForHelp(int argc, const char* const* argv) {
+    for (int i = 2; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") return true;
+    return false;
+}
+
+bool IsCommand(const std::string& name) {
+    for (const CommandHelp& c : kCommands)
+        if (name == c.name) return true;
+    return false;
+}
 
 struct Args {
     std::vector<std::string> positional;
@@ -103,9 +154,12 @@ std::optional<long long> Whole(const std::string& text) {
     return value;
 }
 
-// Fills the storage settings and opens (and migrates) the database.
+enum class Access { ReadOnly, CreateIfMissing };
+
+// Fills the storage settings and opens (and migrates) the database. A command that only
+// reads must not leave an empty database behind in a mistyped folder.
 std::unique_ptr<Database> OpenStorage(const Args& args, Settings& settings, std::ostream& err,
-                                      int& status) {
+                                      int& status, Access access = Access::CreateIfMissing) {
     settings.dataDir = args.Option("--data");
     settings.database = args.Option("--database");
     if (settings.dataDir.empty() && settings.database.empty()) {
@@ -115,6 +169,13 @@ std::unique_ptr<Database> OpenStorage(const Args& args, Settings& settings, std:
     }
     status = 1;
     std::error_code ec;
+    if (access == Access::ReadOnly && settings.database.empty() &&
+        !std::filesystem::exists(DatabaseTarget(settings), ec)) {
+        err << "kelvora-server: " << settings.dataDir
+            << " holds no database (kelvora.db); check --data, or create the first "
+               "administrator with 'kelvora-server admin create ID --data DIR'\n";
+        return nullptr;
+    }
     if (!settings.dataDir.empty()) std::filesystem::create_directories(settings.dataDir, ec);
     if (ec) {
         err << "kelvora-server: cannot create " << settings.dataDir << ": " << ec.message() << "\n";
@@ -144,9 +205,10 @@ struct Storage {
     Connection& operator*() const { return **connection; }
 };
 
-Storage OpenConnection(const Args& args, Settings& settings, std::ostream& err, int& status) {
+Storage OpenConnection(const Args& args, Settings& settings, std::ostream& err, int& status,
+                       Access access = Access::CreateIfMissing) {
     Storage storage;
-    storage.database = OpenStorage(args, settings, err, status);
+    storage.database = OpenStorage(args, settings, err, status, access);
     if (!storage.database) return storage;
     std::string error;
     storage.connection.emplace(storage.database->Acquire(error));
@@ -155,6 +217,19 @@ Storage OpenConnection(const Args& args, Settings& settings, std::ostream& err, 
         status = 1;
     }
     return storage;
+}
+
+// One line of standard input, checked as any password is.
+std::optional<std::string> ReadPassword(std::istream& in, std::ostream& err) {
+    std::string password;
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    std::string problem = CheckPassword(password);
+    if (!problem.empty()) {
+        err << "kelvora-server: " << problem << " (read from standard input)\n";
+        return std::nullopt;
+    }
+    return password;
 }
 
 void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const char* usage) {
@@ -231,7 +306,8 @@ int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
     if (!problem.empty()) throw UsageError{problem};
     Settings settings;
     int status = 0;
-    auto db = OpenConnection(args, settings, err, status);
+    auto db = OpenConnection(args, settings, err, status,
+                             verb == "exists" ? Access::ReadOnly : Access::CreateIfMissing);
     if (!db) return status;
     auto existing = FindAccount(*db, id);
     if (verb == "exists") return existing && existing->role == kRoleAdministrator ? 0 : 1;
@@ -239,17 +315,11 @@ int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
         err << "kelvora-server: user " << id << " already exists\n";
         return 1;
     }
-    std::string password;
-    std::getline(in, password);
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-    problem = CheckPassword(password);
-    if (!problem.empty()) {
-        err << "kelvora-server: " << problem << " (read from standard input)\n";
-        return 1;
-    }
+    auto password = ReadPassword(in, err);
+    if (!password) return 1;
     std::string name = args.Option("--name", id);
     if (!CheckName(name).empty()) throw UsageError{CheckName(name)};
-    if (CreateAccount(*db, id, name, password, kRoleAdministrator, false, NowMs(settings)) !=
+    if (CreateAccount(*db, id, name, *password, kRoleAdministrator, false, NowMs(settings)) !=
         Outcome::Ok) {
         err << "kelvora-server: cannot create " << id << "\n";
         return 1;
@@ -258,18 +328,79 @@ int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
     return 0;
 }
 
-int Users(const Args& args, std::ostream& out, std::ostream& err) {
-    Expect(args, 1, 1, "usage: user list");
-    if (args.positional[0] != "list")
-        throw UsageError{"unknown user command " + args.positional[0]};
-    Settings settings;
-    int status = 0;
-    auto db = OpenConnection(args, settings, err, status);
-    if (!db) return status;
-    for (const auto& a : ListAccounts(*db, std::nullopt))
+int ListUsers(Connection& db, std::ostream& out) {
+    for (const auto& a : ListAccounts(db, std::nullopt))
         out << a.userId << "\t" << (a.role == kRoleAdministrator ? "admin" : "trainee") << "\t"
             << a.name << "\t" << (a.courseId ? std::to_string(*a.courseId) : "-") << "\n";
     return 0;
+}
+
+// A trainee made by an administrator changes the given password at the first login, as one
+// registered through "register.jsp" does.
+int CreateTrainee(Connection& db, const std::string& id, const std::string& name, std::istream& in,
+                  std::ostream& out, std::ostream& err, std::int64_t now) {
+    if (FindAccount(db, id)) {
+        err << "kelvora-server: user " << id << " already exists\n";
+        return 1;
+    }
+    auto password = ReadPassword(in, err);
+    if (!password) return 1;
+    if (CreateAccount(db, id, name, *password, kRoleTrainee, true, now) != Outcome::Ok) {
+        err << "kelvora-server: cannot create " << id << "\n";
+        return 1;
+    }
+    out << "trainee " << id << " created\n";
+    return 0;
+}
+
+// As "reset_password.jsp" does: a trainee must choose a new password at the next login.
+int ResetPassword(Connection& db, const std::string& id, std::istream& in, std::ostream& out,
+                  std::ostream& err) {
+    auto account = FindAccount(db, id);
+    if (!account) {
+        err << "kelvora-server: no user " << id << "\n";
+        return 1;
+    }
+    auto password = ReadPassword(in, err);
+    if (!password) return 1;
+    bool mustChange = account->role != kRoleAdministrator;
+    if (SetPassword(db, account->ref, *password, mustChange, "") != Outcome::Ok) {
+        err << "kelvora-server: cannot store the new password of " << id << "\n";
+        return 1;
+    }
+    out << "password of " << id << " reset\n";
+    return 0;
+}
+
+int Users(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.positional.empty()) throw UsageError{"usage: user list|create|reset-password"};
+    const std::string& verb = args.positional[0];
+    std::string id;
+    if (verb == "list") {
+        Expect(args, 1, 1, "usage: user list");
+    } else if (verb == "create" || verb == "reset-password") {
+        Expect(args, 2, 2,
+               verb == "create" ? "usage: user create ID --name NAME"
+                                : "usage: user reset-password ID");
+        id = args.positional[1];
+        if (std::string problem = CheckUserId(id); !problem.empty()) throw UsageError{problem};
+        if (verb == "create") {
+            if (!args.options.count("--name")) throw UsageError{"user create needs --name NAME"};
+            if (std::string problem = CheckName(args.Option("--name")); !problem.empty())
+                throw UsageError{problem};
+        }
+    } else {
+        throw UsageError{"unknown user command " + verb};
+    }
+    Settings settings;
+    int status = 0;
+    auto db = OpenConnection(args, settings, err, status,
+                             verb == "list" ? Access::ReadOnly : Access::CreateIfMissing);
+    if (!db) return status;
+    if (verb == "list") return ListUsers(*db, out);
+    if (verb == "create")
+        return CreateTrainee(*db, id, args.Option("--name"), in, out, err, NowMs(settings));
+    return ResetPassword(*db, id, in, out, err);
 }
 
 int Courses(const Args& args, std::ostream& out, std::ostream& err) {
@@ -289,7 +420,8 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
     }
     Settings settings;
     int status = 0;
-    auto db = OpenConnection(args, settings, err, status);
+    auto db = OpenConnection(args, settings, err, status,
+                             verb == "list" ? Access::ReadOnly : Access::CreateIfMissing);
     if (!db) return status;
     if (verb == "create") {
         CourseInfo course;
@@ -335,12 +467,16 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                    std::ostream& err) {
     if (argc < 2) {
-        err << kHelp;
+        PrintHelp(err);
         return kUsage;
     }
     std::string command = argv[1];
     if (command == "help" || command == "--help" || command == "-h") {
-        out << kHelp;
+        PrintHelp(out, argc > 2 && IsCommand(argv[2]) ? argv[2] : "");
+        return 0;
+    }
+    if (IsCommand(command) && AsksForHelp(argc, argv)) {
+        PrintHelp(out, command);
         return 0;
     }
     std::string error;
@@ -349,7 +485,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         if (!args) throw UsageError{error};
         if (command == "serve") return Serve(*args, err);
         if (command == "admin") return Admin(*args, in, out, err);
-        if (command == "user") return Users(*args, out, err);
+        if (command == "user") return Users(*args, in, out, err);
         if (command == "course") return Courses(*args, out, err);
         throw UsageError{"unknown command " + command};
     } catch (const UsageError& usage) {

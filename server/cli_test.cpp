@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts.h"
 #include "test_server.h"
 
 namespace kelvora::test {
@@ -83,6 +84,69 @@ TEST(CommandLine, AdministratorAndCourseCommandsWorkOnTheDataFolder) {
     EXPECT_NE(Cli({"course", "list", "--data", dir}).out.find("Basics"), std::string::npos);
     EXPECT_NE(Cli({"user", "list", "--data", dir}).out.find("boss\tadmin\tThe Boss"),
               std::string::npos);
+    std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
+}
+
+TEST(CommandLine, EveryCommandExplainsItselfAndItsOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<const char*> mentions;
+    } cases[] = {
+        {{"serve", "--help"}, {"--listen", "--tls-cert", "--threads", "--no-request-log"}},
+        {{"admin", "--help"}, {"admin create", "admin exists", "--name"}},
+        {{"admin", "create", "x", "-h"}, {"admin create"}},
+        {{"user", "--help"}, {"user list", "user create", "user reset-password"}},
+        {{"course", "enrol", "--help"}, {"course create", "--lesson", "course enrol"}},
+        {{"help", "user"}, {"user create"}},
+    };
+    for (const auto& c : cases) {
+        CliRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0];
+        for (const char* m : c.mentions) EXPECT_NE(run.out.find(m), std::string::npos) << m;
+        EXPECT_EQ(run.out.find("Commands:"), std::string::npos) << "only the command's own help";
+    }
+}
+
+TEST(CommandLine, CommandsThatReadRefuseAFolderWithoutADatabaseAndCreateNothing) {
+    std::string dir = TempDir() + "/no-database";
+    for (std::vector<std::string> args : {std::vector<std::string>{"user", "list"},
+                                          {"course", "list"},
+                                          {"admin", "exists", "admin"}}) {
+        args.insert(args.end(), {"--data", dir});
+        CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_NE(run.err.find("holds no database"), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
+}
+
+TEST(CommandLine, TraineesAreCreatedAndPasswordsResetWithoutADevice) {
+    std::string dir = TempDir() + "/data";
+    EXPECT_EQ(Cli({"user", "create", "t1", "--data", dir}).status, 2) << "--name is required";
+    CliRun created =
+        Cli({"user", "create", "t1", "--name", "Trainee One", "--data", dir}, "first pass\n");
+    ASSERT_EQ(created.status, 0) << created.err;
+    EXPECT_EQ(Cli({"user", "create", "T1", "--name", "Again", "--data", dir}, "x pass\n").status,
+              1);
+    EXPECT_NE(Cli({"user", "list", "--data", dir}).out.find("t1\ttrainee\tTrainee One"),
+              std::string::npos);
+    EXPECT_EQ(Cli({"user", "reset-password", "nobody", "--data", dir}, "new pass\n").status, 1);
+    EXPECT_EQ(Cli({"user", "reset-password", "t1", "--data", dir}, "\n").status, 1)
+        << "an empty password is refused";
+    CliRun reset = Cli({"user", "reset-password", "t1", "--data", dir}, "second pass\n");
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    EXPECT_EQ(reset.out.find("second"), std::string::npos);
+
+    std::string error;
+    auto db = Database::Open(dir + "/kelvora.db", error);
+    ASSERT_TRUE(db) << error;
+    auto connection = db->Acquire(error);
+    ASSERT_TRUE(connection) << error;
+    EXPECT_EQ(Login(*connection, "t1", "first pass", 1).outcome, Outcome::Refused);
+    LoginResult login = Login(*connection, "t1", "second pass", 2);
+    EXPECT_EQ(login.outcome, Outcome::Ok);
+    EXPECT_TRUE(login.account.needChangePass);
     std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
 }
 

@@ -134,6 +134,7 @@ class AppController : public platform::Behaviour {
     platform::Task ResultSteps();
     platform::Task TestDoneSteps();
     platform::Task LogoutSteps();
+    void ShowLiveBuildStart();
     platform::Task QuitSteps();
     platform::Task AdminBackSteps();
     platform::Task LoginSuccessSteps(bool adminOnly);

@@ -12,6 +12,7 @@
 #include "app/app_controller.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/white_space.h"
 #include "records/login_reply.h"
 #include "records/password_reply.h"
 #include "reports/play_fab_manager.h"
@@ -32,13 +33,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-std::string Trim(const std::string& text) {
-    auto begin = text.find_first_not_of(" \t\r\n\v\f");
-    if (begin == std::string::npos) return {};
-    auto end = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(begin, end - begin + 1);
 }
 
 QuizManagerGUI* Boxes() { return QuizManagerGUI::Instance; }
@@ -204,7 +198,8 @@ void AppController::OnRegisterSubmit() { Begin(RegisterSubmitSteps()); }
 
 Task AppController::RegisterSubmitSteps() {
     std::string id = TextOf(regUserName), name = TextOf(regDisplayName), pw = TextOf(regPw);
-    if (Trim(pw).empty() || Trim(name).empty() || Trim(id).empty()) {
+    if (platform::TrimWhiteSpace(pw).empty() || platform::TrimWhiteSpace(name).empty() ||
+        platform::TrimWhiteSpace(id).empty()) {
         co_await ShowFailure("يرجى إدخال جميع المعلومات", false);
         co_return;
     }

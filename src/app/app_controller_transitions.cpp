@@ -159,6 +159,7 @@ Task AppController::LogoutSteps() {
     ClearText(password);
     onUserLogout.Invoke();
     FadeIn(loginPanel);
+    ShowLiveBuildStart();
 }
 
 Task AppController::OnLogOut() {
@@ -172,6 +173,13 @@ Task AppController::OnLogOut() {
     ClearText(password);
     ClearText(username);
     FadeIn(loginPanel);
+    ShowLiveBuildStart();
+}
+
+// The live-build login panel is a bare background (its form is hidden): after a logout the
+// device's trainee starts over at the instructions instead of facing an empty screen.
+void AppController::ShowLiveBuildStart() {
+    if (liveBuild) FadeIn(instructionsPanel);
 }
 
 void AppController::OnQuit() { Begin(QuitSteps()); }

@@ -2,12 +2,16 @@
 // (60 frames a second: the half-fade pause is 15 frames, a fade 30).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "app/menu_handler.h"
+#include "app/unavailable_screens.h"
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
+#include "platform/files.h"
 #include "platform/object_text.h"
 #include "platform/selectable.h"
 #include "reports/report_manager.h"
@@ -77,10 +81,77 @@ TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourse
         EXPECT_TRUE(Interactable(scene, item)) << item;
 
     AppControllerNetwork::instance->courcesIds.clear();
-    ASSERT_EQ(scene.driver.Click("Button - Videos"), "");
+    ASSERT_EQ(scene.driver.Send("AppController", "OnVideo"), "");
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("questionsPanel"));
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
+}
+
+// Until their screens are built, the menu items say so and the menu stays; without courses
+// the not-enrolled notice still comes first.
+TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
+    struct Case {
+        const char* button;
+        bool courses;
+        const char* opens;  // empty: the menu stays with the notice
+    };
+    const Case cases[] = {
+        {"Button - PreTest", true, ""},
+        {"Button - PostTest", true, ""},
+        {"Button - Videos", true, ""},
+        {"Button - Guide", true, ""},
+        {"Button - Videos", false, ""},  // the live build opens videos without courses
+        {"Button - PreTest", false, "notenrolledPanel"},
+        {"Button - Users", true, ""},
+        {"Button - Results", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.courses ? " with courses" : " without"));
+        MainScene scene(TestDeployment(true));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(1);
+        const char* menu = "menuPanel";
+        if (std::string(c.button) == "Button - Users" ||
+            std::string(c.button) == "Button - Results") {
+            menu = "AdminPanel";
+            scene.driver.Send("AppController", "OnLoginAdminSuccess");
+        } else {
+            scene.driver.Send("AppController", "OnInstructionsOK");
+        }
+        scene.Frames(60);
+        if (!c.courses) AppControllerNetwork::instance->courcesIds.clear();
+        ASSERT_EQ(scene.driver.Click(c.button), "");
+        scene.Frames(40);
+        if (*c.opens) {
+            EXPECT_TRUE(scene.Active(c.opens));
+            EXPECT_FALSE(scene.Active(menu));
+            continue;
+        }
+        EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
+        EXPECT_TRUE(scene.Active(menu));
+        for (const char* screen : {"questionsPanel", "guidePanel", "QuizPanel", "notenrolledPanel"})
+            EXPECT_FALSE(scene.Active(screen)) << screen;
+    }
+}
+
+// "My reports" answers "No reports available" without report files, as ever; with one it
+// would open the report screens, which are not built yet either.
+TEST(AppFlow, OwnReportsItemSaysWhichOfItsAnswersApplies) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    scene.driver.Send("AppController", "OnInstructionsOK");
+    scene.Frames(60);
+    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    scene.Frames(2);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), "No reports available");
+    scene.Frames(240);  // the box has closed
+
+    ASSERT_TRUE(platform::Files::WriteAllText(ReportManager::instance->offlineFile, "e30=\n"));
+    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    scene.Frames(40);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
+    EXPECT_TRUE(scene.Active("menuPanel"));
 }
 
 TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
@@ -340,6 +411,29 @@ TEST(AppFlow, LogoutKeepsTheUserAndReturnsToTheLoginForm) {
     EXPECT_EQ(AppController::currentUser->id, "s");
 }
 
+// The live-build login panel is a bare background: both logouts start over at the
+// instructions instead of leaving the trainee there.
+TEST(AppFlow, LiveBuildLogoutsStartOverAtTheInstructions) {
+    const std::pair<const char*, const char*> cases[] = {{"menuPanel", "OnLogout"},
+                                                         {"endTestPanel", "OnLogOut"}};
+    for (auto [from, operation] : cases) {
+        SCOPED_TRACE(operation);
+        MainScene scene(TestDeployment(true));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(1);
+        scene.driver.Send("AppController", "OnInstructionsOK");
+        scene.Frames(60);
+        scene.Find("menuPanel")->SetActive(false);
+        scene.Find(from)->SetActive(true);
+        scene.Frames(1);
+        ASSERT_EQ(scene.driver.Send("AppController", operation), "");
+        scene.Frames(60);
+        EXPECT_TRUE(scene.Active("instructionsPanel"));
+        EXPECT_FALSE(scene.Active(from));
+        EXPECT_FALSE(scene.Active("/Canvas/loginPanel/Window"));
+    }
+}
+
 TEST(AppFlow, ResultsWithoutReportFilesStayOnTheMenuWithANotice) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
@@ -401,14 +495,22 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
     auto set = [&](const char* name, const char* text) {
         platform::SetObjectText(*scene.Find(name), text);
     };
-    set("regUserName", "t1");
-    set("regDisplayName", "Trainee");
-    set("regPw", "   ");
-    scene.driver.Send("AppController", "OnRegisterSubmit");
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
-    scene.Frames(125);
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    // Blank is blank in any script: ASCII spaces, a no-break space, an ideographic space.
+    const std::pair<const char*, const char*> blanks[] = {
+        {"regPw", "   "}, {"regDisplayName", "\u00A0"}, {"regUserName", "\u3000 \u2003"}};
+    for (auto [field, blank] : blanks) {
+        SCOPED_TRACE(field);
+        set("regUserName", "t1");
+        set("regDisplayName", "Trainee");
+        set("regPw", "pw");
+        set(field, blank);
+        scene.driver.Send("AppController", "OnRegisterSubmit");
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
+        scene.Frames(125);
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    }
 
+    set("regUserName", "\u00A0t1");  // white space around a real value is no blank
     set("regPw", "pw");
     scene.driver.Send("AppController", "OnRegisterSubmit");
     scene.Frames(2);

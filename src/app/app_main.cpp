@@ -15,8 +15,47 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR] [--script "
-    "FILE]\n";
+    "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR]\n"
+    "                [--script FILE] [--size WxH]\n";
+
+constexpr const char* kHelp = R"(
+Mirelune: sign-language training. Opens a window where a display exists; otherwise, or with
+--headless, runs the Main Scene without a window.
+
+  --headless         no window: frames on a fixed 1/60 s step, drawn in memory
+  --data-dir DIR     where the application keeps its data (preferences, report files, the
+                     cached accounts, deployment.json); default $XDG_DATA_HOME/mirelune,
+                     else ~/.local/share/mirelune
+  --deployment FILE  deployment settings (server address, offline accounts, start-up flags);
+                     default DIR/deployment.json, else the shipped assets/deployment.json
+  --assets DIR       the resource store (scenes, localization, catalogue, clips); default
+                     $MIRELUNE_ASSETS, else ../share/mirelune/assets or assets beside the
+                     program, else the source tree's assets folder
+  --script FILE      run an automation script headless and exit with its outcome (0 passed,
+                     1 an expectation failed, 2 a bad script or start); see the README
+  --size WxH         the window's or the headless screen's size in pixels (default 1280x720;
+                     at least 640x360)
+  --help             this text
+
+Without a script and without a display, a short headless demo runs and prints each step.
+)";
+
+constexpr int kMinWidth = AppRuntime::kMinWidth, kMinHeight = AppRuntime::kMinHeight;
+
+// "1280x720" into its two numbers; false for anything else or below the minimum.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& digits, int& out) {
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoi(digits);
+        return true;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height) &&
+           width >= kMinWidth && height >= kMinHeight;
+}
 
 // What the headless demo does: the live-build start, the instructions' OK, the menu.
 constexpr const char* kDemoScript = R"(wait 1
@@ -31,6 +70,7 @@ struct Options {
     RuntimeOptions runtime;
     std::string script;
     bool demo = false;
+    bool help = false;
 };
 
 bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
@@ -45,7 +85,10 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             into = argv[++i];
             return true;
         };
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            return true;
+        } else if (arg == "--headless") {
             out.runtime.headless = true;
         } else if (arg == "--data-dir") {
             if (!value(out.runtime.dataDir)) return false;
@@ -55,6 +98,14 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.runtime.assets)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--size") {
+            std::string size;
+            if (!value(size)) return false;
+            if (!ParseSize(size, out.runtime.width, out.runtime.height)) {
+                error = "--size must be WIDTHxHEIGHT, at least " + std::to_string(kMinWidth) + "x" +
+                        std::to_string(kMinHeight);
+                return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;
@@ -88,6 +139,10 @@ int Main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, options, error)) {
         std::cerr << error << "\n" << kUsage;
         return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage << kHelp;
+        return 0;
     }
     std::ifstream script;
     if (!options.script.empty()) {

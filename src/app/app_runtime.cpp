@@ -15,6 +15,7 @@
 #include "platform/http.h"
 #include "platform/interface_assets.h"
 #include "platform/log.h"
+#include "platform/png_codec.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
@@ -62,6 +63,19 @@ void AddFontFallbacks() {
         if (!font->AddFallback(std::string("/usr/share/fonts/truetype/noto/") + face, &error))
             platform::Log::Error("font fallback " + std::string(face) + ": " + error);
     }
+}
+
+// A missing or damaged icon leaves the window with the desktop's default one.
+void SetWindowIcon(platform::Renderer& renderer) {
+    if (renderer.Headless()) return;
+    auto path = platform::Resources::ResolvePath("icon.png");
+    std::string error;
+    std::optional<platform::Texture> icon;
+    if (path) icon = platform::ReadPng(*path, &error);
+    if (icon)
+        renderer.SetIcon(*icon);
+    else
+        platform::Log::Error("window icon: " + (path ? error : path.error()));
 }
 
 }  // namespace
@@ -131,9 +145,12 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
         settings.height = options.height;
         settings.mode =
             options.headless ? platform::RendererMode::Headless : platform::RendererMode::Auto;
+        settings.minWidth = kMinWidth;
+        settings.minHeight = kMinHeight;
         std::string error;
         renderer_ = platform::Renderer::Create(settings, &error);
         if (!renderer_) return StartError{1, "no renderer: " + error};
+        SetWindowIcon(*renderer_);
         auto size = renderer_->ScreenSize();
         platform::Device::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
         // The capture runs on the immediate-mode pass, before this frame is drawn: draw the
@@ -150,8 +167,18 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
     drawing_ = std::make_unique<platform::CanvasRenderer>(
         *engine_, drawEveryFrame_ ? renderer_.get() : nullptr);
     drawing_->clearColor = kBackground;
+    drawing_->skipUnchanged = !options.headless;
     return std::nullopt;
 }
+
+void AppRuntime::OnWindowChanged() {
+    if (!renderer_) return;
+    auto size = renderer_->ScreenSize();
+    platform::Device::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (drawing_) drawing_->Invalidate();
+}
+
+bool AppRuntime::drewLastFrame() const { return drawing_ && drawing_->drewLastFrame(); }
 
 void AppRuntime::Step() {
     // The fixed step runs faster than real time: a frame first lets the transfers in flight

@@ -39,6 +39,8 @@ class AppRuntime {
     static constexpr double kFrameStep = 1.0 / 60.0;
     // Longest real-time wait of one fixed-step frame for the transfers in flight.
     static constexpr double kTransferWaitSeconds = 120;
+    // The smallest window and headless screen: every screen's content still fits.
+    static constexpr int kMinWidth = 640, kMinHeight = 360;
 
     AppRuntime();
     ~AppRuntime();
@@ -55,6 +57,10 @@ class AppRuntime {
     // Draws the current state now (headless), so that the next read sees it.
     void DrawNow();
     bool SaveScreenshot(const std::string& path, std::string& error);
+    // The window was uncovered or resized: the screen size follows and the next frame draws.
+    void OnWindowChanged();
+    // Whether the last frame drew anything (a window skips frames that show nothing new).
+    bool drewLastFrame() const;
 
     platform::Engine& engine() { return *engine_; }
     platform::EventSystem& events() { return *events_; }

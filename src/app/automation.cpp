@@ -61,6 +61,8 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"click", {1, false, 0}},
         {"type", {1, true, 0}},
         {"key", {1, false, 0}},
+        {"text", {0, true, 0}},
+        {"expect-focused", {1, false, 0}},
         {"send", {2, false, 1}},
         {"expect-active", {1, false, 0}},
         {"expect-inactive", {1, false, 0}},
@@ -185,6 +187,13 @@ std::string Automation::Key(const std::string& key) {
     return {};
 }
 
+std::string Automation::Text(const std::string& text) {
+    if (!runtime_.events().currentSelectedGameObject()) return "nothing has the focus";
+    runtime_.events().Queue(platform::InputEvent::Text(text));
+    runtime_.Step();
+    return {};
+}
+
 std::string Automation::Send(const std::string& object, const std::string& operation,
                              const std::string& arg) {
     auto* o = Find(object);
@@ -216,6 +225,15 @@ ScriptOutcome Automation::Run(const ScriptCommand& c) {
     if (c.verb == "click") return step(Click(a[0]));
     if (c.verb == "type") return step(Type(a[0], a[1]));
     if (c.verb == "key") return step(Key(a[0]));
+    if (c.verb == "text") return step(Text(a[0]));
+    if (c.verb == "expect-focused") {
+        auto* o = Find(a[0]);
+        if (!o) return Fail(c, a[0] + " focused", "no such object");
+        platform::SceneObject* focused = runtime_.events().currentSelectedGameObject();
+        if (focused != o)
+            return Fail(c, o->Path() + " focused", focused ? focused->Path() : "nothing");
+        return {};
+    }
     if (c.verb == "send") return step(Send(a[0], a[1], a.size() > 2 ? a[2] : ""));
     if (c.verb == "expect-active" || c.verb == "expect-inactive") {
         bool wantActive = c.verb == "expect-active";

@@ -7,6 +7,8 @@
 //   click OBJECT              a finger's press and release at the object's centre
 //   type OBJECT TEXT          click the field, then type the text
 //   key KEY                   Tab, Shift+Tab, Return, Escape
+//   text TEXT                 type into the control that has the focus, as a keyboard does
+//   expect-focused OBJECT     the object has the keyboard focus
 //   send OBJECT OPERATION [ARG]   a message by name (ARG as JSON when it parses, else text)
 //   expect-active OBJECT / expect-inactive OBJECT   active in the hierarchy, or not
 //   expect-text OBJECT TEXT   the text as set, before shaping
@@ -64,6 +66,7 @@ class Automation {
     std::string Click(const std::string& object);
     std::string Type(const std::string& object, const std::string& text);
     std::string Key(const std::string& key);
+    std::string Text(const std::string& text);
     std::string Send(const std::string& object, const std::string& operation,
                      const std::string& arg = "");
     platform::SceneObject* Find(const std::string& object) const;

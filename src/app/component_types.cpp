@@ -22,6 +22,8 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/fade_group.h"
+#include "platform/focus_ring.h"
+#include "platform/form_keys.h"
 #include "platform/image.h"
 #include "platform/input_caret.h"
 #include "platform/input_field.h"
@@ -96,6 +98,8 @@ void RegisterComponentTypes() {
     (void)UserGameData::StaticType();
     (void)SignsCategoriesSearch::StaticType();
     (void)Guidelines::StaticType();
+    (void)FormKeys::StaticType();
+    (void)FocusRing::StaticType();
 }
 
 }  // namespace app

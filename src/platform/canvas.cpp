@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/layout_rect.h"
@@ -10,6 +11,7 @@ namespace platform {
 MIRELUNE_REGISTER(Canvas, "Canvas", Behaviour,
                   t.Field("referenceResolution", &Canvas::referenceResolution);
                   t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+                  t.Field("expand", &Canvas::expand);
                   t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
                   t.Field("sortingOrder", &Canvas::sortingOrder);)
 
@@ -31,6 +33,7 @@ float Canvas::scaleFactor() const {
     // Blending in log space keeps the halfway point fair for wide and tall screens alike.
     float w = std::log2(screenSize_.x / referenceResolution.x);
     float h = std::log2(screenSize_.y / referenceResolution.y);
+    if (expand) return std::exp2(std::min(w, h));
     float m = matchWidthOrHeight < 0 ? 0 : matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight;
     return std::exp2(w + (h - w) * m);
 }

@@ -1,7 +1,9 @@
 // The root of an interface. A root canvas's rectangle follows the screen: it is laid out at
 // the reference resolution and scaled so that it fills the screen, blending between fitting
-// the width (matchWidthOrHeight 0) and the height (1). Canvas space then equals screen
-// pixels with the origin at the bottom left, y up.
+// the width (matchWidthOrHeight 0) and the height (1), or — with `expand` — by the smaller of
+// the two factors, so that the reference area always fits whole and a window of any shape
+// crops nothing. Canvas space then equals screen pixels with the origin at the bottom left,
+// y up.
 //
 // Root canvases draw in sortingOrder, then in scene order; a canvas inside another draws as
 // part of its parent's tree.
@@ -19,6 +21,7 @@ class Canvas : public Behaviour {
   public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;
+    bool expand = false;
     bool scaleWithScreenSize = true;  // false: one canvas unit is one pixel
     int sortingOrder = 0;
 

@@ -1,6 +1,8 @@
 #include "platform/canvas_renderer.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "platform/canvas.h"
 #include "platform/engine.h"
@@ -8,6 +10,7 @@
 #include "platform/layout_rect.h"
 #include "platform/renderer.h"
 #include "platform/scene_object.h"
+#include "platform/texture.h"
 
 namespace platform {
 namespace {
@@ -164,10 +167,48 @@ void CanvasRenderer::SetRenderer(Renderer* renderer) {
     if (renderer_) Canvas::SetScreenSize(renderer_->ScreenSize());
 }
 
+namespace {
+
+template <class T>
+void Mix(std::size_t& h, const T& value) {
+    const std::size_t v =
+        std::hash<std::string_view>{}({reinterpret_cast<const char*>(&value), sizeof value});
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+}
+
+}  // namespace
+
+std::size_t CanvasRenderer::Fingerprint(const std::vector<DrawCommand>& commands, Vector2 screen,
+                                        Color clear) {
+    std::size_t h = commands.size();
+    Mix(h, screen);
+    Mix(h, clear);
+    static_assert(sizeof(Vertex) == 20, "vertices hash as bytes: no padding");
+    for (const DrawCommand& cmd : commands) {
+        Mix(h, cmd.kind);
+        // A texture is known by its id and version, which every change of its pixels bumps.
+        Mix(h, cmd.texture ? cmd.texture->Id() : 0);
+        Mix(h, cmd.texture ? cmd.texture->Version() : 0);
+        Mix(h, cmd.clip.has_value());
+        if (cmd.clip) Mix(h, *cmd.clip);
+        Mix(h, std::hash<std::string_view>{}({reinterpret_cast<const char*>(cmd.vertices.data()),
+                                              cmd.vertices.size() * sizeof(Vertex)}));
+    }
+    return h;
+}
+
 void CanvasRenderer::RenderFrame() {
     if (renderer_) Canvas::SetScreenSize(renderer_->ScreenSize());
     Collect(commands_);
+    drew_ = false;
     if (!renderer_) return;
+    if (skipUnchanged) {
+        std::size_t fingerprint = Fingerprint(commands_, Canvas::ScreenSize(), clearColor);
+        if (!invalid_ && fingerprint == drawnFingerprint_) return;
+        drawnFingerprint_ = fingerprint;
+        invalid_ = false;
+    }
+    drew_ = true;
     if (ownsFrame) renderer_->BeginFrame(clearColor);
     Draw(commands_, *renderer_);
     if (ownsFrame) renderer_->EndFrame();

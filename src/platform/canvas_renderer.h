@@ -5,6 +5,7 @@
 // drawn on top is what the pointer meets first.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -58,7 +59,18 @@ class CanvasRenderer {
     void SetRenderer(Renderer* renderer);
     bool ownsFrame = true;
     Color clearColor = Color::Black();
+    // A window keeps showing its last frame: a frame whose draw list is the same as the last
+    // one drawn is not drawn again. Off for headless runs, which draw every frame.
+    bool skipUnchanged = false;
+    // The next frame is drawn whatever it holds (the window was uncovered or resized).
+    void Invalidate() { invalid_ = true; }
+    // Whether the last frame was drawn, or skipped as unchanged.
+    bool drewLastFrame() const { return drew_; }
     const std::vector<DrawCommand>& lastFrame() const { return commands_; }
+
+    // A hash of everything that decides the pixels of a frame.
+    static std::size_t Fingerprint(const std::vector<DrawCommand>& commands, Vector2 screen,
+                                   Color clear);
 
   private:
     void RenderFrame();
@@ -66,6 +78,9 @@ class CanvasRenderer {
     Renderer* renderer_;
     int hook_ = 0;
     std::vector<DrawCommand> commands_;
+    std::size_t drawnFingerprint_ = 0;
+    bool invalid_ = true;
+    bool drew_ = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,4 +126,56 @@ TEST(CanvasRendererTest, DrawsOntoTheRendererWithCanvasYUp) {
     EXPECT_EQ(screen.GetPixel(10, 45), (Color32{255, 0, 0, 255})) << "canvas y 0 is the bottom row";
     EXPECT_EQ(screen.GetPixel(10, 5), (Color32{0, 0, 0, 255}));
     EXPECT_EQ(screen.GetPixel(4, 4), (Color32{0, 0, 255, 255})) << "canvas y 40..48 is the top";
+}
+
+// A window skips frames that would draw the same pixels: each row changes one thing that
+// decides the pixels, or nothing, and says whether the next frame must draw.
+TEST(CanvasRendererTest, SkipsOnlyFramesWhoseDrawingIsUnchanged) {
+    Engine engine;
+    std::string error;
+    auto renderer =
+        Renderer::Create({.width = 64, .height = 48, .mode = RendererMode::Headless}, &error);
+    ASSERT_TRUE(renderer) << error;
+    InterfaceSystems systems(engine, renderer.get());
+    systems.drawing.skipUnchanged = true;
+    auto* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<Canvas>()->scaleWithScreenSize = false;
+    auto* box = SceneObject::Create("Box", canvas);
+    InterfaceScene::Place(box, 0, 0, 16, 8);
+    auto* image = box->AddComponent<Image>();
+    auto* picture = SceneObject::Create("Picture", canvas);
+    InterfaceScene::Place(picture, 20, 20, 8, 8);
+    auto texture = std::make_shared<Texture>(2, 2, Color32{0, 0, 255, 255});
+    picture->AddComponent<RawImage>()->SetTexture(texture);
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(systems.drawing.drewLastFrame()) << "the first frame always draws";
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a colour",
+         [&] {
+             image->color = {1, 0, 0, 1};
+         },
+         true},
+        {"nothing again", [] {}, false},
+        {"a position", [&] { InterfaceScene::Place(box, 1, 0, 16, 8); }, true},
+        {"texture pixels",
+         [&] {
+             texture->MutablePixels()[0] = Color32{9, 9, 9, 255};
+         },
+         true},
+        {"an object's activity", [&] { picture->SetActive(false); }, true},
+        {"an uncovered window", [&] { systems.drawing.Invalidate(); }, true},
+        {"nothing at last", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        engine.Step(1.0 / 60);
+        EXPECT_EQ(systems.drawing.drewLastFrame(), c.draws) << c.change;
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/behaviour.h"
@@ -115,7 +116,39 @@ void Engine::RunHooks(FramePhase phase) {
         if (hook.phase == phase) hook.run();
 }
 
+void Engine::RequestFrameAt(double unscaledTime) {
+    requestedFrame_ = std::min(requestedFrame_, unscaledTime);
+}
+
+double Engine::NextFrameWanted() const {
+    const double now = Time::unscaledTime();
+    double next = requestedFrame_;
+    for (auto& b : CollectBehaviours(true)) {
+        if (!b) continue;
+        for (auto& running : b->coroutines_) {
+            if (!running.runner || running.runner->Done()) continue;
+            const WaitState& wait = running.runner->wait();
+            switch (wait.kind) {
+                case WaitKind::GameTime:
+                    // Frozen game time resumes nothing until the scale changes, which some
+                    // frame's input or update must do.
+                    if (Time::timeScale() > 0)
+                        next =
+                            std::min(next, now + (wait.until - Time::time()) / Time::timeScale());
+                    break;
+                case WaitKind::RealTime:
+                    next = std::min(next, wait.until);
+                    break;
+                default:
+                    return now;
+            }
+        }
+    }
+    return next;
+}
+
 void Engine::Step(double unscaledDelta) {
+    requestedFrame_ = std::numeric_limits<double>::infinity();
     Time::Advance(unscaledDelta);
     RunHooks(FramePhase::Input);
     for (auto& b : CollectBehaviours(false))

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,15 @@ class Engine {
     // Runs frames of `frameStep` until `seconds` of real time have passed.
     void Run(double seconds, double frameStep);
 
+    // A real-time loop may sleep while nothing changes. A component whose look changes at a
+    // known moment without any other cause (a blinking caret) asks for a frame then; the
+    // request holds for the frame that makes it.
+    void RequestFrameAt(double unscaledTime);
+    // When the next frame is needed, in unscaled time: at once (≤ now) while a sequence waits
+    // for the next frame, the end of a frame or a condition; else the earliest timed wait or
+    // request; +infinity when nothing waits. Frames driven by input come on top of this.
+    double NextFrameWanted() const;
+
     int AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(int id);
 
@@ -75,6 +85,7 @@ class Engine {
     std::vector<Hook> hooks_;
     int lastHook_ = 0;
     std::optional<int> quitCode_;
+    double requestedFrame_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 #include "platform/canvas_renderer.h"
 #include "platform/engine.h"
 #include "platform/fade_group.h"
+#include "platform/form_keys.h"
 #include "platform/graphic.h"
+#include "platform/input_field.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 #include "platform/selectable.h"
@@ -254,12 +256,21 @@ void EventSystem::KeyDown(const InputEvent& e) {
         case Key::Tab:
             Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
             break;
-        case Key::Return:
+        case Key::Return: {
+            auto* field = target ? target->GetComponent<InputField>() : nullptr;
+            if (FormKeys* form = field ? FormKeys::Around(target) : nullptr) {
+                form->ReturnInField(*field);
+                break;
+            }
             Send(target, InputEvents::Submit, [](InputHandler& h) { h.OnSubmit(); });
             break;
-        case Key::Escape:
+        }
+        case Key::Escape: {
+            Ref<SceneObject> focused(target);  // losing the focus may run code that destroys it
             SetSelectedGameObject(nullptr);
+            FormKeys::Escape(focused.get());
             break;
+        }
         default:
             break;
     }

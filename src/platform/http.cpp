@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace platform {
 namespace {
@@ -221,6 +222,9 @@ void Http::Poll() {
         request->progress_ =
             expected > 0 ? static_cast<float>(received) / static_cast<float>(expected) : 0.f;
     }
+    // A window loop that sleeps while nothing changes keeps polling at full pace meanwhile.
+    if (!client.active.empty())
+        if (Engine* engine = Engine::Current()) engine->RequestFrameAt(Time::unscaledTime());
 }
 
 size_t Http::activeRequests() { return TheClient().active.size(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/input_field.h"
 #include "platform/layout_rect.h"
 #include "platform/text.h"
@@ -28,9 +29,14 @@ void InputCaret::PopulateMesh(std::vector<Vertex>& mesh) {
     InputField* f = field.get();
     Text* text = f ? f->textComponent.get() : nullptr;
     if (!f || !text || !f->isFocused()) return;
-    if (blinkPeriod > 0 &&
-        std::fmod(Time::unscaledTime() - shownSince_, blinkPeriod) >= blinkPeriod / 2)
-        return;
+    if (blinkPeriod > 0) {
+        const double phase = std::fmod(Time::unscaledTime() - shownSince_, blinkPeriod);
+        const double half = blinkPeriod / 2.0;
+        if (Engine* engine = Engine::Current())
+            engine->RequestFrameAt(Time::unscaledTime() + (phase < half ? half : blinkPeriod) -
+                                   phase);
+        if (phase >= half) return;
+    }
     TextGenerator* layout = &text->cachedTextGenerator();
     int index = f->caretPosition();
     if (layout->Characters().empty()) {

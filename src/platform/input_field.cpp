@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/form_keys.h"
 #include "platform/graphic.h"
 #include "platform/input_caret.h"
 #include "platform/layout_rect.h"
@@ -143,9 +144,10 @@ bool InputField::OnKey(const InputEvent& e) {
         case Key::End:
             caret_ = n;
             return true;
+        // Editing ends; a form then moves on to its next field or submits.
         case Key::Return:
             DeactivateInputField();
-            return true;
+            return FormKeys::Around(&gameObject()) == nullptr;
         // Editing ends; the event system then moves or clears the focus.
         case Key::Tab:
         case Key::Escape:

@@ -69,6 +69,8 @@ bool Renderer::InitWindow(const RendererSettings& s, std::string* error) {
         SetError(error, std::string("cannot open a window: ") + SDL_GetError());
         return false;
     }
+    if (s.minWidth > 0 && s.minHeight > 0)
+        SDL_SetWindowMinimumSize(window_, s.minWidth, s.minHeight);
     const Uint32 vsync = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!s.softwareWindow)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -94,6 +96,17 @@ bool Renderer::InitHeadless(const RendererSettings& s, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
+}
+
+void Renderer::SetIcon(const Texture& icon) {
+    if (!window_ || icon.Empty()) return;
+    // Color32 is r, g, b, a in memory order, which SDL names RGBA32 on any byte order.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Color32*>(icon.Pixels().data()), icon.Width(), icon.Height(), 32,
+        icon.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 Renderer::~Renderer() {

@@ -42,6 +42,7 @@ struct RendererSettings {
     RendererMode mode = RendererMode::Auto;
     bool softwareWindow = false;  // draw a window with the software renderer
     bool vsync = true;
+    int minWidth = 0, minHeight = 0;  // a window cannot be made smaller than this
 };
 
 class Renderer {
@@ -75,6 +76,9 @@ class Renderer {
     // before EndFrame: after presenting, the back buffer's content is undefined.
     Texture ReadPixels(const Rect& rect);
     bool Screenshot(const std::string& path, std::string* error = nullptr);
+
+    // The window's icon; nothing headless.
+    void SetIcon(const Texture& icon);
 
     SDL_Window* NativeWindow() const { return window_; }
     SDL_Renderer* NativeRenderer() const { return renderer_; }

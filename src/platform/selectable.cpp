@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/event_system.h"
 #include "platform/fade_group.h"
+#include "platform/focus_ring.h"
 #include "platform/graphic.h"
 #include "platform/image.h"
 
@@ -87,6 +88,7 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 
 void Selectable::OnSelect() {
     hasSelection_ = true;
+    FocusRing::Ensure(gameObject());
     ApplyState();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
@@ -73,7 +74,13 @@ void Tweener::Update() {
     if (finished_) return;
     elapsed_ += ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
     float t = duration > 0 ? (elapsed_ - delay) / duration : 1;
-    if (t < 0) return;
+    if (t < 0) {
+        // Nothing moves during the delay: a window loop that sleeps meanwhile wakes for its end.
+        const float scale = ignoreTimeScale ? 1 : Time::timeScale();
+        if (Engine* engine = Engine::Current(); engine && scale > 0)
+            engine->RequestFrameAt(Time::unscaledTime() + (delay - elapsed_) / scale);
+        return;
+    }
     if (t >= 1) finished_ = true;
     float k = Ease(method, t);
     if (auto* rect = GetComponent<LayoutRect>()) rect->SetPosition(from + (to - from) * k);

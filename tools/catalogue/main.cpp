@@ -34,6 +34,25 @@ constexpr const char* kUsage =
     "usage: catalogue [--localization TABLE.tsv] [--out ASSET.json] NAMES.csv CLIPS_DIR\n"
     "       catalogue [--localization TABLE.tsv] --asset ASSET.json ASSETS_DIR\n";
 
+constexpr const char* kHelp = R"(
+Builds the sign catalogue (the "VideosLocations" asset) from a names table and a folder of
+clips, or checks a finished asset against an assets folder. Every problem is printed with its
+file and row on standard error.
+
+  NAMES.csv             the names table: one sign a row (see assets-src/README.md)
+  CLIPS_DIR             the folder the table's clip paths are relative to
+  --out ASSET.json      write the asset there when there is no problem (the folder must
+                        exist; a failed run leaves an existing asset as it was)
+  --asset ASSET.json    check this finished asset instead of building one
+  ASSETS_DIR            with --asset: the folder its clip paths are relative to
+  --localization TABLE.tsv
+                        also check that every Arabic category and sign name has a row in
+                        the translation table, with a text in each of its languages
+  --help                this text
+
+Exit status: 0 sound, 1 problems found, 2 bad arguments.
+)";
+
 struct Options {
     std::string localization, out, asset;
     std::vector<std::string> positional;
@@ -53,8 +72,8 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
                 return std::nullopt;
             }
             *value = argv[++i];
-        } else if (argument == "--help") {
-            std::cout << kUsage;
+        } else if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage << kHelp;
             std::exit(0);
         } else if (argument.starts_with("--")) {
             std::cerr << "unknown option " << argument << '\n' << kUsage;
@@ -82,7 +101,6 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 // Written beside the target and renamed over it, so a failed run leaves the old asset.
 bool WriteFileAtomically(const fs::path& path, const std::string& text) {
     std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     const fs::path temporary = path.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -141,13 +159,27 @@ int main(int argc, char** argv) {
     std::optional<LocalizationTable> table;
     if (!options->localization.empty()) table = ReadTable(options->localization, problems);
 
+    // Each of these would otherwise show as one problem per row.
+    const fs::path folder = options->positional.back();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        std::cerr << folder.string() << ": no such folder\n";
+        return 1;
+    }
+    if (!options->out.empty()) {
+        const fs::path parent = fs::path(options->out).parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec)) {
+            std::cerr << options->out << ": the folder " << parent.string() << " does not exist\n";
+            return 1;
+        }
+    }
+
     const std::string source = options->asset.empty() ? options->positional[0] : options->asset;
     const auto text = ReadFile(source);
     if (!text) {
         std::cerr << source << ": cannot be read\n";
         return 1;
     }
-    const fs::path folder = options->positional.back();
     const AuthoredCatalogue authored = options->asset.empty()
                                            ? ReadNamesTable(*text, source, folder, problems)
                                            : ReadCatalogueAsset(*text, source, folder, problems);

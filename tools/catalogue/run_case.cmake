@@ -1,7 +1,7 @@
 # One catalogue run in a fresh folder: checks the exit code and, when given, the exact
 # problem report and the exact asset written.
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/clips/Numbers ${WORK}/clips/Colors)
+file(MAKE_DIRECTORY ${WORK}/clips/Numbers ${WORK}/clips/Colors ${WORK}/assets)
 foreach(clip Numbers/one Numbers/two Numbers/three Numbers/four Colors/red)
   file(COPY_FILE ${CLIPS}/${clip}.mp4 ${WORK}/clips/${clip}.mp4)
 endforeach()

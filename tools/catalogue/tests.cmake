@@ -22,6 +22,14 @@ catalogue_test(checks_an_asset
   ARGS --localization ${fx}/localization.tsv --asset asset.json .
   EXPECTED_ERR ${fx}/asset.expected EXIT 1)
 catalogue_test(refuses_bad_arguments ARGS --asset EXIT 2)
+catalogue_test(refuses_an_output_folder_that_does_not_exist
+  ARGS --out missing/VideosLocations.json ${fx}/sound.csv clips
+  EXPECTED_ERR ${fx}/missing_out.expected EXIT 1)
+catalogue_test(reports_a_missing_clips_folder_once
+  ARGS ${fx}/sound.csv no-clips EXPECTED_ERR ${fx}/missing_clips.expected EXIT 1)
+add_test(NAME catalogue_help COMMAND catalogue --help)
+set_tests_properties(catalogue_help PROPERTIES
+  PASS_REGULAR_EXPRESSION "--localization TABLE.tsv.*--out ASSET.json.*Exit status")
 
 # The shipped catalogue, checked as the build does it.
 add_test(NAME catalogue_shipped COMMAND catalogue

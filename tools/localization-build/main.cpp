@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "lib/localize/localization.h"
 #include "lib/localize/localization_table.h"
@@ -41,11 +42,28 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text) {
     return !ec;
 }
 
+constexpr const char* kUsage = "usage: localization-build TABLE.tsv ASSET.json\n";
+constexpr const char* kHelp = R"(
+Checks the translation table and writes the "Localization" asset from it.
+
+  TABLE.tsv    the table: a header "key", then one column per language code, then
+               "description"; one row per key (see assets-src/README.md)
+  ASSET.json   where to write the asset; written only when the table has no error
+               (warnings are printed and do not stop it)
+  --help       this text
+
+Every problem is printed with its line. Exit status: 0 written, 1 problems, 2 bad arguments.
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: localization-build TABLE.tsv ASSET.json\n";
+        std::cerr << kUsage;
         return 2;
     }
     const fs::path tablePath = argv[1];
