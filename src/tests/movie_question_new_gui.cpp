@@ -44,8 +44,10 @@ platform::Task MovieQuestionNewGUI::DoPlay(std::string signVideoPath, std::strin
     std::shared_ptr<const platform::VideoClip> clip;
     co_await LoadClip(signVideoPath, clip);
     if (!clip) co_await LoadClip(signOrigPath, clip);
-    auto* list = MovieQuestionsListNewGUI::Instance();
-    co_await PlayLoaded(clip, list ? list->currentVideoClip() : signVideoPath);
+    // Named before the await: a conditional inside a co_await operand is miscompiled by GCC.
+    std::string errorPath = signVideoPath;
+    if (auto* list = MovieQuestionsListNewGUI::Instance()) errorPath = list->currentVideoClip();
+    co_await PlayLoaded(clip, errorPath);
 }
 
 void MovieQuestionNewGUI::OnPlaybackEnded() {
