@@ -2,6 +2,7 @@
 
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
+#include "platform/layout_rect.h"
 #include "platform/log.h"
 #include "platform/scene_loader.h"
 #include "platform/text.h"
@@ -14,6 +15,7 @@ using VelkStandardExt::Localize::Localization;
 MIRELUNE_REGISTER(SignCategoryPicker, "SignCategoryPicker", platform::Behaviour,
                   t.Field("list", &SignCategoryPicker::list);
                   t.Field("buttonTemplate", &SignCategoryPicker::buttonTemplate);
+                  t.Field("spacing", &SignCategoryPicker::spacing);
                   t.Operation("MakeSignsList", &SignCategoryPicker::MakeSignsList);
                   t.Operation("PreviousSign", &SignCategoryPicker::PreviousSign);)
 
@@ -35,13 +37,20 @@ void SignCategoryPicker::BuildButtons() {
     if (!model || !group) return;
     platform::SceneObject& root = group->gameObject();
     for (size_t i = root.childCount(); i-- > 0;) platform::SceneObject::Destroy(root.GetChild(i));
+    const auto* shape = model->GetComponent<platform::LayoutRect>();
+    float y = shape ? shape->anchoredPosition.y : 0;
     for (const VideosSubject& subject : VideosLocations::VisibleSubjects()) {
         auto copy = platform::SceneLoader::Instantiate(*model, &root);
         if (!copy) {
             platform::Log::Error("SignCategoryPicker: " + copy.error());
             return;
         }
+        (*copy)->SetName(model->name() + " - " + subject.englishCategory);
         (*copy)->SetActive(true);
+        if (auto* place = (*copy)->GetComponent<platform::LayoutRect>(); place && shape) {
+            place->anchoredPosition.y = y;
+            y -= shape->sizeDelta.y + spacing;
+        }
         if (auto* label = (*copy)->GetComponentInChildren<platform::Text>())
             label->SetText(DisplayName(subject.category, label->gameObject()));
     }

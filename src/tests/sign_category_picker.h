@@ -17,6 +17,7 @@ class SignCategoryPicker : public platform::Behaviour {
     platform::Ref<MovieQuestionsListNewGUI> list;
     // An inactive button with a text among its children, kept outside the subject group.
     platform::Ref<platform::SceneObject> buttonTemplate;
+    float spacing = 0;  // between buttons, which stack down from the template's place
 
     void MakeSignsList();
     void PreviousSign();
