@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio_output.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -33,6 +34,9 @@ class VideoPlayerTest : public ::testing::Test {
         testclips::ClipSpec gap;
         gap.pts = {0, 1, 2, 3, 4, 30, 31, 32, 33, 34};
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/gap.mkv", gap));
+        testclips::ClipSpec voiced;
+        voiced.audioLevel = 8000;
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/voiced.mkv", voiced));
         folder_->Write("clips/garbage.mp4", "this is not a video at all");
         const std::string whole = folder_->Read("clips/ten.mkv");
         folder_->Write("clips/truncated.mkv", whole.substr(0, 150));
@@ -174,6 +178,29 @@ TEST_F(VideoPlayerTest, StopReleasesTheDecoderAndKeepsTheLastPicture) {
     player->Play();  // prepares again and starts from the beginning
     ASSERT_TRUE(StepUntil([&] { return player->isPrepared(); }));
     EXPECT_EQ(FrameIndexOf(player->texture()), 0);
+}
+
+TEST_F(VideoPlayerTest, TheFirstSoundTrackPlaysThroughTheRoutedSource) {
+    auto* speaker = SceneObject::Create("speaker")->AddComponent<AudioSource>();
+    player->SetTargetAudioSource(0, speaker);
+    EXPECT_EQ(player->GetTargetAudioSource(0), speaker);
+    EXPECT_EQ(player->GetTargetAudioSource(1), nullptr);
+    player->SetClip(VideoClip::Load("clips/voiced"));
+    ASSERT_TRUE(player->clip()->info.hasAudio);
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.3; }));
+    ASSERT_NE(speaker->clip(), nullptr);
+    EXPECT_TRUE(speaker->isPlaying());
+    EXPECT_NEAR(speaker->clipLength(), 1.0, 0.03);
+    EXPECT_NEAR(speaker->time(), player->time(), 0.1);
+    const auto& mix = AudioOutput::LastMix();
+    ASSERT_FALSE(mix.empty());
+    EXPECT_NEAR(mix[mix.size() / 2], 8000, 2);
+
+    player->Pause();
+    EXPECT_FALSE(speaker->isPlaying());
+    player->Stop();
+    EXPECT_EQ(speaker->time(), 0);
 }
 
 }  // namespace

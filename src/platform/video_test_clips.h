@@ -25,6 +25,8 @@ struct ClipSpec {
     std::vector<int64_t> pts;
     AVCodecID codec = AV_CODEC_ID_MPEG4;
     int gop = 4;
+    // Non-zero: a stereo 48 kHz sound track of this constant level, as long as the video.
+    int16_t audioLevel = 0;
 };
 
 inline int LumaOf(int frame) { return 40 + (frame % 10) * 18; }
@@ -49,6 +51,41 @@ inline bool Drain(AVFormatContext* out, AVCodecContext* enc, AVStream* st, AVFra
     }
     av_packet_free(&pkt);
     return true;
+}
+
+// A PCM track of a constant level: 1024-sample frames until `seconds` are covered.
+inline bool AddSound(AVFormatContext* out, AVCodecContext*& enc, AVStream*& st) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    st = avformat_new_stream(out, nullptr);
+    enc = avcodec_alloc_context3(codec);
+    enc->sample_fmt = AV_SAMPLE_FMT_S16;
+    enc->sample_rate = 48000;
+    enc->time_base = {1, 48000};
+    av_channel_layout_default(&enc->ch_layout, 2);
+    if (avcodec_open2(enc, codec, nullptr) < 0) return false;
+    st->time_base = enc->time_base;
+    return avcodec_parameters_from_context(st->codecpar, enc) >= 0;
+}
+
+inline bool WriteSound(AVFormatContext* out, AVCodecContext* enc, AVStream* st, double seconds,
+                       int16_t level) {
+    AVFrame* frame = av_frame_alloc();
+    frame->format = enc->sample_fmt;
+    frame->sample_rate = enc->sample_rate;
+    frame->nb_samples = 1024;
+    av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
+    bool ok = av_frame_get_buffer(frame, 0) >= 0;
+    const int64_t total = static_cast<int64_t>(seconds * enc->sample_rate);
+    for (int64_t at = 0; ok && at < total; at += frame->nb_samples) {
+        ok = av_frame_make_writable(frame) >= 0;
+        auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
+        for (int i = 0; i < frame->nb_samples * 2; ++i) samples[i] = level;
+        frame->pts = at;
+        ok = ok && Drain(out, enc, st, frame);
+    }
+    ok = ok && Drain(out, enc, st, nullptr);
+    av_frame_free(&frame);
+    return ok;
 }
 
 }  // namespace detail
@@ -80,8 +117,15 @@ inline bool WriteClip(const std::string& path, const ClipSpec& spec = {}) {
     bool ok = avcodec_open2(enc, codec, nullptr) >= 0 &&
               avcodec_parameters_from_context(st->codecpar, enc) >= 0;
     st->time_base = enc->time_base;
+    AVCodecContext* soundEnc = nullptr;
+    AVStream* soundSt = nullptr;
+    if (spec.audioLevel != 0) ok = ok && detail::AddSound(out, soundEnc, soundSt);
     ok = ok && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
          avformat_write_header(out, nullptr) >= 0;
+    if (soundEnc)
+        ok =
+            ok && detail::WriteSound(out, soundEnc, soundSt,
+                                     static_cast<double>(spec.frames) / spec.rate, spec.audioLevel);
     AVFrame* frame = av_frame_alloc();
     frame->format = enc->pix_fmt;
     frame->width = spec.width;
@@ -101,6 +145,7 @@ inline bool WriteClip(const std::string& path, const ClipSpec& spec = {}) {
     ok = ok && detail::Drain(out, enc, st, nullptr) && av_write_trailer(out) >= 0;
     av_frame_free(&frame);
     avcodec_free_context(&enc);
+    avcodec_free_context(&soundEnc);
     if (out->pb) avio_closep(&out->pb);
     avformat_free_context(out);
     return ok;
