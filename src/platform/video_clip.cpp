@@ -6,15 +6,19 @@
 
 namespace platform {
 
-std::shared_ptr<const VideoClip> VideoClip::Load(std::string_view path) {
-    if (path.empty()) return nullptr;
+std::string VideoClip::Find(std::string_view path) {
+    if (path.empty()) return {};
     auto file =
         Resources::ResolvePath(path, {".mp4", ".m4v", ".mov", ".webm", ".mkv", ".avi", ".ogv"});
-    if (!file) return nullptr;
+    return file ? *file : std::string();
+}
+
+std::shared_ptr<const VideoClip> VideoClip::FromFile(std::string path, std::string file) {
+    if (file.empty()) return nullptr;
     auto clip = std::make_shared<VideoClip>();
-    clip->path = std::string(path);
-    clip->file = *file;
-    auto info = VideoDecoder::Probe(*file);
+    clip->path = std::move(path);
+    clip->file = std::move(file);
+    auto info = VideoDecoder::Probe(clip->file);
     if (info) {
         clip->info = *info;
     } else {
@@ -23,9 +27,15 @@ std::shared_ptr<const VideoClip> VideoClip::Load(std::string_view path) {
     return clip;
 }
 
+std::shared_ptr<const VideoClip> VideoClip::Load(std::string_view path) {
+    return FromFile(std::string(path), Find(path));
+}
+
+// The store is asked here, on the interface thread; only the file is read on the other.
 VideoClipRequest::VideoClipRequest(std::string path)
-    : future_(std::async(std::launch::async,
-                         [path = std::move(path)] { return VideoClip::Load(path); })) {}
+    : future_(std::async(std::launch::async, [path, file = VideoClip::Find(path)]() mutable {
+          return VideoClip::FromFile(std::move(path), std::move(file));
+      })) {}
 
 bool VideoClipRequest::isDone() const {
     return taken_ || future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

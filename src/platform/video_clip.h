@@ -23,9 +23,14 @@ struct VideoClip {
     // has no such file. A file whose headers do not read is still a clip (of length 0): the
     // player that prepares it reports why it cannot play it.
     static std::shared_ptr<const VideoClip> Load(std::string_view path);
+    // The two halves of Load: where the store keeps the file (empty when it has none), and
+    // the headers of that file.
+    static std::string Find(std::string_view path);
+    static std::shared_ptr<const VideoClip> FromFile(std::string path, std::string file);
 };
 
-// Loads a clip off the interface thread; a step sequence polls isDone() once per frame.
+// Loads a clip with its headers read off the interface thread; a step sequence polls
+// isDone() once per frame.
 class VideoClipRequest {
   public:
     explicit VideoClipRequest(std::string path);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/audio_output.h"
 #include "platform/engine.h"
@@ -178,6 +179,17 @@ TEST_F(VideoPlayerTest, StopReleasesTheDecoderAndKeepsTheLastPicture) {
     player->Play();  // prepares again and starts from the beginning
     ASSERT_TRUE(StepUntil([&] { return player->isPrepared(); }));
     EXPECT_EQ(FrameIndexOf(player->texture()), 0);
+}
+
+TEST_F(VideoPlayerTest, ClipRequestsLoadOffTheInterfaceThread) {
+    VideoClipRequest found("clips/ten"), missing("clips/none");
+    for (int i = 0; i < 500 && !(found.isDone() && missing.isDone()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(found.isDone() && missing.isDone());
+    ASSERT_NE(found.clip(), nullptr);
+    EXPECT_EQ(found.clip()->path, "clips/ten");
+    EXPECT_NEAR(found.clip()->length(), 1.0, 0.01);
+    EXPECT_EQ(missing.clip(), nullptr);
 }
 
 TEST_F(VideoPlayerTest, TheFirstSoundTrackPlaysThroughTheRoutedSource) {
