@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/audio_clip.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -17,7 +18,9 @@ constexpr double kMaxQueuedSeconds = 0.25;
 
 struct OutputState {
     SDL_AudioDeviceID device = 0;
+    Engine* hooked = nullptr;  // the engine whose render phase sends each frame's mix
     long frame = -1;
+    size_t sent = 0;
     std::vector<float> mix, last;
     std::vector<std::int16_t> out;
 };
@@ -30,6 +33,7 @@ OutputState& State() {
 void Flush(OutputState& s) {
     s.last.swap(s.mix);
     s.mix.clear();
+    s.sent += s.last.size() / AudioClip::kChannels;
     if (!s.device || s.last.empty()) return;
     const Uint32 queued = SDL_GetQueuedAudioSize(s.device);
     const auto limit = static_cast<Uint32>(kMaxQueuedSeconds * AudioClip::kRate *
@@ -76,10 +80,23 @@ void AudioOutput::Close() {
 
 bool AudioOutput::HasDevice() { return State().device != 0; }
 
+// The mix of a frame goes out in that frame's render phase; a frame that is never rendered
+// has its mix sent when the next frame's first samples arrive.
+static void HookRenderPhase(OutputState& s) {
+    Engine* engine = Engine::Current();
+    if (!engine || engine == s.hooked) return;
+    s.hooked = engine;
+    engine->AddHook(FramePhase::Render, [] {
+        OutputState& state = State();
+        if (state.frame == Time::frameCount() && !state.mix.empty()) Flush(state);
+    });
+}
+
 void AudioOutput::Mix(const std::int16_t* samples, size_t frames, float gain, size_t offset) {
     OutputState& s = State();
+    HookRenderPhase(s);
     if (s.frame != Time::frameCount()) {
-        Flush(s);
+        if (!s.mix.empty()) Flush(s);
         s.frame = Time::frameCount();
     }
     const size_t start = offset * AudioClip::kChannels;
@@ -95,9 +112,11 @@ size_t AudioOutput::FramesFor(double seconds, double& carry) {
     return static_cast<size_t>(whole);
 }
 
+size_t AudioOutput::SentFrames() { return State().sent; }
+
 const std::vector<float>& AudioOutput::LastMix() {
     OutputState& s = State();
-    return s.frame == Time::frameCount() ? s.mix : s.last;
+    return s.frame == Time::frameCount() && !s.mix.empty() ? s.mix : s.last;
 }
 
 }  // namespace platform

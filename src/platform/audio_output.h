@@ -1,5 +1,5 @@
 // The sound device. Sources add their samples for each frame into one mix; the mix of a
-// frame goes to the device when the next frame's first samples arrive. Without a device
+// frame goes to the device in that frame's render phase. Without a device
 // (headless, tests, or no sound hardware) the same mixing happens and the result is dropped,
 // so timing is the same everywhere.
 #pragma once
@@ -26,6 +26,8 @@ class AudioOutput {
 
     // The mix of the last frame that received samples (what went or would go to the device).
     static const std::vector<float>& LastMix();
+    // Stereo frames handed to the device (or dropped for the lack of one) since start.
+    static size_t SentFrames();
 };
 
 }  // namespace platform

@@ -63,6 +63,7 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, PlaysOnGameTimeToTheEndOfTheClip) {
     EXPECT_NEAR(source->clipLength(), 0.5, 0.001);
+    const size_t sentBefore = AudioOutput::SentFrames();
     source->Play();
     Frames(15);
     EXPECT_NEAR(source->time(), 0.25, 0.001);
@@ -77,6 +78,8 @@ TEST_F(AudioSourceTest, PlaysOnGameTimeToTheEndOfTheClip) {
 
     Frames(16);
     EXPECT_FALSE(source->isPlaying());
+    // Every sample reached the output, the last frame's too, though nothing plays after it.
+    EXPECT_EQ(AudioOutput::SentFrames() - sentBefore, 24000u);
 }
 
 TEST_F(AudioSourceTest, LoopingWrapsAndVolumeAndMixerScaleTheSound) {
