@@ -11,6 +11,7 @@
 #include "platform/scene_object.h"
 #include "platform/temp_folder_test.h"
 #include "platform/time.h"
+#include "platform/video_test_clips.h"
 
 namespace platform {
 namespace {
@@ -104,6 +105,17 @@ TEST_F(AudioSourceTest, LoopingWrapsAndVolumeAndMixerScaleTheSound) {
     EXPECT_TRUE(mixer.ClearFloat("Voice"));
     EXPECT_TRUE(mixer.GetFloat("Voice", db));
     EXPECT_FLOAT_EQ(db, -6.0206f);
+}
+
+TEST_F(AudioSourceTest, OggSoundsLoadLikeWav) {
+    ASSERT_TRUE(testclips::WriteSound(folder / "sounds/chime.ogg", 0.25, -6000));
+    auto clip = AudioClip::Load("sounds/chime");
+    ASSERT_TRUE(clip) << clip.error();
+    EXPECT_NEAR((*clip)->length(), 0.25, 0.03);
+    source->SetClip(*clip);
+    source->Play();
+    Frames(3);
+    EXPECT_NEAR(MixLevel(), -6000, 2);
 }
 
 TEST_F(AudioSourceTest, AMissingOrDamagedSoundIsAnError) {

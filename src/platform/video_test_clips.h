@@ -8,6 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -53,9 +54,11 @@ inline bool Drain(AVFormatContext* out, AVCodecContext* enc, AVStream* st, AVFra
     return true;
 }
 
-// A PCM track of a constant level: 1024-sample frames until `seconds` are covered.
-inline bool AddSound(AVFormatContext* out, AVCodecContext*& enc, AVStream*& st) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+// A stereo 48 kHz track of 16-bit samples (PCM, or FLAC for Ogg files).
+inline bool AddSound(AVFormatContext* out, AVCodecContext*& enc, AVStream*& st,
+                     AVCodecID id = AV_CODEC_ID_PCM_S16LE) {
+    const AVCodec* codec = avcodec_find_encoder(id);
+    if (!codec) return false;
     st = avformat_new_stream(out, nullptr);
     enc = avcodec_alloc_context3(codec);
     enc->sample_fmt = AV_SAMPLE_FMT_S16;
@@ -72,12 +75,14 @@ inline bool WriteSound(AVFormatContext* out, AVCodecContext* enc, AVStream* st, 
     AVFrame* frame = av_frame_alloc();
     frame->format = enc->sample_fmt;
     frame->sample_rate = enc->sample_rate;
-    frame->nb_samples = 1024;
+    frame->nb_samples = enc->frame_size > 0 ? enc->frame_size : 1024;
     av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
     bool ok = av_frame_get_buffer(frame, 0) >= 0;
     const int64_t total = static_cast<int64_t>(seconds * enc->sample_rate);
+    const int whole = frame->nb_samples;
     for (int64_t at = 0; ok && at < total; at += frame->nb_samples) {
         ok = av_frame_make_writable(frame) >= 0;
+        frame->nb_samples = static_cast<int>(std::min<int64_t>(whole, total - at));
         auto* samples = reinterpret_cast<int16_t*>(frame->data[0]);
         for (int i = 0; i < frame->nb_samples * 2; ++i) samples[i] = level;
         frame->pts = at;
@@ -89,6 +94,23 @@ inline bool WriteSound(AVFormatContext* out, AVCodecContext* enc, AVStream* st, 
 }
 
 }  // namespace detail
+
+// A sound file of a constant level: FLAC in an Ogg file, PCM in WAV or Matroska.
+inline bool WriteSound(const std::string& path, double seconds, int16_t level) {
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, nullptr, path.c_str()) < 0) return false;
+    const bool ogg = path.ends_with(".ogg");
+    AVCodecContext* enc = nullptr;
+    AVStream* st = nullptr;
+    bool ok = detail::AddSound(out, enc, st, ogg ? AV_CODEC_ID_FLAC : AV_CODEC_ID_PCM_S16LE) &&
+              avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+              avformat_write_header(out, nullptr) >= 0;
+    ok = ok && detail::WriteSound(out, enc, st, seconds, level) && av_write_trailer(out) >= 0;
+    avcodec_free_context(&enc);
+    if (out->pb) avio_closep(&out->pb);
+    avformat_free_context(out);
+    return ok;
+}
 
 // False when the encoder or the container cannot be had.
 inline bool WriteClip(const std::string& path, const ClipSpec& spec = {}) {
