@@ -8,6 +8,7 @@
 #include "app/component_types.h"
 #include "app/screenshot_taker.h"
 #include "lib/localize/localization.h"
+#include "platform/audio_output.h"
 #include "platform/canvas.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -21,6 +22,7 @@
 #include "platform/scene_loader.h"
 #include "platform/text.h"
 #include "platform/time.h"
+#include "platform/video_player.h"
 #include "signs/videos_locations.h"
 
 namespace app {
@@ -136,6 +138,9 @@ std::optional<StartError> AppRuntime::LoadDeployment(const RuntimeOptions& optio
 
 std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options) {
     drawEveryFrame_ = options.drawEveryFrame || !options.headless;
+    // Headless runs are repeatable: videos wait for the frame that is due, sound is silent.
+    platform::VideoPlayer::SetLockstep(options.headless);
+    platform::AudioOutput::Open(options.headless);
     platform::Device::SetScreenSize(options.width, options.height);
     platform::Canvas::SetScreenSize(
         {static_cast<float>(options.width), static_cast<float>(options.height)});

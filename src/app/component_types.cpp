@@ -6,6 +6,7 @@
 #include "app/screenshot_taker.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
+#include "lib/hud/timer_gui.h"
 #include "lib/localize/language_selector.h"
 #include "lib/localize/texture_localizer.h"
 #include "lib/localize/ui_align_localizer.h"
@@ -18,6 +19,7 @@
 #include "lib/utils/graphics_alpha_effect.h"
 #include "lib/utils/panel_alpha_effect.h"
 #include "lib/utils/panel_fade_effect.h"
+#include "platform/audio_source.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
@@ -38,12 +40,23 @@
 #include "platform/text.h"
 #include "platform/toggle.h"
 #include "platform/tweener.h"
+#include "platform/video_player.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "signs/guidelines.h"
 #include "signs/signs_categories_search.h"
+#include "tests/image_aspect_ratio_fix.h"
+#include "tests/movie_question_new_gui.h"
+#include "tests/movie_questions_list_new_gui.h"
 #include "tests/quiz_manager_gui.h"
+#include "tests/round_timer_bar_gui.h"
+#include "tests/sign_category_picker.h"
+#include "tests/sign_video_question.h"
+#include "tests/timer_gui.h"
+#include "tests/timer_hud.h"
+#include "tests/timer_new_gui.h"
 #include "tests/user_game_data.h"
+#include "tests/video_censor.h"
 
 namespace app {
 
@@ -100,6 +113,19 @@ void RegisterComponentTypes() {
     (void)Guidelines::StaticType();
     (void)FormKeys::StaticType();
     (void)FocusRing::StaticType();
+    (void)VideoPlayer::StaticType();
+    (void)AudioSource::StaticType();
+    (void)VelkStandardExt::HUD::TimerGUI::StaticType();
+    (void)TimerNewGUI::StaticType();
+    (void)TimerHUD::StaticType();
+    (void)::TimerGUI::StaticType();
+    (void)RoundTimerBarGUI::StaticType();
+    (void)SignVideoQuestion::StaticType();
+    (void)MovieQuestionNewGUI::StaticType();
+    (void)MovieQuestionsListNewGUI::StaticType();
+    (void)SignCategoryPicker::StaticType();
+    (void)VideoCensor::StaticType();
+    (void)ImageAspectRatioFix::StaticType();
 }
 
 }  // namespace app

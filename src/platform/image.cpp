@@ -1,5 +1,8 @@
 #include "platform/image.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/interface_assets.h"
 #include "platform/layout_rect.h"
 #include "platform/texture.h"
@@ -7,7 +10,9 @@
 namespace platform {
 
 MIRELUNE_REGISTER(Image, "Image", Graphic, t.Field("sprite", &Image::sprite);
-                  t.Field("preserveAspect", &Image::preserveAspect);)
+                  t.Field("preserveAspect", &Image::preserveAspect);
+                  t.Field("type", &Image::imageType); t.Field("fillMethod", &Image::fillMethod);
+                  t.Field("fillAmount", &Image::fillAmount);)
 
 const Texture* Image::mainTexture() const {
     const Texture* t = InterfaceAssets::LoadTexture(activeSprite());
@@ -31,7 +36,50 @@ void Image::PopulateMesh(std::vector<Vertex>& mesh) {
             area.width = w;
         }
     }
+    if (imageType == ImageType::Filled) {
+        PopulateFilled(mesh, area);
+        return;
+    }
     AddQuad(mesh, area, color);
+}
+
+void Image::PopulateFilled(std::vector<Vertex>& mesh, const Rect& area) const {
+    const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (amount <= 0) return;
+    if (fillMethod == FillMethod::Horizontal) {
+        AddQuad(mesh, {area.x, area.y, area.width * amount, area.height}, color, {0, 0, amount, 1});
+        return;
+    }
+    if (fillMethod == FillMethod::Vertical) {
+        AddQuad(mesh, {area.x, area.y, area.width, area.height * amount}, color,
+                {0, 1 - amount, 1, amount});
+        return;
+    }
+    // A fan of thin wedges from the centre, each a quad with two corners at the centre.
+    constexpr int kSteps = 72;
+    const Color32 c32 = ToColor32(color);
+    const Vector2 centre{area.x + area.width / 2, area.y + area.height / 2};
+    auto border = [&](float turn) {
+        const float angle = 3.14159265f * 2 * turn;
+        const float dx = std::sin(angle), dy = std::cos(angle);
+        const float sx = dx != 0 ? (area.width / 2) / std::fabs(dx) : 1e30f;
+        const float sy = dy != 0 ? (area.height / 2) / std::fabs(dy) : 1e30f;
+        const float s = std::min(sx, sy);
+        return Vector2{centre.x + dx * s, centre.y + dy * s};
+    };
+    auto vertex = [&](Vector2 p) {
+        const Vector2 uv{area.width > 0 ? (p.x - area.x) / area.width : 0,
+                         area.height > 0 ? 1 - (p.y - area.y) / area.height : 0};
+        return Vertex{p, c32, uv};
+    };
+    const int steps = std::max(1, static_cast<int>(std::ceil(kSteps * amount)));
+    for (int i = 0; i < steps; ++i) {
+        const Vector2 a = border(amount * i / steps), b = border(amount * (i + 1) / steps);
+        mesh.push_back(vertex(centre));
+        mesh.push_back(vertex(a));
+        mesh.push_back(vertex(b));
+        mesh.push_back(vertex(centre));
+    }
 }
 
 }  // namespace platform

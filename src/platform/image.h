@@ -4,7 +4,20 @@
 
 #include <string>
 
+#include "platform/enum_codec.h"
 #include "platform/graphic.h"
+
+namespace platform {
+
+// Filled images show a share (fillAmount) of themselves: a bar that grows from the left or
+// the bottom, or a ring swept clockwise from the top.
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+}  // namespace platform
+
+MIRELUNE_ENUM_NAMES(platform::ImageType, "Simple", "Filled")
+MIRELUNE_ENUM_NAMES(platform::FillMethod, "Horizontal", "Vertical", "Radial360")
 
 namespace platform {
 
@@ -13,6 +26,9 @@ class Image : public Graphic {
   public:
     std::string sprite;
     bool preserveAspect = false;
+    ImageType imageType = ImageType::Simple;  // "type" in scene files
+    FillMethod fillMethod = FillMethod::Horizontal;
+    float fillAmount = 1;  // 0..1, for Filled
 
     // Shown instead of `sprite` while not empty (a selectable's state sprites).
     const std::string& overrideSprite() const { return overrideSprite_; }
@@ -27,6 +43,8 @@ class Image : public Graphic {
     void PopulateMesh(std::vector<Vertex>& mesh) override;
 
   private:
+    void PopulateFilled(std::vector<Vertex>& mesh, const Rect& area) const;
+
     std::string overrideSprite_;
 };
 

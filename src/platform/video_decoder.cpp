@@ -12,25 +12,62 @@ extern "C" {
 namespace platform {
 namespace {
 
+// A damaged frame is skipped; this many in a row mean the stream itself is broken.
+constexpr int kMaxDamagedInARow = 16;
+
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
 }
 
+// FFmpeg's own chatter goes to stderr; the reasons that matter come back as errors.
+void QuietLibraryLog() {
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
+}
+
 }  // namespace
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string* error) {
+Result<std::unique_ptr<VideoDecoder>> VideoDecoder::Open(const std::string& path) {
+    QuietLibraryLog();
     std::unique_ptr<VideoDecoder> d(new VideoDecoder());
-    if (!d->Init(path, error)) return nullptr;
+    if (Status opened = d->Init(path); !opened) return Failure{opened.error()};
     return d;
 }
 
-bool VideoDecoder::Init(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = path + ": " + why;
-        return false;
-    };
+Result<VideoInfo> VideoDecoder::Probe(const std::string& path) {
+    QuietLibraryLog();
+    AVFormatContext* format = nullptr;
+    int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    if (rc < 0) return Failure{path + ": cannot open: " + AvError(rc)};
+    struct Closer {
+        AVFormatContext** f;
+        ~Closer() { avformat_close_input(f); }
+    } closer{&format};
+    if ((rc = avformat_find_stream_info(format, nullptr)) < 0)
+        return Failure{path + ": unreadable: " + AvError(rc)};
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return Failure{path + ": no video stream"};
+    const AVStream* stream = format->streams[index];
+    VideoInfo info;
+    info.width = stream->codecpar->width;
+    info.height = stream->codecpar->height;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        info.length = stream->duration * av_q2d(stream->time_base);
+    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        info.length = static_cast<double>(format->duration) / AV_TIME_BASE;
+    const AVRational rate = av_guess_frame_rate(format, const_cast<AVStream*>(stream), nullptr);
+    info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    info.hasAudio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    return info;
+}
+
+Status VideoDecoder::Init(const std::string& path) {
+    auto fail = [&](const std::string& why) { return Failure{path + ": " + why}; };
     int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (rc < 0) return fail("cannot open: " + AvError(rc));
     if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
@@ -63,7 +100,7 @@ bool VideoDecoder::Init(const std::string& path, std::string* error) {
     pending_ = av_frame_alloc();
     if (!packet_ || !decoded_ || !pending_) return fail("out of memory");
     frame_ = Texture(width_, height_);
-    return true;
+    return {};
 }
 
 VideoDecoder::~VideoDecoder() {
@@ -92,9 +129,13 @@ bool VideoDecoder::ReadPacket() {
 bool VideoDecoder::Receive(AVFrame* out) {
     while (true) {
         const int rc = avcodec_receive_frame(codec_, out);
-        if (rc == 0) return true;
+        if (rc == 0) {
+            damaged_ = 0;
+            return true;
+        }
         if (rc == AVERROR_EOF) return false;
-        if (rc != AVERROR(EAGAIN)) return Fail("decoding failed", rc);
+        if (rc != AVERROR(EAGAIN) && ++damaged_ > kMaxDamagedInARow)
+            return Fail("decoding failed", rc);
         if (flushing_) return false;
         if (ReadPacket()) {
             const int sent = avcodec_send_packet(codec_, packet_);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/texture.h"
 
 struct AVCodecContext;
@@ -17,13 +18,23 @@ struct SwsContext;
 
 namespace platform {
 
+// What a clip's headers tell without decoding it.
+struct VideoInfo {
+    double length = 0;  // seconds
+    double frameRate = 0;
+    int width = 0, height = 0;
+    bool hasAudio = false;
+};
+
 class VideoDecoder {
   public:
     // Largest frame side accepted, so a damaged header cannot demand gigabytes.
     static constexpr int kMaxSide = 8192;
 
-    static std::unique_ptr<VideoDecoder> Open(const std::string& path,
-                                              std::string* error = nullptr);
+    // The failure names the path and the decoder's reason.
+    static Result<std::unique_ptr<VideoDecoder>> Open(const std::string& path);
+    // Reads the headers only; cheap enough for the interface thread with a local file.
+    static Result<VideoInfo> Probe(const std::string& path);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -50,7 +61,7 @@ class VideoDecoder {
 
   private:
     VideoDecoder() = default;
-    bool Init(const std::string& path, std::string* error);
+    Status Init(const std::string& path);
     // The next decoded frame into `out`; false at the end or on error.
     bool Receive(AVFrame* out);
     bool ReadPacket();
@@ -74,6 +85,7 @@ class VideoDecoder {
     bool looping_ = false;
     bool atEnd_ = false;
     bool flushing_ = false;  // end of input reached, draining the decoder
+    int damaged_ = 0;        // damaged frames skipped in a row
     Texture frame_;
     double frameTime_ = 0;
     std::string error_;

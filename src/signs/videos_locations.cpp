@@ -55,10 +55,14 @@ void VideosLocations::SetVisibleSubjectsSource(SubjectsSource source) {
     TheState().visibleSubjects = std::move(source);
 }
 
+const std::vector<VideosSubject>& VideosLocations::VisibleSubjects() {
+    const auto& source = TheState().visibleSubjects;
+    return source ? source() : Instance()->videos;
+}
+
 bool VideosLocations::GetSignInfo(std::string_view resourcePath, std::string& category,
                                   std::string& text) {
-    const auto& source = TheState().visibleSubjects;
-    return GetSignInfo(source ? source() : Instance()->videos, resourcePath, category, text);
+    return GetSignInfo(VisibleSubjects(), resourcePath, category, text);
 }
 
 bool VideosLocations::GetSignInfo(const std::vector<VideosSubject>& subjects,

@@ -43,6 +43,8 @@ class VideosLocations {
     // reset with an empty function), the whole catalogue.
     using SubjectsSource = std::function<const std::vector<VideosSubject>&()>;
     static void SetVisibleSubjectsSource(SubjectsSource source);
+    // The subjects the user may see, from the source above.
+    static const std::vector<VideosSubject>& VisibleSubjects();
 
     // The asset's JSON form: an object with the fields above, in order. A damaged form is a
     // failure with the place and the reason.

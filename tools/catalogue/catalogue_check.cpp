@@ -16,17 +16,17 @@ namespace {
 std::string ClipProblem(const fs::path& clip) {
     std::error_code ec;
     if (!fs::is_regular_file(clip, ec)) return "clip " + clip.string() + " does not exist";
-    std::string error;
-    auto decoder = platform::VideoDecoder::Open(clip.string(), &error);
+    auto decoder = platform::VideoDecoder::Open(clip.string());
     // The decoder's reason starts with the file when it names it.
     if (!decoder) {
+        const std::string& error = decoder.error();
         return error.starts_with(clip.string())
                    ? "clip does not decode: " + error
                    : "clip " + clip.string() + " does not decode: " + error;
     }
-    if (!decoder->DecodeNext()) {
+    if (!(*decoder)->DecodeNext()) {
         const std::string reason =
-            decoder->LastError().empty() ? "it holds no frame" : decoder->LastError();
+            (*decoder)->LastError().empty() ? "it holds no frame" : (*decoder)->LastError();
         return "clip " + clip.string() + " does not decode: " + reason;
     }
     return {};

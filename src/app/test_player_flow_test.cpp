@@ -1,0 +1,50 @@
+// The test screen's player and answer timer in the Main Scene, as the test run drives them:
+// a catalogue clip plays through and the answer countdown starts again from its end.
+#include <gtest/gtest.h>
+
+#include "app/app_flow_test_support.h"
+#include "platform/raw_image.h"
+#include "platform/text.h"
+#include "platform/video_test_clips.h"
+#include "tests/sign_video_question.h"
+#include "tests/timer_new_gui.h"
+
+namespace {
+
+using app::test_support::MainScene;
+using app::test_support::TestDeployment;
+
+TEST(TestPlayerFlow, ACatalogueClipPlaysOnTheTestScreenAndRestartsTheAnswerTimer) {
+    MainScene scene(TestDeployment(true), /*render=*/true);
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(2);
+    auto* player = scene.Find("/Canvas/QuizPanel/Test Player")->GetComponent<SignVideoQuestion>();
+    auto* timer = scene.Find("/Canvas/QuizPanel/Answer Timer")->GetComponent<TimerNewGUI>();
+    ASSERT_TRUE(player && timer);
+
+    player->Play("clips/Numbers/one");  // the screen is not up yet: kept for later
+    EXPECT_EQ(player->signToPlay, "clips/Numbers/one");
+    scene.Find("/Canvas/QuizPanel")->SetActive(true);
+    scene.Frames(60);
+    EXPECT_EQ(
+        scene.Find("/Canvas/QuizPanel/Test Player/Length")->GetComponent<platform::Text>()->text,
+        "00:02");
+    EXPECT_FALSE(scene.Active("/Canvas/QuizPanel/Test Player/Button - Replay"));
+    auto* surface =
+        scene.Find("/Canvas/QuizPanel/Test Player/Surface")->GetComponent<platform::RawImage>();
+    ASSERT_TRUE(surface->enabled() && surface->texture());
+    EXPECT_EQ(surface->texture()->Width(), 240);  // the placeholder clips' size
+    EXPECT_GT(timer->time, 0.9f);
+
+    for (int i = 0; i < 300 && player->playing; ++i) scene.Frames(1);
+    EXPECT_FALSE(player->playing);
+    EXPECT_LT(timer->time, 0.05f);
+    EXPECT_TRUE(timer->timerEnabled);
+    scene.Frames(40);
+    EXPECT_TRUE(scene.Active("/Canvas/QuizPanel/Test Player/Button - Replay"));
+    EXPECT_EQ(
+        scene.Find("/Canvas/QuizPanel/Answer Timer/Seconds")->GetComponent<platform::Text>()->text,
+        "29");
+}
+
+}  // namespace

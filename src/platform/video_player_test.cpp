@@ -1,0 +1,219 @@
+#include "platform/video_player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio_output.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene_object.h"
+#include "platform/temp_folder_test.h"
+#include "platform/time.h"
+#include "platform/video_test_clips.h"
+
+namespace platform {
+namespace {
+
+using testclips::FrameIndexOf;
+
+constexpr double kStep = 1.0 / 60;
+constexpr int kFrameCap = 600;
+
+// Clips written once for the whole suite: ten frames at 10 per second (1 s), one whose
+// frames stop coming after 0.4 s, a truncated one, one damaged in the middle, and a file
+// that is no video at all.
+class VideoPlayerTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new test_support::TempFolder();
+        std::filesystem::create_directories(*folder_ / "clips");
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/ten.mkv"));
+        testclips::ClipSpec gap;
+        gap.pts = {0, 1, 2, 3, 4, 30, 31, 32, 33, 34};
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/gap.mkv", gap));
+        testclips::ClipSpec voiced;
+        voiced.audioLevel = 8000;
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/voiced.mkv", voiced));
+        folder_->Write("clips/garbage.mp4", "this is not a video at all");
+        const std::string whole = folder_->Read("clips/ten.mkv");
+        folder_->Write("clips/truncated.mkv", whole.substr(0, 150));
+        std::string damaged = whole;
+        for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i) damaged[i] = '\x5a';
+        folder_->Write("clips/damaged.mkv", damaged);
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    void SetUp() override {
+        Resources::SetRoot(folder_->path());
+        VideoPlayer::SetLockstep(true);
+        player = SceneObject::Create("player")->AddComponent<VideoPlayer>();
+    }
+    void TearDown() override {
+        VideoPlayer::SetLockstep(false);
+        Resources::ClearCacheForTests();
+    }
+
+    // Frames until the predicate holds; false when the cap is reached first.
+    template <class Pred>
+    bool StepUntil(Pred done, int cap = kFrameCap) {
+        for (int i = 0; i < cap; ++i) {
+            if (done()) return true;
+            engine.Step(kStep);
+        }
+        return done();
+    }
+
+    static test_support::TempFolder* folder_;
+    Engine engine;
+    VideoPlayer* player = nullptr;
+};
+test_support::TempFolder* VideoPlayerTest::folder_ = nullptr;
+
+TEST_F(VideoPlayerTest, PlaysEveryFrameOnGameTimeAndReportsTheEnd) {
+    player->SetClip(VideoClip::Load("clips/ten"));
+    ASSERT_NE(player->clip(), nullptr);
+    EXPECT_NEAR(player->length(), 1.0, 0.01);
+    player->sendFrameReadyEvents = true;
+    std::vector<int> shown;
+    player->frameReady.AddListener(
+        [&](VideoPlayer& p, long) { shown.push_back(FrameIndexOf(p.texture())); });
+    int ends = 0;
+    player->loopPointReached.AddListener([&](VideoPlayer&) { ++ends; });
+
+    player->Play();
+    EXPECT_FALSE(player->isPrepared());
+    ASSERT_TRUE(StepUntil([&] { return player->isPrepared(); }));
+    EXPECT_EQ(player->texture().Width(), 64);
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(StepUntil([&] { return !player->isPlaying(); }));
+
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(ends, 1);
+    EXPECT_DOUBLE_EQ(player->time(), player->length());
+}
+
+TEST_F(VideoPlayerTest, TimeScaleZeroHoldsThePicture) {
+    player->SetClip(VideoClip::Load("clips/ten"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.3; }));
+    Time::SetTimeScale(0);
+    const double held = player->time();
+    const int frame = FrameIndexOf(player->texture());
+    for (int i = 0; i < 90; ++i) engine.Step(kStep);
+    EXPECT_EQ(player->time(), held);
+    EXPECT_EQ(FrameIndexOf(player->texture()), frame);
+    EXPECT_TRUE(player->isPlaying());
+    Time::SetTimeScale(1);
+    ASSERT_TRUE(StepUntil([&] { return player->time() > held; }));
+}
+
+TEST_F(VideoPlayerTest, SeekingShowsTheFrameAtThatTime) {
+    player->SetClip(VideoClip::Load("clips/ten"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->isPrepared(); }));
+    player->SetTime(0.55);
+    engine.Step(kStep);
+    EXPECT_EQ(FrameIndexOf(player->texture()), 5);
+    EXPECT_NEAR(player->time(), 0.5, 0.01);
+    player->SetTime(0.2);
+    engine.Step(kStep);
+    EXPECT_EQ(FrameIndexOf(player->texture()), 2);
+}
+
+TEST_F(VideoPlayerTest, FramesThatStopComingStopThePosition) {
+    player->SetClip(VideoClip::Load("clips/gap"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.4; }));
+    for (int i = 0; i < 60; ++i) engine.Step(kStep);  // one second of game time
+    EXPECT_NEAR(player->time(), 0.4, 0.01);
+    ASSERT_TRUE(StepUntil([&] { return !player->isPlaying(); }));
+    EXPECT_EQ(FrameIndexOf(player->texture()), 9);
+}
+
+TEST_F(VideoPlayerTest, ClipsThatCannotPlayAreNeverPreparedAndSayWhy) {
+    EXPECT_EQ(VideoClip::Load("clips/missing"), nullptr);
+    EXPECT_EQ(VideoClip::Load(""), nullptr);
+    for (const char* path : {"clips/garbage.mp4", "clips/truncated.mkv"}) {
+        LogCapture log;
+        auto clip = VideoClip::Load(path);
+        ASSERT_NE(clip, nullptr) << path;
+        std::vector<std::string> errors;
+        player->errorReceived.RemoveAllListeners();
+        player->errorReceived.AddListener(
+            [&](VideoPlayer&, const std::string& why) { errors.push_back(why); });
+        player->SetClip(clip);
+        player->Play();
+        for (int i = 0; i < 120; ++i) engine.Step(kStep);
+        EXPECT_FALSE(player->isPrepared()) << path;
+        EXPECT_FALSE(player->isPlaying()) << path;
+        ASSERT_EQ(errors.size(), 1u) << path;
+        EXPECT_TRUE(log.Contains(path)) << path;
+        EXPECT_TRUE(log.Contains(errors[0])) << path;
+    }
+}
+
+TEST_F(VideoPlayerTest, ADamagedFrameInTheMiddleDoesNotStopTheClip) {
+    LogCapture log;
+    player->SetClip(VideoClip::Load("clips/damaged"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->isPrepared(); }));
+    ASSERT_TRUE(StepUntil([&] { return !player->isPlaying(); }));
+    EXPECT_GT(player->time(), 0.5);
+}
+
+TEST_F(VideoPlayerTest, StopReleasesTheDecoderAndKeepsTheLastPicture) {
+    player->SetClip(VideoClip::Load("clips/ten"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.3; }));
+    const Texture* surface = &player->texture();
+    player->Stop();
+    EXPECT_FALSE(player->isPrepared());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->time(), 0);
+    EXPECT_EQ(&player->texture(), surface);
+    EXPECT_EQ(FrameIndexOf(player->texture()), 3);
+    player->Play();  // prepares again and starts from the beginning
+    ASSERT_TRUE(StepUntil([&] { return player->isPrepared(); }));
+    EXPECT_EQ(FrameIndexOf(player->texture()), 0);
+}
+
+TEST_F(VideoPlayerTest, ClipRequestsLoadOffTheInterfaceThread) {
+    VideoClipRequest found("clips/ten"), missing("clips/none");
+    for (int i = 0; i < 500 && !(found.isDone() && missing.isDone()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(found.isDone() && missing.isDone());
+    ASSERT_NE(found.clip(), nullptr);
+    EXPECT_EQ(found.clip()->path, "clips/ten");
+    EXPECT_NEAR(found.clip()->length(), 1.0, 0.01);
+    EXPECT_EQ(missing.clip(), nullptr);
+}
+
+TEST_F(VideoPlayerTest, TheFirstSoundTrackPlaysThroughTheRoutedSource) {
+    auto* speaker = SceneObject::Create("speaker")->AddComponent<AudioSource>();
+    player->SetTargetAudioSource(0, speaker);
+    EXPECT_EQ(player->GetTargetAudioSource(0), speaker);
+    EXPECT_EQ(player->GetTargetAudioSource(1), nullptr);
+    player->SetClip(VideoClip::Load("clips/voiced"));
+    ASSERT_TRUE(player->clip()->info.hasAudio);
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.3; }));
+    ASSERT_NE(speaker->clip(), nullptr);
+    EXPECT_TRUE(speaker->isPlaying());
+    EXPECT_NEAR(speaker->clipLength(), 1.0, 0.03);
+    EXPECT_NEAR(speaker->time(), player->time(), 0.1);
+    const auto& mix = AudioOutput::LastMix();
+    ASSERT_FALSE(mix.empty());
+    EXPECT_NEAR(mix[mix.size() / 2], 8000, 2);
+
+    player->Pause();
+    EXPECT_FALSE(speaker->isPlaying());
+    player->Stop();
+    EXPECT_EQ(speaker->time(), 0);
+}
+
+}  // namespace
+}  // namespace platform

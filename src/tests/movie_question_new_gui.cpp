@@ -1,0 +1,56 @@
+#include "tests/movie_question_new_gui.h"
+
+#include "platform/button.h"
+#include "tests/movie_questions_list_new_gui.h"
+
+MovieQuestionNewGUI* MovieQuestionNewGUI::instance = nullptr;
+
+MIRELUNE_REGISTER(MovieQuestionNewGUI, "MovieQuestionNewGUI", VideoQuestionPlayer,
+                  t.Field("progrssSlider", &MovieQuestionNewGUI::progrssSlider);
+                  t.Field("audioSource", &MovieQuestionNewGUI::audioSource);)
+
+void MovieQuestionNewGUI::Awake() { instance = this; }
+
+void MovieQuestionNewGUI::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MovieQuestionNewGUI::Start() {
+    VideoQuestionPlayer::Start();
+    if (texture) texture->SetTargetAudioSource(0, audioSource.get());
+}
+
+void MovieQuestionNewGUI::Play(const std::string& signVideoPath, const std::string& signOrigPath) {
+    StopPlaying();
+    playing = StartCoroutine(DoPlay(signVideoPath, signOrigPath));
+}
+
+platform::Task MovieQuestionNewGUI::LoadClip(std::string path,
+                                             std::shared_ptr<const platform::VideoClip>& out) {
+    // Lockstep runs load in place so that every run reaches the same frame.
+    if (platform::VideoPlayer::lockstep() || path.empty()) {
+        out = platform::VideoClip::Load(path);
+        co_return;
+    }
+    auto request = std::make_shared<platform::VideoClipRequest>(path);
+    co_await platform::WaitUntil{[request] { return request->isDone(); }};
+    out = request->clip();
+}
+
+platform::Task MovieQuestionNewGUI::DoPlay(std::string signVideoPath, std::string signOrigPath) {
+    if (platform::SceneObject* browser = progrssSlider.get())
+        browser->SendMessage("SetItemIndex", signVideoPath);
+    co_await platform::NextFrame{};
+    std::shared_ptr<const platform::VideoClip> clip;
+    co_await LoadClip(signVideoPath, clip);
+    if (!clip) co_await LoadClip(signOrigPath, clip);
+    // Named before the await: a conditional inside a co_await operand is miscompiled by GCC.
+    std::string errorPath = signVideoPath;
+    if (auto* list = MovieQuestionsListNewGUI::Instance()) errorPath = list->currentVideoClip();
+    co_await PlayLoaded(clip, errorPath);
+}
+
+void MovieQuestionNewGUI::OnPlaybackEnded() {
+    auto* list = MovieQuestionsListNewGUI::Instance();
+    if (list && list->NextButton) list->NextButton->SetInteractable(true);
+}

@@ -1,0 +1,39 @@
+#include "tests/timer_new_gui.h"
+
+#include "lib/hud/countdown.h"
+#include "platform/time.h"
+
+using VelkStandardExt::HUD::CountdownAt;
+using VelkStandardExt::HUD::WarningColor;
+
+MIRELUNE_REGISTER(TimerNewGUI, "TimerNewGUI", platform::Behaviour,
+                  t.Field("time", &TimerNewGUI::time);
+                  t.Field("duration", &TimerNewGUI::duration);
+                  t.Field("minutesLabel", &TimerNewGUI::minutesLabel);
+                  t.Field("secondsLabel", &TimerNewGUI::secondsLabel);
+                  t.Field("startColor", &TimerNewGUI::startColor);
+                  t.Field("endColor", &TimerNewGUI::endColor);
+                  t.Field("timerEnabled", &TimerNewGUI::timerEnabled);
+                  t.Field("slider", &TimerNewGUI::slider);
+                  t.Field("eventReceiver", &TimerNewGUI::eventReceiver);
+                  t.Field("functionName", &TimerNewGUI::functionName);)
+
+void TimerNewGUI::OnEnable() {
+    time = 0;
+    timerEnabled = true;
+}
+
+void TimerNewGUI::Update() {
+    if (!timerEnabled) return;
+    time += platform::Time::deltaTime();
+    const auto c = CountdownAt(time, duration);
+    const platform::Color colour = WarningColor(endColor, c.fraction);
+    for (auto* label : {minutesLabel.get(), secondsLabel.get()})
+        if (label) label->color = colour;
+    if (minutesLabel) minutesLabel->SetText(c.minutes);
+    if (secondsLabel) secondsLabel->SetText(c.seconds);
+    if (slider) slider->SetValue(c.fraction);
+    if (time < duration || !eventReceiver || functionName.empty()) return;
+    eventReceiver->SendMessage(functionName);
+    timerEnabled = false;
+}
