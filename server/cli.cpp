@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <charconv>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "accounts.h"
 #include "courses.h"
+#include "data_folder.h"
 #include "schema.h"
 #include "server.h"
 #include "settings.h"
@@ -114,13 +114,11 @@ std::unique_ptr<Database> OpenStorage(const Args& args, Settings& settings, std:
         return nullptr;
     }
     status = 1;
-    std::error_code ec;
-    if (!settings.dataDir.empty()) std::filesystem::create_directories(settings.dataDir, ec);
-    if (ec) {
-        err << "kelvora-server: cannot create " << settings.dataDir << ": " << ec.message() << "\n";
+    std::string error;
+    if (!settings.dataDir.empty() && !PrepareDataFolder(settings.dataDir, error)) {
+        err << "kelvora-server: " << error << "\n";
         return nullptr;
     }
-    std::string error;
     auto database = Database::Open(DatabaseTarget(settings), error);
     if (!database) {
         err << "kelvora-server: " << error << "\n";

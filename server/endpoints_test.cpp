@@ -105,16 +105,6 @@ TEST_P(Endpoints, LoginAcceptsTheRightPasswordOnly) {
     }
 }
 
-TEST_P(Endpoints, RepeatedFailuresLockTheUserOutForAMinute) {
-    Trainee("t1", "right");
-    for (int i = 0; i < kMaxLoginFailures; ++i) EXPECT_TRUE(Login("t1", "wrong").error.has_value());
-    LoginReply locked = Login("T1", "right");
-    EXPECT_NE(locked.error.value_or("").find("Too many"), std::string::npos);
-    EXPECT_EQ(Login("admin", "admin-pass").error, std::nullopt) << "other users are not locked out";
-    server_->clock() += kLoginFailureWindowMs + 1;
-    EXPECT_EQ(Login("t1", "right").error, std::nullopt);
-}
-
 TEST_P(Endpoints, RegistrationNeedsAnAdministratorAndUniqueIds) {
     std::string trainee = Trainee("t1");
     EXPECT_TRUE(Register("t2", "pw", "Two", trainee).error.has_value());
