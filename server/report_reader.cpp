@@ -100,7 +100,7 @@ class Reader {
         if (depth_ == 1)
             return container.is_array() || Refuse("data must be a JSON array of reports");
         if (depth_ == 2) {
-            if (reports_.size() + refused_ >= kMaxReportsPerRequest)
+            if (building_ && reports_.size() >= kMaxReportsPerRequest)
                 return Refuse("too many reports in one request");
             report_ = std::move(container);
             open_.assign(1, &report_);
