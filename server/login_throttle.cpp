@@ -84,6 +84,22 @@ LoginGate AdmitLogin(Database& database, const std::string& userKey, const std::
         gate.retryAfterMs = count.blockedUntil - now;
         return false;  // nothing of this attempt is kept
     };
+    // An address that is already waiting is refused on a read, so a flood of refused guesses
+    // adds nothing to the writes that reports wait behind.
+    {
+        std::string error;
+        auto db = database.Acquire(error);
+        if (!db) return gate;
+        auto waiting = db->Exec(
+            "SELECT MAX(blocked_until) FROM login_throttle WHERE throttle_key = $1 OR "
+            "throttle_key = $2",
+            {AddressKey(address), PairKey(userKey, address)});
+        if (!waiting.ok) return gate;
+        if (!waiting.rows.empty() && !waiting.rows[0].IsNull(0) && waiting.rows[0].Int(0) > now) {
+            refuse(Count{true, 0, waiting.rows[0].Int(0)});
+            return gate;
+        }
+    }
     bool committed = database.Write([&](Connection& db) {
         gate = LoginGate{};
         auto byAddress = CountAttempt(db, AddressKey(address), kAddressFreeFailures, now);

@@ -12,10 +12,35 @@ constexpr std::size_t kMaxMembers = 64;
 constexpr std::size_t kMaxKeyBytes = 256;
 constexpr std::size_t kMaxElementsPerReport = 200000;
 
+std::size_t ElementLimit(std::size_t textBytes) { return textBytes / 4 + 4096; }
+
+// A pass over the text that allocates nothing, so that text with more elements than its size
+// allows (at least one per comma or opening bracket) is refused before the parser, which
+// keeps a copy of every bracket and comma it reads until its next scalar, sees it.
+bool FitsBeforeParsing(std::string_view text) {
+    std::size_t elements = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{' || c == ',') {
+            ++elements;
+        }
+    }
+    return elements <= ElementLimit(text.size());
+}
+
 class Reader {
   public:
     explicit Reader(std::size_t textBytes)
-        : maxElements_(textBytes / 4 + 4096), maxKeptBytes_(2 * textBytes + 64 * 1024) {}
+        : maxElements_(ElementLimit(textBytes)), maxKeptBytes_(2 * textBytes + 64 * 1024) {}
 
     bool null() { return Value(Json(nullptr)); }
     bool boolean(bool value) { return Value(Json(value)); }
@@ -155,6 +180,7 @@ class Reader {
 }  // namespace
 
 ReadReports ReadReportArray(std::string_view data) {
+    if (!FitsBeforeParsing(data)) return ReadReports{413, "data is too large", {}};
     Reader reader(data.size());
     Json::sax_parse(data.begin(), data.end(), &reader);
     return std::move(reader).Result();

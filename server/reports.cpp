@@ -132,7 +132,8 @@ bool AppendReportList(Connection& db, std::int64_t since, std::string& out) {
         "SELECT users.id, users.user_id, users.name, reports.id, reports.version, "
         "reports.updated_at, reports.data"
         " FROM reports JOIN users ON users.id = reports.user_ref"
-        " WHERE reports.updated_at >= $1 ORDER BY users.id, reports.id",
+        // "+" keeps SQLite from choosing the time index, which would mean sorting the rows.
+        " WHERE +reports.updated_at >= $1 ORDER BY reports.user_ref, reports.id",
         {since}, [&](const SqlRow& row) {
             bool first = row.Int(0) != current;
             if (first) {
