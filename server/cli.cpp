@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -194,6 +195,10 @@ int Serve(const Args& args, std::ostream& err) {
     int status = 0;
     auto database = OpenStorage(args, settings, err, status);
     if (!database) return status;
+
+    // Request bodies, replies and password hashing take megabytes for a moment; blocks this
+    // large go straight back to the system when freed instead of staying in a thread's arena.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
     // Every thread started from here on leaves SIGTERM and SIGINT to the waiting thread below.
     sigset_t signals;

@@ -49,12 +49,20 @@ bool PrepareDataFolder(const std::string& dir, std::string& error) {
 }
 
 bool PrepareDatabaseFiles(const std::string& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
+    // Only a file that does not exist yet is opened here: closing a descriptor of a file
+    // drops every POSIX lock this process holds on it, SQLite's included.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            error = "cannot create " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);  // the mode given to open passed through the umask
+            ::close(fd);
+        }
     }
-    ::close(fd);
     // SQLite gives the side files it creates the database file's mode.
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         if (!Tighten(path + suffix, 0600, error)) return false;

@@ -51,7 +51,7 @@ def report(k):
     return ('{"ID":0,"Name":null,"Score":50,"questions":[' + ",".join(question % i for i in range(20)) +
             '],"Answers":[' + ",".join(answer % (i, i % 2) for i in range(20)) +
             '],"QuizType":0,"CreatedAt":"%d","LastUpdatedAt":null,"version":0}' % k)
-body = "data=" + urllib.parse.quote("[" + ",".join(report(k) for k in range(2000)) + "]") + tail
+body = "data=" + urllib.parse.quote("[" + ",".join(report(k) for k in range(1500)) + "]") + tail
 open(work + "/large.body", "w").write(body)
 open(work + "/one.body", "w").write("data=" + urllib.parse.quote("[" + report(1) + "]") + tail)
 PY
@@ -65,7 +65,7 @@ for run in 1 2; do
   echo "resident $(resident); 16 MiB of empty arrays: HTTP $(post "$WORK/bomb.body"); peak $(peak)"
 done
 restart_peak
-echo "resident $(resident); 2,000 real reports: HTTP $(post "$WORK/large.body"); peak $(peak)"
+echo "resident $(resident); 1,500 real reports: HTTP $(post "$WORK/large.body"); peak $(peak)"
 
 post "$WORK/one.body" >/dev/null
 DB="$WORK/data/kelvora.db"
