@@ -120,6 +120,17 @@ TEST_P(Endpoints, RegistrationNeedsAnAdministratorAndUniqueIds) {
     EXPECT_EQ(created.name, "Name t1");
 }
 
+TEST_P(Endpoints, IdsAreOneUserUnderCaseFoldingAndInvisibleCharactersAreRefused) {
+    ASSERT_EQ(Register("Ärzt", "pw", "Doctor", adminToken_).error, std::nullopt);
+    EXPECT_EQ(Register("ärzt", "pw", "Again", adminToken_).error, "User ID already exists");
+    EXPECT_EQ(Login("ÄRZT", "pw").name, "Doctor");
+    for (const char* id : {"Ärzt\u200B", "\u202Eadmin", "ad\u2066min\u2069", "\uFEFFt1"})
+        EXPECT_EQ(Register(id, "pw", "Look-alike", adminToken_).error,
+                  "User ID contains invalid characters")
+            << id;
+    EXPECT_TRUE(Login("Ärzt\u200B", "pw").error.has_value());
+}
+
 TEST_P(Endpoints, SqlMetaCharactersAreJustText) {
     const std::string id = "o'brien\"; DROP TABLE users; --";
     const std::string name = "Robert'); DELETE FROM reports; -- %_\\";
