@@ -1,5 +1,6 @@
 // "login.jsp", "register.jsp", "get_users.jsp", "my_course.jsp", "change_password.jsp",
 // "reset_password.jsp" and "done_smart_applicants.php".
+#include <algorithm>
 #include <cstdio>
 
 #include "accounts.h"
@@ -59,15 +60,16 @@ Reply HandleLogin(Context& context, const Form& form) {
     if (userId.empty() || password.empty()) return LoginError("User ID and password are required");
     if (!CheckUserId(userId).empty() || !CheckPassword(password).empty())
         return LoginError("Invalid user ID or password");
-    std::string error;
-    auto db = context.database.Acquire(error);
-    if (!db) return LoginError(kStorage, 503);
-    LoginResult login = Login(*db, userId, password, context.now);
+    LoginResult login = Login(context.database, userId, password, context.remote, context.now);
     switch (login.outcome) {
         case Outcome::Ok:
             break;
-        case Outcome::LockedOut:
-            return LoginError("Too many failed logins; try again in a minute");
+        case Outcome::Throttled: {
+            Reply reply = LoginError("Too many failed logins; try again later", 429);
+            std::int64_t seconds = std::max<std::int64_t>(1, (login.retryAfterMs + 999) / 1000);
+            reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+            return reply;
+        }
         case Outcome::Failed:
             return LoginError(kStorage, 503);
         default:

@@ -1,9 +1,13 @@
 #include "accounts.h"
 
+#include <cstdio>
+
 #include "courses.h"
 #include "crypto.h"
 #include "form.h"
+#include "login_throttle.h"
 #include "passwords.h"
+#include "records/user_id.h"
 
 namespace kelvora {
 namespace {
@@ -52,7 +56,7 @@ std::optional<std::string> IssueToken(Connection& db, std::int64_t ref, std::int
 std::string CheckUserId(const std::string& userId) {
     if (userId.empty()) return "User ID is required";
     if (userId.size() > kMaxUserIdBytes) return "User ID is too long";
-    if (!IsUtf8(userId) || HasControlCharacters(userId))
+    if (!IsUtf8(userId) || HasControlCharacters(userId) || records::HasInvisibleControls(userId))
         return "User ID contains invalid characters";
     if (userId.front() == ' ' || userId.back() == ' ')
         return "User ID must not start or end with a space";
@@ -73,11 +77,11 @@ std::string CheckPassword(const std::string& password) {
     return "";
 }
 
-std::string UserKey(const std::string& userId) {
-    std::string key = userId;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+std::string UserKey(const std::string& userId) { return records::FoldCase(userId); }
+
+// Devices log trainees in offline against the unsalted MD5 form, so only trainees have one.
+std::string DeviceHashFor(int role, const std::string& password) {
+    return role == kRoleTrainee ? DeviceHash(password) : std::string();
 }
 
 Outcome CreateAccount(Connection& db, const std::string& userId, const std::string& name,
@@ -90,25 +94,28 @@ Outcome CreateAccount(Connection& db, const std::string& userId, const std::stri
         "need_change_pass, created_at)"
         " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (user_key) DO NOTHING RETURNING id",
         {UserKey(userId), userId, name, static_cast<std::int64_t>(role), *hash,
-         DeviceHash(password), static_cast<std::int64_t>(needChangePass ? 1 : 0), now});
+         DeviceHashFor(role, password), static_cast<std::int64_t>(needChangePass ? 1 : 0), now});
     if (!result.ok) return Outcome::Failed;
     return result.rows.empty() ? Outcome::Exists : Outcome::Ok;
 }
 
-LoginResult Login(Connection& db, const std::string& userId, const std::string& password,
-                  std::int64_t now) {
+LoginResult Login(Database& database, const std::string& userId, const std::string& password,
+                  const std::string& address, std::int64_t now) {
     LoginResult login;
     std::string key = UserKey(userId);
-    auto failures = db.Exec("SELECT COUNT(*) FROM login_failures WHERE user_key = $1 AND at > $2",
-                            {key, now - kLoginFailureWindowMs});
-    if (!failures.ok) return login;
-    if (failures.rows.at(0).Int(0) >= kMaxLoginFailures) {
-        login.outcome = Outcome::LockedOut;
+    LoginGate gate = AdmitLogin(database, key, address, now);
+    if (gate.state != LoginGate::State::Open) {
+        login.outcome =
+            gate.state == LoginGate::State::Refused ? Outcome::Throttled : Outcome::Failed;
+        login.retryAfterMs = gate.retryAfterMs;
         return login;
     }
-    auto found = db.Exec("SELECT " KELVORA_ACCOUNT_COLUMNS
-                         ", users.password_hash FROM users WHERE user_key = $1",
-                         {key});
+    std::string error;
+    auto db = database.Acquire(error);
+    if (!db) return login;
+    auto found = db->Exec("SELECT " KELVORA_ACCOUNT_COLUMNS
+                          ", users.password_hash FROM users WHERE user_key = $1",
+                          {key});
     if (!found.ok) return login;
     bool verified = false;
     if (found.rows.empty()) {
@@ -117,15 +124,16 @@ LoginResult Login(Connection& db, const std::string& userId, const std::string& 
         verified = VerifyPassword(found.rows[0].Text(7), password);
     }
     if (!verified) {
-        db.Exec("DELETE FROM login_failures WHERE at <= $1", {now - kLoginFailureWindowMs});
-        db.Exec("INSERT INTO login_failures (user_key, at) VALUES ($1, $2)", {key, now});
-        login.outcome = Outcome::Refused;
+        login.outcome = Outcome::Refused;  // the attempt stays counted
         return login;
     }
     login.account = ReadAccount(found.rows[0]);
-    db.Exec("DELETE FROM login_failures WHERE user_key = $1", {key});
-    auto token = IssueToken(db, login.account.ref, now);
-    if (!token) return login;
+    std::optional<std::string> token;
+    bool stored = database.Write([&](Connection& writer) {
+        token = IssueToken(writer, login.account.ref, now);
+        return token.has_value();
+    });
+    if (!stored || !ForgiveLogin(database, key, address)) return login;
     login.token = *token;
     login.outcome = Outcome::Ok;
     return login;
@@ -168,9 +176,10 @@ Outcome SetPassword(Connection& db, std::int64_t ref, const std::string& passwor
     Transaction transaction(db);
     if (!transaction.ok()) return Outcome::Failed;
     auto updated = db.Exec(
-        "UPDATE users SET password_hash = $1, device_hash = $2, need_change_pass = $3 WHERE id = "
-        "$4",
-        {*hash, DeviceHash(password), static_cast<std::int64_t>(needChangePass ? 1 : 0), ref});
+        "UPDATE users SET password_hash = $1, device_hash = CASE WHEN role = $5 THEN $2 ELSE '' "
+        "END, need_change_pass = $3 WHERE id = $4",
+        {*hash, DeviceHash(password), static_cast<std::int64_t>(needChangePass ? 1 : 0), ref,
+         std::int64_t{kRoleTrainee}});
     auto revoked = db.Exec("DELETE FROM tokens WHERE user_ref = $1 AND token_hash <> $2",
                            {ref, keepToken.empty() ? std::string() : Sha256Hex(keepToken)});
     if (!updated.ok || !revoked.ok || !transaction.Commit()) return Outcome::Failed;
@@ -198,6 +207,32 @@ Outcome EnrolAccount(Connection& db, const std::string& userId,
                           {course, UserKey(userId)});
     if (!result.ok) return Outcome::Failed;
     return result.rows.empty() ? Outcome::Refused : Outcome::Ok;
+}
+
+bool RefoldUserKeys(Connection& db, std::string& error) {
+    auto users = db.Exec("SELECT id, user_id, user_key FROM users ORDER BY id");
+    if (!users.ok) {
+        error = users.error;
+        return false;
+    }
+    for (const auto& row : users.rows) {
+        std::string key = UserKey(row.Text(1));
+        if (key == row.Text(2)) continue;
+        auto moved = db.Exec(
+            "UPDATE users SET user_key = $1 WHERE id = $2 AND NOT EXISTS"
+            " (SELECT 1 FROM users AS other WHERE other.user_key = $1) RETURNING id",
+            {key, row.Int(0)});
+        if (!moved.ok) {
+            error = moved.error;
+            return false;
+        }
+        if (moved.rows.empty())
+            std::fprintf(stderr,
+                         "kelvora-server: user %lld keeps its old key: another user has the "
+                         "same id under case folding\n",
+                         static_cast<long long>(row.Int(0)));
+    }
+    return true;
 }
 
 Outcome MarkFinished(Connection& db, const std::string& name, std::int64_t now) {

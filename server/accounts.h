@@ -1,5 +1,5 @@
-// User accounts, login tokens and the login lock-out, all kept in the database so that
-// several server processes can share one.
+// User accounts and login tokens, kept in the database so that several server processes can
+// share one.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@ namespace kelvora {
 
 inline constexpr int kRoleTrainee = 0;
 inline constexpr int kRoleAdministrator = 1;
-inline constexpr int kMaxLoginFailures = 5;
-inline constexpr std::int64_t kLoginFailureWindowMs = 60 * 1000;
 
 struct Account {
     std::int64_t ref = 0;
@@ -28,12 +26,13 @@ struct Account {
     std::optional<CourseInfo> course;  // filled by AccountByToken, in the same query
 };
 
-enum class Outcome { Ok, Refused, Exists, LockedOut, Failed };
+enum class Outcome { Ok, Refused, Exists, Throttled, Failed };
 
 struct LoginResult {
     Outcome outcome = Outcome::Failed;
     std::string token;
     Account account;
+    std::int64_t retryAfterMs = 0;  // when throttled
 };
 
 // Empty when acceptable, otherwise what is wrong.
@@ -44,8 +43,9 @@ std::string UserKey(const std::string& userId);
 
 Outcome CreateAccount(Connection& db, const std::string& userId, const std::string& name,
                       const std::string& password, int role, bool needChangePass, std::int64_t now);
-LoginResult Login(Connection& db, const std::string& userId, const std::string& password,
-                  std::int64_t now);
+// Logs in from a client address; failures are throttled (login_throttle.h).
+LoginResult Login(Database& database, const std::string& userId, const std::string& password,
+                  const std::string& address, std::int64_t now);
 // The account a token belongs to, when the token is known and was used within idleMs.
 std::optional<Account> AccountByToken(Connection& db, const std::string& token, std::int64_t now,
                                       std::int64_t idleMs);
@@ -56,6 +56,8 @@ Outcome SetPassword(Connection& db, std::int64_t ref, const std::string& passwor
 std::vector<Account> ListAccounts(Connection& db, std::optional<int> role);
 Outcome EnrolAccount(Connection& db, const std::string& userId,
                      std::optional<std::int64_t> courseId);
+// Recomputes the user_key of accounts stored under an older comparison rule.
+bool RefoldUserKeys(Connection& db, std::string& error);
 Outcome MarkFinished(Connection& db, const std::string& name, std::int64_t now);
 
 }  // namespace kelvora

@@ -1,10 +1,10 @@
 #include "cli.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <charconv>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -16,6 +16,7 @@
 
 #include "accounts.h"
 #include "courses.h"
+#include "data_folder.h"
 #include "schema.h"
 #include "server.h"
 #include "settings.h"
@@ -176,12 +177,11 @@ std::unique_ptr<Database> OpenStorage(const Args& args, Settings& settings, std:
                "administrator with 'kelvora-server admin create ID --data DIR'\n";
         return nullptr;
     }
-    if (!settings.dataDir.empty()) std::filesystem::create_directories(settings.dataDir, ec);
-    if (ec) {
-        err << "kelvora-server: cannot create " << settings.dataDir << ": " << ec.message() << "\n";
+    std::string error;
+    if (!settings.dataDir.empty() && !PrepareDataFolder(settings.dataDir, error)) {
+        err << "kelvora-server: " << error << "\n";
         return nullptr;
     }
-    std::string error;
     auto database = Database::Open(DatabaseTarget(settings), error);
     if (!database) {
         err << "kelvora-server: " << error << "\n";
@@ -271,6 +271,10 @@ int Serve(const Args& args, std::ostream& err) {
     int status = 0;
     auto database = OpenStorage(args, settings, err, status);
     if (!database) return status;
+
+    // Request bodies, replies and password hashing take megabytes for a moment; blocks this
+    // large go straight back to the system when freed instead of staying in a thread's arena.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
     // Every thread started from here on leaves SIGTERM and SIGINT to the waiting thread below.
     sigset_t signals;

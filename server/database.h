@@ -46,6 +46,11 @@ class Connection {
   public:
     virtual ~Connection() = default;
     virtual SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params = {}) = 0;
+    // Hands the result rows to row one at a time as they are read, holding none of them; row
+    // returns false to stop. False when the query failed.
+    using RowReader = std::function<bool(const SqlRow&)>;
+    virtual bool Each(const std::string& sql, const std::vector<SqlParam>& params,
+                      const RowReader& row) = 0;
     // Starts a transaction that will write (SQLite takes its write lock at once).
     virtual bool Begin() = 0;
     virtual bool Commit() { return Exec("COMMIT").ok; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database.h"
 #include "form.h"
@@ -14,14 +16,18 @@ namespace kelvora {
 inline constexpr const char* kApplication = "Mirelune";
 
 struct Reply {
+    Reply(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
+
     int status = 200;
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // besides the front's own
 };
 
 struct Context {
     Database& database;
     const Settings& settings;
     std::int64_t now;
+    std::string remote;  // the client's address
 };
 
 Reply HandleLogin(Context& context, const Form& form);

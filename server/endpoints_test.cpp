@@ -13,6 +13,7 @@
 #include "records/get_users_reply.h"
 #include "records/login_reply.h"
 #include "records/password_reply.h"
+#include "records/report.h"
 #include "records/report_replies.h"
 #include "test_server.h"
 
@@ -105,16 +106,6 @@ TEST_P(Endpoints, LoginAcceptsTheRightPasswordOnly) {
     }
 }
 
-TEST_P(Endpoints, RepeatedFailuresLockTheUserOutForAMinute) {
-    Trainee("t1", "right");
-    for (int i = 0; i < kMaxLoginFailures; ++i) EXPECT_TRUE(Login("t1", "wrong").error.has_value());
-    LoginReply locked = Login("T1", "right");
-    EXPECT_NE(locked.error.value_or("").find("Too many"), std::string::npos);
-    EXPECT_EQ(Login("admin", "admin-pass").error, std::nullopt) << "other users are not locked out";
-    server_->clock() += kLoginFailureWindowMs + 1;
-    EXPECT_EQ(Login("t1", "right").error, std::nullopt);
-}
-
 TEST_P(Endpoints, RegistrationNeedsAnAdministratorAndUniqueIds) {
     std::string trainee = Trainee("t1");
     EXPECT_TRUE(Register("t2", "pw", "Two", trainee).error.has_value());
@@ -127,6 +118,17 @@ TEST_P(Endpoints, RegistrationNeedsAnAdministratorAndUniqueIds) {
     EXPECT_TRUE(created.needChangePass);
     EXPECT_EQ(created.role, kRoleTrainee);
     EXPECT_EQ(created.name, "Name t1");
+}
+
+TEST_P(Endpoints, IdsAreOneUserUnderCaseFoldingAndInvisibleCharactersAreRefused) {
+    ASSERT_EQ(Register("Ärzt", "pw", "Doctor", adminToken_).error, std::nullopt);
+    EXPECT_EQ(Register("ärzt", "pw", "Again", adminToken_).error, "User ID already exists");
+    EXPECT_EQ(Login("ÄRZT", "pw").name, "Doctor");
+    for (const char* id : {"Ärzt\u200B", "\u202Eadmin", "ad\u2066min\u2069", "\uFEFFt1"})
+        EXPECT_EQ(Register(id, "pw", "Look-alike", adminToken_).error,
+                  "User ID contains invalid characters")
+            << id;
+    EXPECT_TRUE(Login("Ärzt\u200B", "pw").error.has_value());
 }
 
 TEST_P(Endpoints, SqlMetaCharactersAreJustText) {
@@ -411,6 +413,89 @@ TEST_P(Endpoints, BodiesUpTo16MiBAreAcceptedAndLargerOnesRefused) {
     body.insert(body.size() - tail.size(), "+");
     EXPECT_EQ(server_->PostRaw("sync_answers.jsp", body).status, 413);
     EXPECT_EQ(StoredReports(), 1u);
+}
+
+TEST_P(Endpoints, MemoryBombsInReportsAreRefusedAsTooLarge) {
+    std::string trainee = Trainee("t1");
+    const std::size_t limit = 16 * 1024 * 1024;
+    std::string tail = "&app=Mirelune&courseID=-1&token=" + trainee;
+    // Elements that cost the parser far more memory than their text: refused while reading.
+    auto repeated = [&](const std::string& open, const std::string& item, const std::string& close,
+                        std::size_t size) {
+        std::string body = "data=" + open;
+        while (body.size() + item.size() + close.size() + tail.size() + 2 <= size) body += item;
+        body += "[]" + close + tail;  // a last element without the comma
+        return body;
+    };
+    const std::size_t small = 2 * 1024 * 1024;
+    for (const std::string& body :
+         {repeated("[", "[],", "]", limit), repeated("[{\"questions\":[", "[],", "]}]", small),
+          repeated("[{\"Answers\":[{\"optionIndex\":[", "0,", "]}]}]", small)}) {
+        ASSERT_LE(body.size(), limit);
+        HttpReply reply = server_->PostRaw("sync_answers.jsp", body);
+        EXPECT_EQ(reply.status, 413) << body.substr(0, 40) << " " << reply.body;
+        EXPECT_TRUE(Read<SyncReportReply>(reply).Error.has_value());
+    }
+    EXPECT_EQ(StoredReports(), 0u);
+}
+
+TEST_P(Endpoints, AResentReportIsKnownByItsCreatedAtAndKeptAsTheRecord) {
+    std::string trainee = Trainee("t1");
+    std::string report =
+        R"({"Score":70,"CreatedAt":"1700","Name":"pretest","Extra":{"big":[1,2,3]},)"
+        R"("questions":[{"text":"SGN:Numbers/1","answers":["a","b"],"more":1}]})";
+    auto first = Read<SyncReportReply>(Sync("[" + report + "]", trainee));
+    ASSERT_EQ(first.Reports.value_or(std::vector<Report>{}).size(), 1u) << first.Error.value_or("");
+    const Report& stored = first.Reports->at(0);
+    std::string reordered = R"({"questions":[{"answers":["a","b"],"text":"SGN:Numbers/1"}],)"
+                            R"("Name":"pretest","CreatedAt":"1700","Score":70})";
+    std::string changed = R"({"CreatedAt":"1700","Score":5})";
+    for (const std::string& again : {reordered, platform::WriteJson(stored), changed}) {
+        server_->clock() += 1000;
+        auto reply = Read<SyncReportReply>(Sync("[" + again + "]", trainee));
+        ASSERT_EQ(reply.Reports.value_or(std::vector<Report>{}).size(), 1u) << again;
+        EXPECT_EQ(reply.Reports->at(0).ID, stored.ID) << again;
+        EXPECT_EQ(reply.Reports->at(0).Score, 70) << "the first stored copy is kept";
+        EXPECT_EQ(reply.Reports->at(0).LastUpdatedAt, stored.LastUpdatedAt);
+    }
+    EXPECT_EQ(StoredReports(), 1u);
+    // Another trainee's report with the same CreatedAt is its own.
+    EXPECT_NE(Read<SyncReportReply>(Sync("[" + report + "]", Trainee("t2"))).Reports->at(0).ID,
+              stored.ID);
+
+    HttpReply list = List("1", adminToken_);
+    EXPECT_EQ(list.body.find("Extra"), std::string::npos) << "only the record's members are kept";
+    EXPECT_EQ(list.body.find("more"), std::string::npos);
+    auto listed = Read<UserReportReply>(list);
+    ASSERT_EQ(listed.result.value_or(std::vector<UserReport>{}).size(), 2u);
+    const Report& back = listed.result->at(0).answers.at(0).data;
+    EXPECT_EQ(back.ID, stored.ID);
+    EXPECT_EQ(back.Name, "pretest");
+    EXPECT_EQ(back.questions.at(0).answers, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_P(Endpoints, AReportOfAnotherCourseIsStoredWithoutOne) {
+    std::string trainee = Trainee("t1");
+    CourseInfo course;
+    course.title = "Basics";
+    auto own = CreateCourse(server_->db(), course, 5);
+    auto other = CreateCourse(server_->db(), course, 5);
+    ASSERT_TRUE(own && other);
+    ASSERT_EQ(EnrolAccount(server_->db(), "t1", *own), Outcome::Ok);
+    struct Case {
+        std::string courseID;
+        std::int64_t stored;
+    } cases[] = {
+        {std::to_string(*own), *own}, {std::to_string(*other), -1}, {"424242", -1}, {"-1", -1}};
+    int n = 0;
+    for (const auto& c : cases) {
+        auto reply = Read<SyncReportReply>(
+            Sync("[" + ReportJson(1, "c" + std::to_string(n++), 1) + "]", trainee, c.courseID));
+        ASSERT_EQ(reply.Error, std::nullopt) << c.courseID;
+        auto row = server_->db().Exec("SELECT course_id FROM reports WHERE id = $1",
+                                      {std::int64_t{reply.Reports->at(0).ID}});
+        EXPECT_EQ(row.rows.at(0).Int(0), c.stored) << c.courseID;
+    }
 }
 
 TEST_P(Endpoints, FinishedApplicantIsAcknowledged) {

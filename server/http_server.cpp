@@ -325,6 +325,7 @@ bool HttpServer::Respond(Stream& stream, const HttpRequest& request, const Reply
     out += Reason(reply.status);
     out += "\r\n";
     if (!reply.body.empty()) out += "Content-Type: application/json; charset=utf-8\r\n";
+    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     out += "Content-Length: ";
     out += std::to_string(reply.body.size());
     out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";

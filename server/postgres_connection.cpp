@@ -37,6 +37,48 @@ class PostgresConnection : public Connection {
         return result;
     }
 
+    // Single-row mode: libpq hands over each row as it arrives instead of the whole result.
+    bool Each(const std::string& sql, const std::vector<SqlParam>& params,
+              const RowReader& reader) override {
+        std::string error;
+        const std::string* name = Prepare(sql, static_cast<int>(params.size()), error);
+        if (!name) return false;
+        std::vector<std::string> texts(params.size());
+        std::vector<const char*> values(params.size());
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (params[i].kind == SqlParam::Kind::Null) continue;
+            texts[i] = params[i].kind == SqlParam::Kind::Int ? std::to_string(params[i].number)
+                                                             : params[i].text;
+            values[i] = texts[i].c_str();
+        }
+        if (!PQsendQueryPrepared(conn_, name->c_str(), static_cast<int>(values.size()),
+                                 values.data(), nullptr, nullptr, 0))
+            return false;
+        PQsetSingleRowMode(conn_);
+        bool ok = true, reading = true;
+        SqlRow row;
+        while (PGresult* res = PQgetResult(conn_)) {
+            ExecStatusType status = PQresultStatus(res);
+            if (status == PGRES_SINGLE_TUPLE && reading) {
+                int columns = PQnfields(res);
+                row.cells.resize(static_cast<std::size_t>(columns));
+                for (int c = 0; c < columns; ++c) {
+                    auto& cell = row.cells[static_cast<std::size_t>(c)];
+                    if (PQgetisnull(res, 0, c))
+                        cell.reset();
+                    else
+                        cell.emplace(PQgetvalue(res, 0, c),
+                                     static_cast<std::size_t>(PQgetlength(res, 0, c)));
+                }
+                reading = reader(row);
+            } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+                ok = false;
+            }
+            PQclear(res);  // the rest of a stopped result is read and dropped
+        }
+        return ok;
+    }
+
     bool Begin() override { return Exec("BEGIN", {}).ok; }
     Dialect dialect() const override { return Dialect::PostgreSQL; }
     bool Healthy() const override {

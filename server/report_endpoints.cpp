@@ -1,9 +1,11 @@
 // "sync_answers.jsp" and "list_report.jsp".
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "accounts.h"
 #include "endpoints.h"
+#include "report_reader.h"
 #include "reports.h"
 
 namespace kelvora {
@@ -36,22 +38,28 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
         AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!trainee) return ErrorFor(endpoint, 200, "Invalid or expired token");
     if (trainee->role != kRoleTrainee) return ErrorFor(endpoint, 200, "Only trainees send reports");
-    auto data = platform::ParseJson(form.Get("data"), error);
-    if (!data) return ErrorFor(endpoint, 200, "data: " + error);
-    std::string problem = CheckReports(*data);
-    if (!problem.empty()) return ErrorFor(endpoint, 200, problem);
-    auto stored = StoreReports(context.database, trainee->ref, *courseId, *data, context.now);
+    const std::string* data = form.Find("data");
+    ReadReports read = ReadReportArray(data ? std::string_view(*data) : std::string_view());
+    if (!read.error.empty()) return ErrorFor(endpoint, read.status, read.error);
+    std::int64_t course = *courseId;
+    // A report is never lost over its course: one that is not the trainee's is kept without.
+    if (course != kNoCourse && trainee->courseId != course) {
+        std::fprintf(stderr,
+                     "kelvora-server: sync_answers.jsp: course %lld is not the course of user "
+                     "%lld; its reports are stored without a course\n",
+                     static_cast<long long>(course), static_cast<long long>(trainee->ref));
+        course = kNoCourse;
+    }
+    auto stored = StoreReports(context.database, trainee->ref, course, read.reports, context.now);
     if (!stored) return ErrorFor(endpoint, 503, "The reports could not be stored");
-    platform::Json reply = platform::Json::object();
-    reply["Reports"] = platform::Json::array();
+    std::string body = "{\"Reports\":[";
     for (std::size_t i = 0; i < stored->size(); ++i) {
         const StoredReport& report = (*stored)[i];
-        reply["Reports"].push_back(report.fresh ? ReportJson(report, std::move((*data)[i]))
-                                                : ReportJson(report));
+        if (i > 0) body += ',';
+        AppendReportJson(body, report.id, report.version, report.updatedAt, report.data);
     }
-    reply["Time"] = std::to_string(context.now);
-    reply["Error"] = nullptr;
-    return Reply{200, platform::DumpJson(reply)};
+    body += "],\"Time\":\"" + std::to_string(context.now) + "\",\"Error\":null}";
+    return Reply{200, std::move(body)};
 }
 
 Reply HandleListReport(Context& context, const Form& form) {
@@ -69,31 +77,11 @@ Reply HandleListReport(Context& context, const Form& form) {
                       : ParseWhole<std::int64_t>(periodText);
     if (!period || *period < 1 || *period > kMaxPeriodDays)
         return ErrorFor(endpoint, 200, "period must be a whole number of days from 1 to 3650");
-    auto users = ReportsSince(*db, context.now - *period * kDayMs);
-    if (!users) return ErrorFor(endpoint, 503, "The reports could not be read");
-    platform::Json result = platform::Json::array();
-    for (const auto& user : *users) {
-        platform::Json entry = platform::Json::object();
-        entry["userID"] = user.userId;
-        entry["userName"] = user.name;
-        entry["answers"] = platform::Json::array();
-        std::int64_t newest = 0;
-        for (const auto& report : user.reports) {
-            platform::Json answer = platform::Json::object();
-            answer["id"] = report.id;
-            answer["version"] = report.version;
-            answer["data"] = ReportJson(report);
-            answer["time"] = std::to_string(report.updatedAt);
-            entry["answers"].push_back(std::move(answer));
-            newest = std::max(newest, report.updatedAt);
-        }
-        entry["lastActiveTime"] = std::to_string(newest);
-        result.push_back(std::move(entry));
-    }
-    platform::Json reply = platform::Json::object();
-    reply["result"] = std::move(result);
-    reply["Error"] = nullptr;
-    return Reply{200, platform::DumpJson(reply)};
+    std::string body = "{\"result\":";
+    if (!AppendReportList(*db, context.now - *period * kDayMs, body))
+        return ErrorFor(endpoint, 503, "The reports could not be read");
+    body += ",\"Error\":null}";
+    return Reply{200, std::move(body)};
 }
 
 }  // namespace kelvora

@@ -1,5 +1,7 @@
 #include "reports.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "crypto.h"
@@ -10,10 +12,11 @@ namespace {
 
 constexpr std::size_t kMaxAnswers = 1000;
 constexpr std::size_t kMaxOptions = 64;
-constexpr std::size_t kMaxTextBytes = 4096;
+// Members the server sets; they are added when a report is read back.
+constexpr const char* kServerMembers[] = {"ID", "version", "LastUpdatedAt"};
 
 bool TextFits(const std::optional<std::string>& text) {
-    return !text || text->size() <= kMaxTextBytes;
+    return !text || text->size() <= kMaxReportTextBytes;
 }
 
 std::string CheckSizes(const Report& report) {
@@ -25,16 +28,19 @@ std::string CheckSizes(const Report& report) {
         if (q.answers.size() > kMaxOptions || !TextFits(q.text) || !TextFits(q.arabictext))
             return "question too large";
         for (const auto& option : q.answers)
-            if (option.size() > kMaxTextBytes) return "option text too long";
+            if (option.size() > kMaxReportTextBytes) return "option text too long";
     }
     for (const auto& a : report.Answers)
         if (a.optionIndex.size() > kMaxOptions) return "answer too large";
     return "";
 }
 
-// Two reports are the same when their JSON text is: a device sends a waiting report again
-// exactly as it sent it before.
-std::string ContentHash(const std::string& data) { return Sha256Hex(data); }
+// A device knows its report by CreatedAt and sends it again, as it was or as the server
+// returned it; a report without one is known by its content.
+std::string ReportKey(const Report& report, const std::string& data) {
+    return report.CreatedAt ? Sha256Hex("created " + *report.CreatedAt)
+                            : Sha256Hex("content " + data);
+}
 
 StoredReport ReadStored(const SqlRow& row, std::size_t first) {
     StoredReport stored;
@@ -45,63 +51,63 @@ StoredReport ReadStored(const SqlRow& row, std::size_t first) {
     return stored;
 }
 
+void AppendString(std::string& out, const std::string& text) {
+    out += platform::DumpJson(platform::Json(text));
+}
+
 }  // namespace
 
-std::string CheckReports(const platform::Json& reports) {
-    if (!reports.is_array()) return "data must be a JSON array of reports";
-    if (reports.size() > kMaxReportsPerRequest) return "too many reports in one request";
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        Report report;
-        std::string error;
-        std::string where = "report " + std::to_string(i) + ": ";
-        if (!platform::FromJson(reports[i], report, error)) return where + error;
-        std::string size = CheckSizes(report);
-        if (!size.empty()) return where + size;
-    }
-    return "";
+std::optional<ReceivedReport> ReceiveReport(const platform::Json& json, std::string& error) {
+    Report report;
+    if (!platform::FromJson(json, report, error)) return std::nullopt;
+    error = CheckSizes(report);
+    if (!error.empty()) return std::nullopt;
+    platform::Json kept = platform::ToJson(report);
+    for (const char* member : kServerMembers) kept.erase(member);
+    ReceivedReport received;
+    received.data = platform::DumpJson(kept);
+    received.key = ReportKey(report, received.data);
+    return received;
 }
 
-platform::Json ReportJson(const StoredReport& stored) {
-    std::string error;
-    auto json = platform::ParseJson(stored.data, error);
-    return ReportJson(stored,
-                      json && json->is_object() ? std::move(*json) : platform::Json::object());
-}
-
-platform::Json ReportJson(const StoredReport& stored, platform::Json report) {
-    report["ID"] = stored.id;
-    report["version"] = stored.version;
-    report["LastUpdatedAt"] = std::to_string(stored.updatedAt);
-    return report;
+void AppendReportJson(std::string& out, std::int64_t id, int version, std::int64_t updatedAt,
+                      std::string_view data) {
+    out += "{\"ID\":";
+    out += std::to_string(id);
+    out += ",\"version\":";
+    out += std::to_string(version);
+    out += ",\"LastUpdatedAt\":\"";
+    out += std::to_string(updatedAt);
+    out += '"';
+    std::string_view rest = data.empty() ? std::string_view("}") : data.substr(1);
+    if (rest.front() != '}') out += ',';
+    out += rest;
 }
 
 std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::int64_t userRef,
                                                       std::int64_t courseId,
-                                                      const platform::Json& reports,
+                                                      const std::vector<ReceivedReport>& reports,
                                                       std::int64_t now) {
     std::vector<StoredReport> stored;
     auto store = [&](Connection& db) {
         stored.clear();
         stored.reserve(reports.size());
         for (const auto& report : reports) {
-            std::string data = platform::DumpJson(report);
-            std::string hash = ContentHash(data);
             auto inserted = db.Exec(
-                "INSERT INTO reports (user_ref, course_id, content_hash, data, version, updated_at)"
-                " VALUES ($1, $2, $3, $4, 1, $5) ON CONFLICT (user_ref, content_hash) DO NOTHING "
+                "INSERT INTO reports (user_ref, course_id, report_key, data, version, updated_at)"
+                " VALUES ($1, $2, $3, $4, 1, $5) ON CONFLICT (user_ref, report_key) DO NOTHING "
                 "RETURNING id",
-                {userRef, courseId, hash, data, now});
+                {userRef, courseId, report.key, report.data, now});
             if (!inserted.ok) return false;
             if (!inserted.rows.empty()) {
-                stored.push_back(
-                    StoredReport{inserted.rows[0].Int(0), 1, now, std::move(data), true});
+                stored.push_back(StoredReport{inserted.rows[0].Int(0), 1, now, report.data});
                 continue;
             }
-            // Already held: hand back the copy stored the first time.
+            // Already held: the copy stored the first time is the one kept and handed back.
             auto existing = db.Exec(
                 "SELECT id, version, updated_at, data FROM reports WHERE user_ref = $1 AND "
-                "content_hash = $2",
-                {userRef, hash});
+                "report_key = $2",
+                {userRef, report.key});
             if (!existing.ok || existing.rows.empty()) return false;
             stored.push_back(ReadStored(existing.rows[0], 0));
         }
@@ -114,24 +120,90 @@ std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::i
     return stored;
 }
 
-std::optional<std::vector<UserReports>> ReportsSince(Connection& db, std::int64_t since) {
-    auto result = db.Exec(
+bool AppendReportList(Connection& db, std::int64_t since, std::string& out) {
+    std::int64_t current = -1, newest = 0;
+    out += '[';
+    auto closeUser = [&] {
+        out += "],\"lastActiveTime\":\"";
+        out += std::to_string(newest);
+        out += "\"}";
+    };
+    bool ok = db.Each(
         "SELECT users.id, users.user_id, users.name, reports.id, reports.version, "
         "reports.updated_at, reports.data"
         " FROM reports JOIN users ON users.id = reports.user_ref"
-        " WHERE reports.updated_at >= $1 ORDER BY users.id, reports.id",
-        {since});
-    if (!result.ok) return std::nullopt;
-    std::vector<UserReports> users;
-    std::int64_t current = -1;
-    for (const auto& row : result.rows) {
-        if (row.Int(0) != current) {
-            current = row.Int(0);
-            users.push_back(UserReports{row.Text(1), row.Text(2), {}});
+        // "+" keeps SQLite from choosing the time index, which would mean sorting the rows.
+        " WHERE +reports.updated_at >= $1 ORDER BY reports.user_ref, reports.id",
+        {since}, [&](const SqlRow& row) {
+            bool first = row.Int(0) != current;
+            if (first) {
+                if (current != -1) {
+                    closeUser();
+                    out += ',';
+                }
+                current = row.Int(0);
+                newest = 0;
+                out += "{\"userID\":";
+                AppendString(out, row.Text(1));
+                out += ",\"userName\":";
+                AppendString(out, row.Text(2));
+                out += ",\"answers\":[";
+            } else {
+                out += ',';
+            }
+            std::int64_t updatedAt = row.Int(5);
+            newest = std::max(newest, updatedAt);
+            out += "{\"id\":";
+            out += row.Text(3);
+            out += ",\"version\":";
+            out += row.Text(4);
+            out += ",\"data\":";
+            AppendReportJson(out, row.Int(3), static_cast<int>(row.Int(4)), updatedAt, row.Text(6));
+            out += ",\"time\":\"";
+            out += std::to_string(updatedAt);
+            out += "\"}";
+            return true;
+        });
+    if (current != -1) closeUser();
+    out += ']';
+    return ok;
+}
+
+bool RekeyStoredReports(Connection& db, std::string& error) {
+    std::int64_t after = 0;
+    for (;;) {
+        auto batch = db.Exec(
+            "SELECT id, user_ref, data FROM reports WHERE id > $1 ORDER BY id LIMIT 500", {after});
+        if (!batch.ok) {
+            error = batch.error;
+            return false;
         }
-        users.back().reports.push_back(ReadStored(row, 3));
+        if (batch.rows.empty()) return true;
+        for (const auto& row : batch.rows) {
+            after = row.Int(0);
+            std::string problem;
+            auto json = platform::ParseJson(row.Text(2), problem);
+            auto received = json ? ReceiveReport(*json, problem) : std::nullopt;
+            if (!received) {
+                std::fprintf(stderr, "kelvora-server: stored report %lld kept as it was: %s\n",
+                             static_cast<long long>(after), problem.c_str());
+                continue;
+            }
+            // Of earlier copies with one CreatedAt, the first stored keeps the key.
+            bool ok =
+                db.Exec("UPDATE reports SET data = $1 WHERE id = $2", {received->data, after}).ok &&
+                db.Exec(
+                      "UPDATE reports SET report_key = $1 WHERE id = $2 AND NOT EXISTS"
+                      " (SELECT 1 FROM reports AS other WHERE other.user_ref = $3 AND"
+                      " other.report_key = $1)",
+                      {received->key, after, row.Int(1)})
+                    .ok;
+            if (!ok) {
+                error = "cannot rekey stored report " + std::to_string(after);
+                return false;
+            }
+        }
     }
-    return users;
 }
 
 }  // namespace kelvora

@@ -1,10 +1,11 @@
-// Reports as devices send them: checked for shape and size, stored whole under the sending
-// trainee, once per distinct content.
+// Reports as devices send them: read with limits, kept as the members of the report record,
+// stored once per trainee and report (the device's CreatedAt), and listed row by row.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database.h"
@@ -14,35 +15,42 @@ namespace kelvora {
 
 inline constexpr std::size_t kMaxReportsPerRequest = 5000;
 inline constexpr std::size_t kMaxQuestionsPerReport = 1000;
+inline constexpr std::size_t kMaxReportTextBytes = 4096;
+inline constexpr std::int64_t kNoCourse = -1;  // what devices send before they know their course
+
+// One report as it is kept: the record's members without the server's ID, version and
+// LastUpdatedAt, and the key that tells a resent copy of it.
+struct ReceivedReport {
+    std::string key;
+    std::string data;
+};
+
+// Checks one report object of a "data" field; nullopt with error when it is not acceptable.
+std::optional<ReceivedReport> ReceiveReport(const platform::Json& json, std::string& error);
 
 struct StoredReport {
     std::int64_t id = 0;
     int version = 1;
     std::int64_t updatedAt = 0;
-    std::string data;    // the report's JSON exactly as received
-    bool fresh = false;  // stored by this request, not found already held
+    std::string data;  // as ReceivedReport::data
 };
 
-// Checks a "data" field: a JSON array of report objects. Empty when acceptable.
-std::string CheckReports(const platform::Json& reports);
-// The report as a device reads it back: the received object with the server's ID, version
-// and LastUpdatedAt filled in.
-platform::Json ReportJson(const StoredReport& stored);
-// The same, from the report as received (saves parsing the stored text again).
-platform::Json ReportJson(const StoredReport& stored, platform::Json received);
+// Appends the report as a device reads it back: its data with the server's fields.
+void AppendReportJson(std::string& out, std::int64_t id, int version, std::int64_t updatedAt,
+                      std::string_view data);
 
-// Stores every report of the array, all or nothing, and returns their stored copies in order.
+// Stores every report, all or nothing, and returns the stored copies in order: a report the
+// trainee's device sent before comes back as the copy stored the first time.
 std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::int64_t userRef,
                                                       std::int64_t courseId,
-                                                      const platform::Json& reports,
+                                                      const std::vector<ReceivedReport>& reports,
                                                       std::int64_t now);
 
-struct UserReports {
-    std::string userId, name;
-    std::vector<StoredReport> reports;
-};
+// Appends the JSON array of every trainee's reports stored at or after since, one UserReport
+// per trainee, reading and writing one row at a time.
+bool AppendReportList(Connection& db, std::int64_t since, std::string& out);
 
-// Every trainee's reports stored at or after since, in user then storage order.
-std::optional<std::vector<UserReports>> ReportsSince(Connection& db, std::int64_t since);
+// Brings reports stored by earlier versions to the kept form and key.
+bool RekeyStoredReports(Connection& db, std::string& error);
 
 }  // namespace kelvora

@@ -22,6 +22,35 @@ thread_local ThreadSlot t_slot;
 
 }  // namespace
 
+std::string EscapeLogText(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else if (byte >= 0x80) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 RequestLog::RequestLog() : id_(++g_lastLogId) {
     writer_ = std::thread([this] {
         std::unique_lock lock(wakeMutex_);
@@ -57,7 +86,7 @@ void RequestLog::Add(const std::string& line) {
     bool full;
     {
         std::lock_guard lock(buffer.mutex);
-        buffer.text += line;
+        buffer.text += EscapeLogText(line);
         buffer.text += '\n';
         full = buffer.text.size() >= kFlushBytes;
     }

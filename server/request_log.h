@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,8 @@ class RequestLog {
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
 
+    // Adds one line, escaped, so that nothing in it can start another line or reach the
+    // terminal as a control sequence.
     void Add(const std::string& line);
 
   private:
@@ -39,5 +42,9 @@ class RequestLog {
     bool stopping_ = false;
     std::thread writer_;
 };
+
+// Control characters as \n, \r, \t or \xNN, a backslash doubled, and bytes outside ASCII
+// percent-encoded.
+std::string EscapeLogText(std::string_view text);
 
 }  // namespace kelvora

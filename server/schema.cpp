@@ -2,38 +2,65 @@
 
 #include <vector>
 
+#include "accounts.h"
+#include "reports.h"
+
 namespace kelvora {
 namespace {
 
+using Rework = bool (*)(Connection&, std::string& error);
+
+struct Step {
+    std::vector<std::string> sql;
+    Rework rework = nullptr;  // what SQL alone cannot do, run after the step's SQL
+};
+
 // Step n brings the schema from version n to n + 1. Only the key column differs by dialect.
-std::vector<std::vector<std::string>> Steps(Dialect dialect) {
+std::vector<Step> Steps(Dialect dialect) {
     std::string key = dialect == Dialect::SQLite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY";
-    return {{
-        "CREATE TABLE courses (id " + key +
-            ", title TEXT NOT NULL, description TEXT NOT NULL, lessons TEXT NOT NULL, tests TEXT "
-            "NOT NULL,"
-            " start_time TEXT NOT NULL, end_time TEXT NOT NULL, created_at BIGINT NOT NULL)",
-        // user_key is the lower-cased login name: devices compare ids without regard to case.
-        "CREATE TABLE users (id " + key +
-            ", user_key TEXT NOT NULL UNIQUE, user_id TEXT NOT NULL, name TEXT NOT NULL, role "
-            "INTEGER NOT NULL,"
-            " password_hash TEXT NOT NULL, device_hash TEXT NOT NULL, need_change_pass INTEGER NOT "
-            "NULL,"
-            " course_id BIGINT REFERENCES courses(id), created_at BIGINT NOT NULL, finished_at "
-            "BIGINT)",
-        "CREATE TABLE tokens (token_hash TEXT PRIMARY KEY, user_ref BIGINT NOT NULL REFERENCES "
-        "users(id),"
-        " created_at BIGINT NOT NULL, last_used BIGINT NOT NULL)",
-        "CREATE INDEX tokens_user ON tokens(user_ref)",
-        "CREATE TABLE login_failures (user_key TEXT NOT NULL, at BIGINT NOT NULL)",
-        "CREATE INDEX login_failures_key ON login_failures(user_key, at)",
-        "CREATE TABLE reports (id " + key +
-            ", user_ref BIGINT NOT NULL REFERENCES users(id), course_id BIGINT NOT NULL,"
-            " content_hash TEXT NOT NULL, data TEXT NOT NULL, version INTEGER NOT NULL, updated_at "
-            "BIGINT NOT NULL,"
-            " UNIQUE (user_ref, content_hash))",
-        "CREATE INDEX reports_time ON reports(updated_at)",
-    }};
+    return {
+        {{
+            "CREATE TABLE courses (id " + key +
+                ", title TEXT NOT NULL, description TEXT NOT NULL, lessons TEXT NOT NULL, tests "
+                "TEXT "
+                "NOT NULL,"
+                " start_time TEXT NOT NULL, end_time TEXT NOT NULL, created_at BIGINT NOT NULL)",
+            // user_key is the lower-cased login name: devices compare ids without regard to case.
+            "CREATE TABLE users (id " + key +
+                ", user_key TEXT NOT NULL UNIQUE, user_id TEXT NOT NULL, name TEXT NOT NULL, role "
+                "INTEGER NOT NULL,"
+                " password_hash TEXT NOT NULL, device_hash TEXT NOT NULL, need_change_pass INTEGER "
+                "NOT "
+                "NULL,"
+                " course_id BIGINT REFERENCES courses(id), created_at BIGINT NOT NULL, finished_at "
+                "BIGINT)",
+            "CREATE TABLE tokens (token_hash TEXT PRIMARY KEY, user_ref BIGINT NOT NULL REFERENCES "
+            "users(id),"
+            " created_at BIGINT NOT NULL, last_used BIGINT NOT NULL)",
+            "CREATE INDEX tokens_user ON tokens(user_ref)",
+            "CREATE TABLE login_failures (user_key TEXT NOT NULL, at BIGINT NOT NULL)",
+            "CREATE INDEX login_failures_key ON login_failures(user_key, at)",
+            "CREATE TABLE reports (id " + key +
+                ", user_ref BIGINT NOT NULL REFERENCES users(id), course_id BIGINT NOT NULL,"
+                " content_hash TEXT NOT NULL, data TEXT NOT NULL, version INTEGER NOT NULL, "
+                "updated_at "
+                "BIGINT NOT NULL,"
+                " UNIQUE (user_ref, content_hash))",
+            "CREATE INDEX reports_time ON reports(updated_at)",
+        }},
+        // Login throttling in place of the lock-out; ids compared under Unicode case
+        // folding; administrators without the devices' MD5 form (devices only log trainees
+        // in offline); reports known by their CreatedAt and kept as the record's members.
+        {{
+             "DROP TABLE login_failures",
+             "CREATE TABLE login_throttle (throttle_key TEXT PRIMARY KEY, failures BIGINT NOT "
+             "NULL, blocked_until BIGINT NOT NULL, last_at BIGINT NOT NULL)",
+             "UPDATE users SET device_hash = '' WHERE role = 1",
+             "ALTER TABLE reports RENAME COLUMN content_hash TO report_key",
+         },
+         [](Connection& db, std::string& error) {
+             return RefoldUserKeys(db, error) && RekeyStoredReports(db, error);
+         }}};
 }
 
 int CurrentVersion(Connection& connection, std::string& error) {
@@ -53,7 +80,7 @@ int CurrentVersion(Connection& connection, std::string& error) {
 
 }  // namespace
 
-bool Migrate(Connection& connection, std::string& error) {
+bool Migrate(Connection& connection, std::string& error, int upTo) {
     Transaction transaction(connection);
     if (!transaction.ok()) {
         error = "cannot start the schema migration";
@@ -65,19 +92,25 @@ bool Migrate(Connection& connection, std::string& error) {
     int version = CurrentVersion(connection, error);
     if (version < 0) return false;
     auto steps = Steps(connection.dialect());
+    if (upTo >= 0 && upTo < static_cast<int>(steps.size()))
+        steps.resize(static_cast<std::size_t>(upTo));
     if (version > static_cast<int>(steps.size())) {
         error = "the database has schema version " + std::to_string(version) +
                 ", newer than this server knows";
         return false;
     }
     for (std::size_t step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
-        for (const auto& sql : steps[step]) {
+        for (const auto& sql : steps[step].sql) {
             auto result = connection.Exec(sql);
             if (!result.ok) {
                 error =
                     "migration to version " + std::to_string(step + 1) + " failed: " + result.error;
                 return false;
             }
+        }
+        if (steps[step].rework && !steps[step].rework(connection, error)) {
+            error = "migration to version " + std::to_string(step + 1) + " failed: " + error;
+            return false;
         }
     }
     connection.Exec("DELETE FROM schema_version");

@@ -7,6 +7,7 @@
 
 namespace kelvora {
 
-bool Migrate(Connection& connection, std::string& error);
+// upTo stops at an older version (for testing upgrades); -1 migrates to the newest.
+bool Migrate(Connection& connection, std::string& error, int upTo = -1);
 
 }  // namespace kelvora

@@ -77,12 +77,12 @@ Reply Server::Post(const std::string& endpoint, const HttpRequest& request) {
     if (request.bodyTooLarge) return ErrorFor(endpoint, 413, "The request is too large");
     auto form = IsForm(request) ? Form::Parse(request.body) : std::nullopt;
     if (!form) return ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
-    Context context{database_, settings_, NowMs(settings_)};
+    Context context{database_, settings_, NowMs(settings_), request.remote};
     return PostHandler(endpoint)(context, *form);
 }
 
 Reply Server::DoneApplicant(const HttpRequest& request) {
-    Context context{database_, settings_, NowMs(settings_)};
+    Context context{database_, settings_, NowMs(settings_), request.remote};
     std::string name = QueryValue(request.head.query, "application_number");
     return IsUtf8(name) ? HandleDoneApplicant(context, name)
                         : ErrorFor("done_smart_applicants.php", 400, "Invalid application_number");

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data_folder.h"
 #include "database.h"
 
 namespace kelvora {
@@ -62,6 +63,36 @@ class SqliteConnection : public Connection {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
         return result;
+    }
+
+    bool Each(const std::string& sql, const std::vector<SqlParam>& params,
+              const RowReader& reader) override {
+        std::string error;
+        const Prepared* prepared = Prepare(sql, error);
+        if (!prepared) return false;
+        sqlite3_stmt* statement = prepared->statement;
+        bool ok = Bind(*prepared, params, error);
+        int columns = sqlite3_column_count(statement);
+        SqlRow row;
+        row.cells.resize(static_cast<std::size_t>(columns));
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                auto& cell = row.cells[static_cast<std::size_t>(c)];
+                if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                    cell.reset();
+                } else {
+                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    cell.emplace(text,
+                                 static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+                }
+            }
+            if (!reader(row)) break;
+        }
+        ok = ok && (rc == SQLITE_DONE || rc == SQLITE_ROW);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return ok;
     }
 
     // Writers of this process queue on a mutex rather than in SQLite's busy handler, which
@@ -156,6 +187,7 @@ std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::string& err
         sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
         sqlite3_initialize();
     });
+    if (path != ":memory:" && !PrepareDatabaseFiles(path, error)) return nullptr;
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {

@@ -23,9 +23,19 @@ namespace kelvora::test {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpReply {
+    HttpReply(int status = 0, std::string body = {}) : status(status), body(std::move(body)) {}
+
     int status = 0;
     std::string body;
+    std::string head;  // status line and headers, when read by PostFrom
 };
+
+// Posts a form to the server on 127.0.0.1:port from the loopback address from (127.x.y.z),
+// as a client on another machine would; reads give up after a few seconds.
+HttpReply PostFrom(const std::string& from, int port, const std::string& endpoint,
+                   const Fields& fields);
+// The value of a header in a head read by PostFrom, or empty.
+std::string HeaderValue(const std::string& head, const std::string& name);
 
 // "sqlite", plus "postgres" when MIRELUNE_TEST_POSTGRES_URL names a server to use.
 std::vector<std::string> Backends();

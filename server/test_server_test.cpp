@@ -1,7 +1,13 @@
 // Shared fixture code of the server tests (a *_test.cpp so it joins only the test binary).
 #include "test_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +22,55 @@ std::vector<std::string> Backends() {
     const char* url = std::getenv("MIRELUNE_TEST_POSTGRES_URL");
     if (url && *url) backends.push_back("postgres");
     return backends;
+}
+
+HttpReply PostFrom(const std::string& from, int port, const std::string& endpoint,
+                   const Fields& fields) {
+    HttpReply reply;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return reply;
+    timeval timeout{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    std::string body = Form::Encode(fields);
+    std::string request = "POST /Kelvora/" + endpoint +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string received;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+        connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    auto end = received.find("\r\n\r\n");
+    if (end == std::string::npos || received.size() < 12) return reply;
+    reply.head = received.substr(0, end);
+    reply.body = received.substr(end + 4);
+    reply.status = std::atoi(received.c_str() + 9);
+    return reply;
+}
+
+std::string HeaderValue(const std::string& head, const std::string& name) {
+    for (std::size_t at = head.find("\r\n"); at != std::string::npos;
+         at = head.find("\r\n", at + 2)) {
+        std::size_t start = at + 2, end = head.find("\r\n", start);
+        std::string line = head.substr(start, end == std::string::npos ? end : end - start);
+        if (line.size() > name.size() && line[name.size()] == ':' &&
+            strncasecmp(line.c_str(), name.c_str(), name.size()) == 0)
+            return line.substr(line.find_first_not_of(' ', name.size() + 1));
+    }
+    return "";
 }
 
 std::string TempDir() {

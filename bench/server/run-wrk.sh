@@ -3,6 +3,7 @@
 #   1. nginx, static file the size of a "my_course.jsp" reply
 #   2. "my_course.jsp" with a valid trainee token
 #   3. "sync_answers.jsp" with one new 20-question report per request (SQLite, durable)
+#   4. the same while a flood of wrong passwords for the administrator hits "login.jsp"
 # Installs wrk and nginx through apt-get when missing, builds a Release server, and cleans up.
 #   bench/server/run-wrk.sh [SECONDS] [CONNECTIONS]
 set -euo pipefail
@@ -118,3 +119,17 @@ before=$(sqlite3 "$WORK/data/kelvora.db" "SELECT COUNT(*) FROM reports" 2>/dev/n
 run "kelvora-server sync_answers.jsp, one 20-question report per request" -s "$WORK/sync.lua" "$BASE/sync_answers.jsp"
 after=$(sqlite3 "$WORK/data/kelvora.db" "SELECT COUNT(*) FROM reports" 2>/dev/null || echo "?")
 echo "reports stored: $((after - before)) in ${SECONDS_PER_RUN}s"
+
+# Wrong passwords for the administrator from one address while reports are sent: after the
+# free guesses the address waits, and each refused guess is a read.
+cat >"$WORK/guess.lua" <<LUA
+wrk.method = "POST"
+wrk.body = "userID=admin&password=wrong-guess&app=Mirelune"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+LUA
+wrk -t2 -c16 -d"${SECONDS_PER_RUN}s" -s "$WORK/guess.lua" "$BASE/login.jsp" >"$WORK/flood.txt" &
+FLOOD_PID=$!
+run "kelvora-server sync_answers.jsp while wrong logins flood login.jsp (16 connections)" \
+  -s "$WORK/sync.lua" "$BASE/sync_answers.jsp"
+wait "$FLOOD_PID"
+echo "login flood: $(grep -E 'Requests/sec' "$WORK/flood.txt")"

@@ -8,6 +8,7 @@
 #include "lib/utils/base64.h"
 #include "lib/utils/date_time.h"
 #include "lib/utils/date_time_format.h"
+#include "records/user_id.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ Users::ApplicantsSource& Source() {
 std::vector<Users::OfflineAccount>& Offline() {
     static std::vector<Users::OfflineAccount> accounts;
     return accounts;
-}
-
-// Ordinal comparison ignoring case; ids are ASCII in practice, other bytes compare as they are.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 std::shared_ptr<Users::User> MakeRecord(const Users::OfflineAccount& account) {
@@ -107,7 +97,7 @@ std::string Users::GetMd5Hash(std::string_view input) {
 
 bool Users::LetsIn(const User& user, std::string_view username, const std::string& passwordHash,
                    const std::string& today) {
-    if (!EqualsIgnoreCase(username, user.id) || passwordHash != user.password) return false;
+    if (!records::SameUserId(username, user.id) || passwordHash != user.password) return false;
     if (!user.IsApplicant()) return true;
     const auto& applicant = static_cast<const Applicant&>(user);
     // Both sides are "yyyy-MM-dd", so text order is date order.

@@ -87,6 +87,7 @@ TEST_F(UsersTest, LoginCases) {
     CacheApplicant("s", "cached-pass", false);  // same id as an offline account
     CacheApplicant("busy", "busy-pass", true);
     CacheApplicant("idle", "idle-pass", false);
+    CacheApplicant("Ärzt", "arzt-pass", true);
     const struct {
         const char* id;
         const char* password;
@@ -101,6 +102,7 @@ TEST_F(UsersTest, LoginCases) {
         {"busy", "busy-pass", "busy cached"},
         {"idle", "idle-pass", nullptr},
         {"nobody", "x", nullptr},
+        {"äRZT", "arzt-pass", "Ärzt cached"},  // case folded beyond ASCII, as on the server
     };
     for (const auto& c : cases) {
         const auto user = Users::Login(c.id, c.password);
