@@ -1,12 +1,12 @@
 #include "platform/http.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <thread>
 
 #include "platform/engine.h"
+#include "platform/loopback_http_server_test.h"
 #include "platform/scene_object.h"
 
 using namespace platform;
@@ -17,8 +17,8 @@ struct Host : Behaviour {};
 
 struct HttpTest : ::testing::Test {
     Engine engine;
-    httplib::Server server;
-    std::thread serving;
+    test_support::LoopbackHttpServer loopback;
+    httplib::Server& server = loopback.server;
     std::string base;
 
     void SetUp() override {
@@ -37,18 +37,11 @@ struct HttpTest : ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
             response.set_content("late", "text/plain");
         });
-        server.set_keep_alive_max_count(1);  // so that stop() need not wait for idle connections
-        int port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        base = "http://127.0.0.1:" + std::to_string(port);
-        serving = std::thread([this] { server.listen_after_bind(); });
+        base = loopback.Start();
+        ASSERT_FALSE(base.empty());
     }
 
-    void TearDown() override {
-        Http::AbortAll();
-        server.stop();
-        serving.join();
-    }
+    void TearDown() override { loopback.Stop(); }
 
     // Runs frames until the request is done, with a frame cap so that a hang fails.
     void Finish(const std::shared_ptr<HttpRequest>& request) {
