@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <unordered_map>
 
 #include "lib/utils/base64.h"
@@ -172,28 +173,64 @@ Status Append(const std::string& name, const std::string& line) {
     return status;
 }
 
+namespace {
+
+struct Decoded {
+    std::optional<Entry> entry;
+    std::string error;
+};
+
+// Lines are independent, so a long file is decoded by several threads, each its own range;
+// the results are put together and logged in file order afterwards.
+std::vector<Decoded> DecodeAll(const std::vector<std::string_view>& lines, size_t complete) {
+    std::vector<Decoded> out(lines.size());
+    auto work = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (i >= complete)
+                out[i].error = "no line feed at its end";
+            else
+                out[i].entry = Decode(lines[i], out[i].error);
+        }
+    };
+    constexpr size_t kLinesPerThread = 256;
+    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                      lines.size() / kLinesPerThread + 1);
+    if (threads <= 1) {
+        work(0, lines.size());
+        return out;
+    }
+    std::vector<std::thread> pool;
+    size_t step = (lines.size() + threads - 1) / threads;
+    for (size_t from = 0; from < lines.size(); from += step)
+        pool.emplace_back(work, from, std::min(lines.size(), from + step));
+    for (auto& t : pool) t.join();
+    return out;
+}
+
+}  // namespace
+
 std::vector<Entry> Read(const std::string& name) {
     std::vector<Entry> entries;
     if (!platform::Files::Exists(name)) return entries;
     auto text = platform::Files::ReadAllText(name);
     if (!text) return entries;  // logged by the reader
-    std::string_view rest = *text;
-    size_t lineNumber = 0;
-    while (!rest.empty()) {
-        ++lineNumber;
+    std::vector<std::string_view> lines;
+    size_t complete = 0;
+    for (std::string_view rest = *text; !rest.empty();) {
         size_t end = rest.find('\n');
-        std::string_view line = WithoutLineEnd(rest.substr(0, end));
-        std::string error;
-        if (end == std::string_view::npos) {
-            error = "no line feed at its end";
-        } else if (auto entry = Decode(line, error)) {
-            entries.push_back(std::move(*entry));
-        }
-        if (!error.empty())
-            platform::Log::Error(name + ": line " + std::to_string(lineNumber) +
-                                 " skipped: " + error);
+        lines.push_back(WithoutLineEnd(rest.substr(0, end)));
         if (end == std::string_view::npos) break;
+        complete = lines.size();
         rest.remove_prefix(end + 1);
+    }
+    auto decoded = DecodeAll(lines, complete);
+    entries.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i].entry)
+            entries.push_back(std::move(*decoded[i].entry));
+        else
+            platform::Log::Error(name + ": line " + std::to_string(i + 1) +
+                                 " skipped: " + decoded[i].error);
     }
     return entries;
 }

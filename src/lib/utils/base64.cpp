@@ -2,13 +2,22 @@
 
 #include <openssl/evp.h>
 
-#include <cctype>
+#include <array>
 
 namespace VelkStandardExt::UTILES {
 namespace {
 
+// A table rather than the locale's character classes: report files decode megabytes at once.
 bool IsAlphabet(char ch) {
-    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '+' || ch == '/';
+    static const auto table = [] {
+        std::array<bool, 256> t{};
+        for (char c = 'A'; c <= 'Z'; ++c) t[static_cast<unsigned char>(c)] = true;
+        for (char c = 'a'; c <= 'z'; ++c) t[static_cast<unsigned char>(c)] = true;
+        for (char c = '0'; c <= '9'; ++c) t[static_cast<unsigned char>(c)] = true;
+        t['+'] = t['/'] = true;
+        return t;
+    }();
+    return table[static_cast<unsigned char>(ch)];
 }
 bool IsSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
