@@ -21,6 +21,11 @@ class QuestionView {
     virtual platform::SceneObject* panel() = 0;
     // The index in the display question's answers of the tapped option; -1 when none.
     virtual int selectedAnswer() const = 0;
+    // Shows "n/total" for the question at `questionIndex` (from 0).
+    virtual void SetupQuestionNumber(int questionIndex, int TotalQuestions) {
+        (void)questionIndex;
+        (void)TotalQuestions;
+    }
 };
 
 class SignQuestionPlayer {

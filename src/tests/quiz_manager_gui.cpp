@@ -147,6 +147,7 @@ void QuizManagerGUI::FadeOutView() {
 void QuizManagerGUI::SetupQuestion() {
     FadeOutView();
     template_ = SignsQuisPool::ShowQuestion(PreOrPosttest[static_cast<size_t>(questionIndex())]);
+    if (template_) template_->SetupQuestionNumber(qIndex, static_cast<int>(questionsIndex.size()));
     if (quizPanel) quizPanel->SetActive(true);
 }
 

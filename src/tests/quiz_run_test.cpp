@@ -175,3 +175,90 @@ TEST_F(QuizRun, TheTimeLimitFillsTheRemainingAnswers) {
 }
 
 }  // namespace
+
+#include "platform/button.h"
+#include "tests/quiz_template_text.h"
+
+namespace {
+
+// The same run with the question view itself: four option buttons under one parent.
+struct QuizView : QuizRun {
+    QuizTemplateText* real = nullptr;
+    platform::SceneObject* options = nullptr;
+    platform::SceneObject* number = nullptr;
+
+    void SetUp() override {
+        QuizRun::SetUp();
+        auto* object = platform::SceneObject::Create("View");
+        real = object->AddComponent<QuizTemplateText>();
+        options = platform::SceneObject::Create("Options", object);
+        real->optionsRoot.Reset(options);
+        for (int i = 0; i < 4; ++i) {
+            auto* button = platform::SceneObject::Create("Option " + std::to_string(i), options);
+            platform::SceneObject::Create("Label", button)->AddComponent<platform::Text>();
+            real->Options.emplace_back(button->AddComponent<platform::Button>());
+        }
+        number = platform::SceneObject::Create("Number", object);
+        number->AddComponent<platform::Text>();
+        real->questionNumberLabel.Reset(number);
+        SignsQuisPool::instance->quizTemplateText = real;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(1.0 / 60);
+    }
+    // The option texts of the visible buttons in display order.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> out;
+        for (const auto& child : options->children())
+            if (child->activeSelf()) out.push_back(real->OptionText(*child));
+        return out;
+    }
+};
+
+TEST_F(QuizView, ATapMovesOnAfterATenthOfASecondAndASecondTapReplacesTheFirst) {
+    Login(12);
+    quiz->LoadQuiz(GameQuestionType::PreTest);
+    EXPECT_EQ(platform::GetObjectText(*number), "Question : 1/20");
+    Frames(1);  // the view answers taps 0.01 s after it is set up
+    real->Options[0]->Press();
+    Frames(3);
+    real->Options[1]->Press();
+    Frames(3);  // 0.1 s since the first tap: not more than 0.1 s yet
+    EXPECT_EQ(quiz->qIndex, 0);
+    Frames(2);
+    ASSERT_EQ(quiz->qIndex, 1);
+    ASSERT_EQ(quiz->ReportCard.Answers.size(), 1u);
+    EXPECT_EQ(quiz->ReportCard.Answers[0].optionIndex, std::vector<int>{1});
+    EXPECT_EQ(platform::GetObjectText(*number), "Question : 2/20");
+    // The tap of the last question stays until the view is re-armed, then nothing moves on.
+    Frames(30);
+    EXPECT_EQ(quiz->qIndex, 1);
+    for (int q = 1; q < 20; ++q) {
+        real->Options[0]->Press();
+        Frames(10);
+    }
+    EXPECT_EQ(flow->testsDone, 1);
+    EXPECT_EQ(Stored().size(), 1u);
+}
+
+// "Wrong" and "none of these" always come last; a hidden button takes part unseen.
+TEST_F(QuizView, MixingKeepsTheNegativeOptionsLast) {
+    Question yesNo;
+    yesNo.text = "mean x";
+    yesNo.answers = {"yes", "no"};
+    Question which;
+    which.text = "q";
+    which.answers = {"a", "none", "b"};
+    for (int seed = 0; seed < 40; ++seed) {
+        platform::Random::InitState(seed);
+        real->Setup(yesNo);
+        EXPECT_EQ(Shown(), (std::vector<std::string>{"yes", "no"}));
+        real->Setup(which);
+        auto shown = Shown();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown.back(), "none");
+        EXPECT_FALSE(real->Options[3]->gameObject().activeSelf());
+    }
+}
+
+}  // namespace
