@@ -51,14 +51,18 @@ std::string EncodeBytes(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::optional<std::vector<uint8_t>> DecodeBytes(std::string_view text) {
+namespace {
+
+// Decodes into any byte container of char-sized elements.
+template <class Bytes>
+std::optional<Bytes> DecodeInto(std::string_view text) {
     const auto clean = Canonical(text);
     if (!clean) return std::nullopt;
-    if (clean->empty()) return std::vector<uint8_t>{};
-    std::vector<uint8_t> out(clean->size() / 4 * 3);
-    const int written =
-        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean->data()),
-                        static_cast<int>(clean->size()));
+    if (clean->empty()) return Bytes{};
+    Bytes out(clean->size() / 4 * 3, 0);
+    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                        reinterpret_cast<const unsigned char*>(clean->data()),
+                                        static_cast<int>(clean->size()));
     if (written < 0) return std::nullopt;
     // The block decoder counts padding as zero bytes.
     size_t padding = 0;
@@ -67,14 +71,16 @@ std::optional<std::vector<uint8_t>> DecodeBytes(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
+std::optional<std::vector<uint8_t>> DecodeBytes(std::string_view text) {
+    return DecodeInto<std::vector<uint8_t>>(text);
+}
+
 std::string Encode(std::string_view text) {
     return EncodeBytes({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-std::optional<std::string> Decode(std::string_view text) {
-    auto bytes = DecodeBytes(text);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
-}
+std::optional<std::string> Decode(std::string_view text) { return DecodeInto<std::string>(text); }
 
 }  // namespace VelkStandardExt::UTILES
