@@ -157,6 +157,24 @@ TEST(ReportFiles, ReadingSkipsDamagedLinesAndGoesOn) {
     EXPECT_TRUE(ReportManager::LoadFromFile("missing.json").empty());
 }
 
+// A long file is decoded in parts side by side; the reports still come in file order.
+TEST(ReportFiles, ALongFileIsReadWholeAndInOrder) {
+    Store store;
+    std::string text;
+    for (int i = 0; i < 1500; ++i) {
+        Report r = MadeReport(1, 1);
+        r.CreatedAt = std::to_string(i);
+        text += (i == 700 ? std::string("damaged") : report_file::Encode(r)) + "\n";
+    }
+    store.folder.Write("data/long.json", text);
+    platform::LogCapture log;
+    auto reports = ReportManager::LoadFromFile("long.json");
+    ASSERT_EQ(reports.size(), 1499u);
+    for (size_t i = 0; i < reports.size(); ++i)
+        ASSERT_EQ(reports[i].CreatedAt, std::to_string(i < 700 ? i : i + 1));
+    EXPECT_TRUE(log.Contains("line 701 skipped"));
+}
+
 TEST(ReportFiles, AnAppendSetsADamagedLastLineAside) {
     Store store;
     std::string good = report_file::Encode(MadeReport(2, 1));
