@@ -178,8 +178,13 @@ TEST(ReportFiles, ALongFileIsReadWholeAndInOrder) {
 TEST(ReportFiles, AnAppendSetsADamagedLastLineAside) {
     Store store;
     std::string good = report_file::Encode(MadeReport(2, 1));
+    // Lines longer than the tail is read in at once, too.
+    Report big = MadeReport(2, 1);
+    big.Name = std::string(150000, 'x');
+    std::string longLine = report_file::Encode(big);
     const std::string damaged[] = {good.substr(0, 40), "@@@\n",
-                                   VelkStandardExt::UTILES::Encode("[1,2]") + "\n"};
+                                   VelkStandardExt::UTILES::Encode("[1,2]") + "\n",
+                                   longLine.substr(0, 140000)};
     for (const auto& tail : damaged) {
         store.folder.Write("data/f.json", good + "\n" + tail);
         std::filesystem::remove(store.folder / "data/f.json.damaged");
@@ -191,8 +196,9 @@ TEST(ReportFiles, AnAppendSetsADamagedLastLineAside) {
         EXPECT_EQ(aside.substr(0, tail.size()), tail);
     }
     // A sound last line stays where it is.
+    ASSERT_TRUE(report_file::Append("f.json", longLine));
     ASSERT_TRUE(report_file::Append("f.json", good));
-    EXPECT_EQ(Lines(store.Data("f.json")).size(), 3u);
+    EXPECT_EQ(store.Data("f.json"), good + "\n" + good + "\n" + longLine + "\n" + good + "\n");
 }
 
 TEST(ReportFiles, RemovingTakesOutExactlyTheGivenLinesAndKeepsDamagedOnesAside) {
