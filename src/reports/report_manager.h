@@ -77,16 +77,21 @@ class ReportManager : public platform::Behaviour {
     void OnDestroy() override;
 
   private:
+    // What one synchronisation sends, and for whom: a user who logs in meanwhile has files
+    // of their own.
     struct Outgoing {
         std::vector<std::string> lines;  // as stored, to take out after a success
         std::string data;                // the JSON array that is posted
+        std::string offlineFile;
+        std::string onlineFile;
+        std::string userId;
     };
     Outgoing Collect();
     platform::Task DoSyncReport(std::string path, Outgoing reports, long chain);
     platform::Task RetryLater(long chain);
     platform::Task FetchToken();
     void Accept(const Outgoing& sent, const SyncReportReply& reply);
-    void KeepOnline(std::vector<Report>& reports);
+    void KeepOnline(const std::string& file, std::vector<Report>& reports);
     bool FlushUnsaved();
     platform::Task _GetUserReport(int period, std::function<void(const UserReportReply&)> onDone);
 
@@ -95,6 +100,7 @@ class ReportManager : public platform::Behaviour {
     std::map<std::string, std::vector<std::string>> unsaved_;  // by offline file
     // The newest synchronisation; an older one that fails leaves the retry to it.
     long latestChain_ = 0;
-    // Server report ids already in the online file (read on first need).
+    // Server report ids already in an online file (read on first need).
+    std::string onlineIdsFile_;
     std::optional<std::set<std::int32_t>> onlineIds_;
 };

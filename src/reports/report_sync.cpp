@@ -36,6 +36,9 @@ platform::Task ReportManager::FetchToken() { co_return; }
 
 ReportManager::Outgoing ReportManager::Collect() {
     Outgoing out;
+    out.offlineFile = offlineFile;
+    out.onlineFile = onlineFile;
+    if (auto user = currentUser ? currentUser() : nullptr) out.userId = user->id;
     std::string data = "[";
     auto add = [&](const std::string& line, const std::string& json) {
         out.lines.push_back(line);
@@ -102,27 +105,29 @@ platform::Task ReportManager::DoSyncReport(std::string, Outgoing reports, long c
 }
 
 void ReportManager::Accept(const Outgoing& sent, const SyncReportReply& reply) {
-    if (!report_file::Remove(offlineFile, sent.lines)) {
-        platform::Log::Error("sync_answers.jsp: the sent reports stay in " + offlineFile);
+    if (!report_file::Remove(sent.offlineFile, sent.lines)) {
+        platform::Log::Error("sync_answers.jsp: the sent reports stay in " + sent.offlineFile);
     }
-    auto& waiting = unsaved_[offlineFile];
+    auto& waiting = unsaved_[sent.offlineFile];
     for (const auto& line : sent.lines) {
         auto it = std::find(waiting.begin(), waiting.end(), line);
         if (it != waiting.end()) waiting.erase(it);
     }
     if (!reply.Reports) return;
     std::vector<Report> reports = *reply.Reports;
-    KeepOnline(reports);
-    auto user = currentUser ? currentUser() : nullptr;
-    if (user)
-        platform::Prefs::SetString(user->id + "_Reports_Last_Updated_At", reply.Time.value_or(""));
+    KeepOnline(sent.onlineFile, reports);
+    if (!sent.userId.empty())
+        platform::Prefs::SetString(sent.userId + "_Reports_Last_Updated_At",
+                                   reply.Time.value_or(""));
     platform::Log::Info("Reports updated");
 }
 
-void ReportManager::KeepOnline(std::vector<Report>& reports) {
-    if (!onlineIds_) {
+void ReportManager::KeepOnline(const std::string& file, std::vector<Report>& reports) {
+    if (file.empty()) return;
+    if (!onlineIds_ || onlineIdsFile_ != file) {
         onlineIds_.emplace();
-        for (const auto& entry : report_file::Read(onlineFile)) onlineIds_->insert(entry.report.ID);
+        onlineIdsFile_ = file;
+        for (const auto& entry : report_file::Read(file)) onlineIds_->insert(entry.report.ID);
     }
     for (Report& report : reports) {
         for (const auto& a : report.Answers)
@@ -132,7 +137,7 @@ void ReportManager::KeepOnline(std::vector<Report>& reports) {
                                      " of " + std::to_string(report.questions.size()));
         // The same report sent by two chains comes back twice under one id.
         if (report.ID != 0 && onlineIds_->count(report.ID)) continue;
-        if (!SaveToFile(onlineFile, report, report.LastUpdatedAt)) continue;
+        if (!SaveToFile(file, report, report.LastUpdatedAt)) continue;
         if (report.ID != 0) onlineIds_->insert(report.ID);
     }
 }

@@ -237,6 +237,24 @@ TEST_F(Sync, OverlappingChainsNeitherDoubleNorDropAReport) {
     }
 }
 
+TEST_F(Sync, AChainUnderWayWhenAnotherUserLogsInKeepsToItsOwnUsersFiles) {
+    DedupingServer dedupe;
+    server.onSync = [&](int, const Json& data) { return dedupe(data); };
+    server.Hold();
+    store.manager->SubmitReport(MadeReport(2, 1));
+    Frames(3000, [&] { return server.arrived() == 1; });
+    store.user = std::make_shared<Users::Applicant>();
+    store.user->id = "u8";
+    store.manager->SetFilePaths();
+    server.Release();
+    Settle();
+    EXPECT_FALSE(platform::Files::Exists("u7_report_offline.json"));
+    EXPECT_EQ(ReportManager::LoadFromFile("u7_report_online.json").size(), 1u);
+    EXPECT_FALSE(platform::Files::Exists("u8_report_online.json"));
+    EXPECT_EQ(platform::Prefs::GetString("u7_Reports_Last_Updated_At"), "77");
+    EXPECT_FALSE(platform::Prefs::HasKey("u8_Reports_Last_Updated_At"));
+}
+
 TEST_F(Sync, RepliesDecideWhatHappensToTheOfflineFile) {
     struct Case {
         const char* name;
