@@ -1,13 +1,24 @@
 #include "reports/report_manager.h"
 
+#include "lib/localize/localization.h"
+#include "lib/utils/math_utiles.h"
+#include "lib/utils/time_utiles.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "reports/report_file_name.h"
+#include "reports/screen_flow.h"
 
 ReportManager* ReportManager::instance = nullptr;
 
 MIRELUNE_REGISTER(ReportManager, "ReportManager", platform::Behaviour,
+                  t.Field("fileNameOffline", &ReportManager::fileNameOffline);
+                  t.Field("fileName", &ReportManager::fileName);
                   t.Field("offlineFile", &ReportManager::offlineFile);
-                  t.Field("onlineFile", &ReportManager::onlineFile);)
+                  t.Field("onlineFile", &ReportManager::onlineFile);
+                  t.Operation("SetFilePaths", &ReportManager::SetFilePaths);
+                  t.Operation("SyncReport", &ReportManager::SyncReport);
+                  t.Operation("LoadReportsOverview", &ReportManager::LoadReportsOverview);
+                  t.Operation("LoadLastReport", &ReportManager::LoadLastReport);)
 
 void ReportManager::Awake() { instance = this; }
 
@@ -17,13 +28,18 @@ void ReportManager::OnDestroy() {
 
 void ReportManager::SetFilePaths() {
     auto user = currentUser ? currentUser() : nullptr;
+    onlineIds_.reset();
     if (!user) {
         offlineFile.clear();
         onlineFile.clear();
+        pathOffline.clear();
+        pathOnline.clear();
         return;
     }
-    offlineFile = user->id + "_report_offline.json";
-    onlineFile = user->id + "_report_online.json";
+    offlineFile = ReportFileName(user->id, fileNameOffline);
+    onlineFile = ReportFileName(user->id, fileName);
+    pathOffline = platform::Files::FullPath(offlineFile).value_or("");
+    pathOnline = platform::Files::FullPath(onlineFile).value_or("");
 }
 
 bool ReportManager::ReportsAvailable() const {
@@ -31,12 +47,98 @@ bool ReportManager::ReportsAvailable() const {
            (!onlineFile.empty() && platform::Files::Exists(onlineFile));
 }
 
-void ReportManager::LoadReportsOverview() {
-    // FIXME: the report list screen is not built yet; nothing opens.
-    platform::Log::Info("LoadReportsOverview: the report screens are not built yet");
+Report& ReportManager::Evaluate(Report& report) {
+    int correct = 0;
+    for (size_t i = 0; i < report.Answers.size(); ++i) {
+        ReportAnswer& a = report.Answers[i];
+        if (a.questionId < 0 || static_cast<size_t>(a.questionId) >= report.questions.size()) {
+            platform::Log::Error("report: answer " + std::to_string(i) + " names question " +
+                                 std::to_string(a.questionId) + " of " +
+                                 std::to_string(report.questions.size()) + "; counted as wrong");
+            a.correct = false;
+            continue;
+        }
+        const Question& q = report.questions[static_cast<size_t>(a.questionId)];
+        a.correct = !a.optionIndex.empty() && a.optionIndex.front() == q.correctAnswer;
+        correct += a.correct ? 1 : 0;
+    }
+    report.Score = VelkStandardExt::MATHUTILES::ScaleNumberTo(
+        correct, static_cast<int>(report.Answers.size()), 100);
+    return report;
 }
 
-void ReportManager::SyncReport() {
-    // FIXME: report synchronisation with "sync_answers.jsp" is not built yet.
-    platform::Log::Info("SyncReport: no training-server client yet");
+const char* ReportManager::GradeKey(int score) {
+    if (score >= 91 && score <= 100) return "Excellent";
+    if (score >= 81 && score <= 90) return "Very Good";
+    if (score >= 71 && score <= 80) return "Good";
+    if (score >= 61 && score <= 70) return "Acceptable";
+    if (score >= 51 && score <= 60) return "Weak";
+    return "Fail";
+}
+
+std::string ReportManager::GetGrade(int score) {
+    return VelkStandardExt::Localize::Localization::GetString(GradeKey(score), "");
+}
+
+platform::Status ReportManager::SaveToFile(const std::string& path, Report& report,
+                                           const std::optional<std::string>& time) {
+    if (time && !time->empty()) report.CreatedAt = *time;
+    return report_file::Append(path, report_file::Encode(report));
+}
+
+std::vector<Report> ReportManager::LoadFromFile(const std::string& path) {
+    std::vector<Report> reports;
+    if (path.empty()) return reports;
+    auto entries = report_file::Read(path);
+    reports.reserve(entries.size());
+    for (auto& entry : entries) reports.push_back(std::move(entry.report));
+    return reports;
+}
+
+bool ReportManager::FlushUnsaved() {
+    auto& waiting = unsaved_[offlineFile];
+    while (!waiting.empty()) {
+        if (!report_file::Append(offlineFile, waiting.front())) return false;
+        waiting.erase(waiting.begin());
+    }
+    return true;
+}
+
+void ReportManager::SubmitReport(Report report) {
+    Evaluate(report);
+    std::string time = std::to_string(VelkStandardExt::TIMEUTILES::GetNow());
+    report.CreatedAt = time;
+    std::string line = report_file::Encode(report);
+    if (offlineFile.empty()) {
+        platform::Log::Error(
+            "SubmitReport: no user is logged in; the report is kept until the "
+            "next synchronisation of this run");
+        unsaved_[offlineFile].push_back(line);
+    } else if (!FlushUnsaved() || !report_file::Append(offlineFile, line)) {
+        platform::Log::Error("SubmitReport: " + offlineFile +
+                             " cannot be written; the report is kept and sent from memory");
+        unsaved_[offlineFile].push_back(line);
+    }
+    lastReport = std::make_shared<Report>(std::move(report));
+    SendToScreenFlow("OnTestDone");
+    SyncReport();
+}
+
+void ReportManager::LoadReportsOverview() {
+    auto reports = LoadFromFile(offlineFile);
+    auto online = LoadFromFile(onlineFile);
+    reports.insert(reports.end(), std::make_move_iterator(online.begin()),
+                   std::make_move_iterator(online.end()));
+    // FIXME: the report list screen is not built yet; the joined list is read and dropped.
+    platform::Log::Info("LoadReportsOverview: " + std::to_string(reports.size()) +
+                        " reports; the report screens are not built yet");
+}
+
+void ReportManager::LoadReport(const Report&) {
+    // FIXME: the report card is not built yet; nothing is shown.
+    platform::Log::Info("LoadReport: the report screens are not built yet");
+}
+
+void ReportManager::LoadLastReport() {
+    if (lastReport) LoadReport(*lastReport);
 }

@@ -1,39 +1,106 @@
-// ReportManager: the report store of the logged-in user. It names the user's two report
-// files and knows whether any exists; reading, grading and syncing them come with the
-// report store.
+// ReportManager: the report store of the logged-in user. A finished test is evaluated,
+// graded and appended to the user's offline report file; the synchronisation sends the
+// offline reports to the training server and keeps the copies it returns in the online
+// file. Both files are read back for the report screens.
+//
+// Sections: files, evaluation and submission (report_manager.cpp), synchronisation with the
+// server (report_sync.cpp).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "accounts/users.h"
 #include "platform/behaviour.h"
 #include "records/report.h"
+#include "records/report_replies.h"
+#include "reports/report_file.h"
 #include "reports/report_manager_gui.h"
 
 class ReportManager : public platform::Behaviour {
     MIRELUNE_COMPONENT(ReportManager)
   public:
     static ReportManager* instance;
+    static ReportManager* Instance() { return instance; }
     // The report screen; null when the scene has none.
     static ReportManagerGui* Gui() { return ReportManagerGui::instance; }
 
     // Who is logged in: the screen-flow controller installs it (AppController.currentUser).
     static inline std::function<std::shared_ptr<Users::User>()> currentUser;
 
-    std::shared_ptr<Report> lastReport;
+    static constexpr float kRetrySeconds = 3;
+
+    std::string fileNameOffline = "report_offline.json";
+    std::string fileName = "report_online.json";
+    // The current user's files: names inside the data folder, and their full paths.
     std::string offlineFile;
     std::string onlineFile;
+    std::string pathOffline;
+    std::string pathOnline;
+    std::shared_ptr<Report> lastReport;
 
-    // The report file names of AppController.currentUser.
+    // The report file names of the logged-in user.
     void SetFilePaths();
     // Whether either report file of the current user exists in the data folder.
     bool ReportsAvailable() const;
+
+    // Evaluates and stores a finished test, tells the screen flow, and starts a
+    // synchronisation.
+    void SubmitReport(Report report);
+    // Marks each answer and sets the score out of 100.
+    static Report& Evaluate(Report& report);
+    // The grade text of a score in the current language.
+    static std::string GetGrade(int score);
+    static const char* GradeKey(int score);
+    // Appends a report line; `time`, when not empty, becomes its CreatedAt.
+    static platform::Status SaveToFile(const std::string& path, Report& report,
+                                       const std::optional<std::string>& time);
+    static std::vector<Report> LoadFromFile(const std::string& path);
+
     void LoadReportsOverview();
+    void LoadReport(const Report& report);
+    void LoadLastReport();
+
+    // Sends the offline reports to the server (a step sequence; returns at once).
     void SyncReport();
+    // Fetches every user's reports for an administrator; onDone gets the reply.
+    void GetUserReport(int period, std::function<void(const UserReportReply&)> onDone);
 
   protected:
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    // What one synchronisation sends, and for whom: a user who logs in meanwhile has files
+    // of their own.
+    struct Outgoing {
+        std::vector<std::string> lines;  // as stored, to take out after a success
+        std::string data;                // the JSON array that is posted
+        std::string offlineFile;
+        std::string onlineFile;
+        std::string userId;
+    };
+    Outgoing Collect();
+    platform::Task DoSyncReport(std::string path, Outgoing reports, long chain);
+    platform::Task RetryLater(long chain);
+    platform::Task FetchToken();
+    void Accept(const Outgoing& sent, const SyncReportReply& reply);
+    void KeepOnline(const std::string& file, std::vector<Report>& reports);
+    bool FlushUnsaved();
+    platform::Task _GetUserReport(int period, std::function<void(const UserReportReply&)> onDone);
+
+    // Reports that could not be written; they are written before the next one and sent
+    // with the offline file meanwhile.
+    std::map<std::string, std::vector<std::string>> unsaved_;  // by offline file
+    // The newest synchronisation; an older one that fails leaves the retry to it.
+    long latestChain_ = 0;
+    // Server report ids already in an online file (read on first need).
+    std::string onlineIdsFile_;
+    std::optional<std::set<std::int32_t>> onlineIds_;
 };

@@ -3,11 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/game_config.h"
 #include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "reports/report_manager.h"
+#include "reports/screen_flow.h"
+#include "tests/signs_quis_pool.h"
+#include "tests/user_game_data.h"
 
 QuizManagerGUI* QuizManagerGUI::Instance = nullptr;
 
@@ -17,6 +22,10 @@ MIRELUNE_REGISTER(QuizManagerGUI, "QuizManagerGUI", platform::Behaviour,
                   t.Field("contentStatePanel2", &QuizManagerGUI::contentStatePanel2);
                   t.Field("contentStatus2", &QuizManagerGUI::contentStatus2);
                   t.Field("contentSlider", &QuizManagerGUI::contentSlider);
+                  t.Field("quizPanel", &QuizManagerGUI::quizPanel);
+                  t.Field("weaponPartsPanel", &QuizManagerGUI::weaponPartsPanel);
+                  t.Operation("OnSubmit", &QuizManagerGUI::OnSubmit);
+                  t.Operation("OnTimesUp", &QuizManagerGUI::OnTimesUp);
                   t.Operation("HideMessage", &QuizManagerGUI::HideMessage);
                   t.Operation("HideMessage2", &QuizManagerGUI::HideMessage2);
                   t.Operation("HideMessage2Slider", &QuizManagerGUI::HideMessage2Slider);
@@ -109,14 +118,104 @@ void QuizManagerGUI::HideMessage2Slider() {
 }
 
 void QuizManagerGUI::LoadQuiz(GameQuestionType type) {
-    // FIXME: question generation and the test run are not built yet; no test is shown.
-    platform::Log::Info(std::string("LoadQuiz(") +
-                        (type == GameQuestionType::PreTest ? "PreTest" : "PostTest") +
-                        "): the test run is not built yet");
+    std::vector<Question> test;
+    if (UserGameData::Instance) test = UserGameData::Instance->GenerateTest();
+    if (test.empty()) {
+        platform::Log::Error("LoadQuiz: the question pool is empty; no test starts");
+        // The menu first: its return hides the message boxes.
+        SendToScreenFlow("OnMenu");
+        ShowMessage(GameConfig::NO_QUESTIONS_AVAILABLE, Color::Red());
+        return;
+    }
+    ReportCard = Report{};
+    ReportCard.QuizType = static_cast<int>(type);
+    questionsIndex.clear();
+    PreOrPosttest = std::move(test);
+    for (size_t i = 0; i < PreOrPosttest.size() && static_cast<int>(i) < questionsCount; ++i)
+        questionsIndex.push_back(static_cast<int>(i));
+    qIndex = 0;
+    submitted_ = false;
+    ReportCard.questions = PreOrPosttest;
+    SetupQuestion();
+}
+
+void QuizManagerGUI::FadeOutView() {
+    if (template_ && template_->panel())
+        VelkStandardExt::UIUtil::SetFadeEnable(template_->panel(), false);
+}
+
+void QuizManagerGUI::SetupQuestion() {
+    FadeOutView();
+    template_ = SignsQuisPool::ShowQuestion(PreOrPosttest[static_cast<size_t>(questionIndex())]);
+    if (template_) template_->SetupQuestionNumber(qIndex, static_cast<int>(questionsIndex.size()));
+    if (quizPanel) quizPanel->SetActive(true);
+}
+
+void QuizManagerGUI::addResult() {
+    ReportAnswer answer;
+    answer.questionId = questionIndex();
+    if (int selected = SelectedAnswer(); selected != -1) answer.optionIndex = {selected};
+    ReportCard.Answers.push_back(answer);
+}
+
+void QuizManagerGUI::OnNext(bool) {
+    if (timeup || submitted_ || questionsIndex.empty()) return;
+    if (SelectedAnswer() == -1) {
+        ShowMessage("Please select an option", Color::Red());
+        return;
+    }
+    HideMessage();
+    addResult();
+    ++qIndex;
+    if (qIndex < static_cast<int>(questionsIndex.size()))
+        SetupQuestion();
+    else
+        OnSubmit();
+}
+
+void QuizManagerGUI::OnSubmit() {
+    if (timeup || submitted_ || questionsIndex.empty()) return;
+    if (SelectedAnswer() == -1) {
+        ShowMessage("Please select an option", Color::Red());
+        return;
+    }
+    HideMessage();
+    FadeOutView();
+    if (weaponPartsPanel) weaponPartsPanel->SetActive(false);
+    Submit();
+}
+
+void QuizManagerGUI::Submit() {
+    submitted_ = true;
+    if (ReportManager::instance)
+        ReportManager::instance->SubmitReport(ReportCard);
+    else
+        platform::Log::Error("QuizManagerGUI: no report store; the report is not kept");
+}
+
+void QuizManagerGUI::OnTimesUp() {
+    if (timeup || submitted_ || questionsIndex.empty()) return;
+    timeup = true;
+    int count = static_cast<int>(questionsIndex.size());
+    platform::Log::Info("OnTimesUp, current question index is " + std::to_string(qIndex + 1) +
+                        " and remainings are " + std::to_string(count - qIndex - 1));
+    if (qIndex < count && SelectedAnswer() != -1) {
+        HideMessage();
+        addResult();
+        ++qIndex;
+    }
+    FadeOutView();
+    for (; qIndex < count; ++qIndex) {
+        ReportAnswer unanswered;
+        unanswered.questionId = questionIndex();
+        ReportCard.Answers.push_back(unanswered);
+    }
+    Submit();
 }
 
 void QuizManagerGUI::OnReset() {
-    // FIXME: the test screen itself is not built yet; only the message boxes are hidden.
+    timeup = false;
+    if (quizPanel) VelkStandardExt::UIUtil::SetFadeEnable(quizPanel.get(), false);
     HideMessage();
     HideMessage2();
 }

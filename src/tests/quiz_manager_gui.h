@@ -5,12 +5,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/geometry.h"
 #include "platform/scene_object.h"
 #include "platform/slider.h"
+#include "records/report.h"
 #include "tests/game_question_type.h"
+#include "tests/question_display.h"
 
 class QuizManagerGUI : public platform::Behaviour {
     MIRELUNE_COMPONENT(QuizManagerGUI)
@@ -23,6 +26,18 @@ class QuizManagerGUI : public platform::Behaviour {
     platform::Ref<platform::SceneObject> contentStatePanel2;
     platform::Ref<platform::SceneObject> contentStatus2;
     platform::Ref<platform::Slider> contentSlider;
+    platform::Ref<platform::SceneObject> quizPanel;
+    platform::Ref<platform::SceneObject> weaponPartsPanel;
+
+    // The running test: the generated questions, the order they are asked in and the report.
+    int qIndex = 0;
+    std::vector<int> questionsIndex;
+    Report ReportCard;
+    int questionsCount = 2000;
+    // The question view of the current question; null headless.
+    QuestionView* template_ = nullptr;
+    std::vector<Question> PreOrPosttest;
+    bool timeup = false;
 
     void ShowMessage(const std::string& msg, platform::Color c);
     void HideMessage();
@@ -31,8 +46,15 @@ class QuizManagerGUI : public platform::Behaviour {
     void ShowMessage2Slider(int currentValue, int maxValue, platform::Color cc);
     void HideMessage2Slider();
 
+    // Starts a test; with no question to ask, the menu comes back with a notice.
     void LoadQuiz(GameQuestionType type);
+    void SetupQuestion();
+    void OnNext(bool btn);
+    void OnSubmit();
+    void addResult();
+    void OnTimesUp();
     void OnReset();
+    int questionIndex() const { return questionsIndex[static_cast<size_t>(qIndex)]; }
 
   protected:
     void Awake() override;
@@ -43,6 +65,11 @@ class QuizManagerGUI : public platform::Behaviour {
               platform::Color c);
     static void Hide(platform::SceneObject* panel, platform::SceneObject* label);
     platform::Task HideLater(bool second);
+    int SelectedAnswer() const { return template_ ? template_->selectedAnswer() : -1; }
+    void FadeOutView();
+    void Submit();
+    // Set from a submission until the next test: a late tap or timer cannot send it twice.
+    bool submitted_ = false;
     // The scheduled hides run on the engine's clock even while this object is inactive.
     void Schedule(bool second);
 };

@@ -1,0 +1,271 @@
+#include "reports/report_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <unordered_map>
+
+#include "lib/utils/base64.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/log.h"
+
+namespace report_file {
+namespace {
+
+using platform::Failure;
+using platform::Status;
+
+std::string SystemError() { return std::strerror(errno); }
+
+Status Fail(std::string message) {
+    platform::Log::Error(message);
+    return Failure{std::move(message)};
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool ReadAt(int fd, char* buffer, size_t size, off_t at) {
+    while (size > 0) {
+        ssize_t got = ::pread(fd, buffer, size, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        buffer += got;
+        size -= static_cast<size_t>(got);
+        at += got;
+    }
+    return true;
+}
+
+// A new file's name is durable only once its folder is synced too.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Where the last line of a file of `size` bytes starts, and its text with the line feed.
+struct LastLine {
+    off_t start = 0;
+    std::string text;
+};
+
+std::optional<LastLine> ReadLastLine(int fd, off_t size) {
+    LastLine last;
+    constexpr off_t kChunk = 64 * 1024;
+    off_t searchEnd = size - 1;  // the final byte is the line's own end (or a torn byte)
+    std::string tail;
+    for (;;) {
+        off_t from = std::max<off_t>(0, searchEnd - kChunk);
+        std::string chunk(static_cast<size_t>(searchEnd - from), '\0');
+        if (!chunk.empty() && !ReadAt(fd, chunk.data(), chunk.size(), from)) return std::nullopt;
+        size_t feed = chunk.rfind('\n');
+        if (feed != std::string::npos) {
+            last.start = from + static_cast<off_t>(feed) + 1;
+            break;
+        }
+        if (from == 0) {
+            last.start = 0;
+            break;
+        }
+        searchEnd = from;
+    }
+    last.text.resize(static_cast<size_t>(size - last.start));
+    if (!ReadAt(fd, last.text.data(), last.text.size(), last.start)) return std::nullopt;
+    return last;
+}
+
+std::string_view WithoutLineEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+Status KeepAside(const std::string& name, std::string_view damaged) {
+    std::string text(damaged);
+    if (text.empty() || text.back() != '\n') text += '\n';
+    return platform::Files::AppendAllText(name + std::string(kDamagedSuffix), text);
+}
+
+// A last line without its line feed, or one that does not decode, is moved to the side file
+// and cut off, so the next line starts on a line of its own.
+Status SetAsideDamagedTail(int fd, const std::string& name) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return Fail(name + ": cannot be inspected: " + SystemError());
+    if (info.st_size == 0) return {};
+    auto last = ReadLastLine(fd, info.st_size);
+    if (!last) return Fail(name + ": its last line cannot be read: " + SystemError());
+    std::string error;
+    if (last->text.back() == '\n') {
+        std::string_view line =
+            WithoutLineEnd(std::string_view(last->text).substr(0, last->text.size() - 1));
+        if (Decode(line, error)) return {};
+    } else {
+        error = "no line feed at its end";
+    }
+    platform::Log::Error(name + ": damaged last line (" + error + ") set aside in " + name +
+                         std::string(kDamagedSuffix));
+    if (Status kept = KeepAside(name, last->text); !kept) return kept;
+    if (::ftruncate(fd, last->start) != 0 || ::fsync(fd) != 0)
+        return Fail(name + ": the damaged last line cannot be cut off: " + SystemError());
+    return {};
+}
+
+}  // namespace
+
+std::string Encode(const Report& report) {
+    return VelkStandardExt::UTILES::Encode(platform::WriteJson(report));
+}
+
+std::optional<Entry> Decode(std::string_view line, std::string& error) {
+    auto json = VelkStandardExt::UTILES::Decode(line);
+    if (!json || line.empty()) {
+        error = "not Base64";
+        return std::nullopt;
+    }
+    Entry entry;
+    if (!platform::ReadJson(*json, entry.report, error)) return std::nullopt;
+    entry.line = std::string(line);
+    entry.json = std::move(*json);
+    return entry;
+}
+
+Status Append(const std::string& name, const std::string& line) {
+    auto path = platform::Files::FullPath(name);
+    if (!path) return Failure{path.error()};
+    bool created = false;
+    int fd = ::open(path->c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        created = fd >= 0;
+    }
+    if (fd < 0) return Fail(name + ": cannot be opened for appending: " + SystemError());
+    Status status = SetAsideDamagedTail(fd, name);
+    if (status) {
+        off_t end = ::lseek(fd, 0, SEEK_END);
+        std::string text = line + '\n';
+        if (end < 0 || !WriteAll(fd, text) || ::fsync(fd) != 0) {
+            std::string reason = SystemError();
+            // A part-written line would only be set aside later; take it back now.
+            if (end >= 0 && ::ftruncate(fd, end) == 0) ::fsync(fd);
+            status = Fail(name + ": append failed: " + reason);
+        }
+    }
+    ::close(fd);
+    if (created) SyncFolderOf(*path);
+    return status;
+}
+
+namespace {
+
+struct Decoded {
+    std::optional<Entry> entry;
+    std::string error;
+};
+
+// Lines are independent, so a long file is decoded by several threads, each its own range;
+// the results are put together and logged in file order afterwards.
+std::vector<Decoded> DecodeAll(const std::vector<std::string_view>& lines, size_t complete) {
+    std::vector<Decoded> out(lines.size());
+    auto work = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (i >= complete)
+                out[i].error = "no line feed at its end";
+            else
+                out[i].entry = Decode(lines[i], out[i].error);
+        }
+    };
+    constexpr size_t kLinesPerThread = 256;
+    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                      lines.size() / kLinesPerThread + 1);
+    if (threads <= 1) {
+        work(0, lines.size());
+        return out;
+    }
+    std::vector<std::thread> pool;
+    size_t step = (lines.size() + threads - 1) / threads;
+    for (size_t from = 0; from < lines.size(); from += step)
+        pool.emplace_back(work, from, std::min(lines.size(), from + step));
+    for (auto& t : pool) t.join();
+    return out;
+}
+
+}  // namespace
+
+std::vector<Entry> Read(const std::string& name) {
+    std::vector<Entry> entries;
+    if (!platform::Files::Exists(name)) return entries;
+    auto text = platform::Files::ReadAllText(name);
+    if (!text) return entries;  // logged by the reader
+    std::vector<std::string_view> lines;
+    size_t complete = 0;
+    for (std::string_view rest = *text; !rest.empty();) {
+        size_t end = rest.find('\n');
+        lines.push_back(WithoutLineEnd(rest.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        complete = lines.size();
+        rest.remove_prefix(end + 1);
+    }
+    auto decoded = DecodeAll(lines, complete);
+    entries.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i].entry)
+            entries.push_back(std::move(*decoded[i].entry));
+        else
+            platform::Log::Error(name + ": line " + std::to_string(i + 1) +
+                                 " skipped: " + decoded[i].error);
+    }
+    return entries;
+}
+
+Status Remove(const std::string& name, const std::vector<std::string>& lines) {
+    if (!platform::Files::Exists(name)) return {};
+    auto text = platform::Files::ReadAllText(name);
+    if (!text) return Failure{text.error()};
+    std::unordered_map<std::string_view, int> toRemove;
+    for (const auto& line : lines) ++toRemove[line];
+    std::string kept, damaged;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string_view raw =
+            rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+        std::string_view line = WithoutLineEnd(rest.substr(0, end));
+        rest.remove_prefix(raw.size());
+        if (auto it = toRemove.find(line); it != toRemove.end() && it->second > 0) {
+            --it->second;
+            continue;
+        }
+        std::string error;
+        if (end == std::string_view::npos || !Decode(line, error))
+            damaged.append(raw);
+        else
+            kept.append(raw);
+    }
+    if (!damaged.empty()) {
+        platform::Log::Error(name + ": damaged lines set aside in " + name +
+                             std::string(kDamagedSuffix));
+        if (Status aside = KeepAside(name, damaged); !aside) return aside;
+    }
+    if (kept.empty()) return platform::Files::Delete(name);
+    return platform::Files::WriteAllText(name, kept);
+}
+
+}  // namespace report_file

@@ -1,0 +1,183 @@
+// Synchronisation with the training server: the offline reports go to "sync_answers.jsp";
+// what the server returns is kept in the online file; an administrator's "list_report.jsp".
+//
+// Several chains may be under way at once (a retry and a new submission). None loses or
+// doubles a report: a success takes out of the offline file exactly the lines it sent, the
+// online file keeps each server report id once, and a failed chain retries only while no
+// newer chain has started, since the newer one carries every report still waiting.
+#include <algorithm>
+
+#include "accounts/app_controller_network.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "reports/report_manager.h"
+
+namespace {
+
+constexpr const char* kApp = "Mirelune";
+
+AppControllerNetwork* Network() { return AppControllerNetwork::instance; }
+
+std::string Token() { return Network() ? Network()->token : std::string(); }
+
+// -1 until the server has told the client the trainee's course.
+std::int32_t CourseId() { return Network() ? Network()->coursesID : -1; }
+
+bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
+
+}  // namespace
+
+platform::Task ReportManager::FetchToken() {
+    if (Network()) co_await Network()->GetToken();
+}
+
+ReportManager::Outgoing ReportManager::Collect() {
+    Outgoing out;
+    out.offlineFile = offlineFile;
+    out.onlineFile = onlineFile;
+    if (auto user = currentUser ? currentUser() : nullptr) out.userId = user->id;
+    std::string data = "[";
+    auto add = [&](const std::string& line, const std::string& json) {
+        out.lines.push_back(line);
+        if (data.size() > 1) data += ',';
+        data += json;
+    };
+    for (auto& entry : report_file::Read(offlineFile)) add(entry.line, entry.json);
+    for (const auto& line : unsaved_[offlineFile]) {
+        std::string error;
+        if (auto entry = report_file::Decode(line, error)) add(line, entry->json);
+    }
+    out.data = data + "]";
+    return out;
+}
+
+void ReportManager::SyncReport() {
+    if (!isActiveAndEnabled()) {
+        platform::Log::Error("SyncReport: the report store is inactive; nothing is sent");
+        return;
+    }
+    long chain = ++latestChain_;
+    StartCoroutine(DoSyncReport(pathOffline, Collect(), chain));
+}
+
+platform::Task ReportManager::RetryLater(long chain) {
+    co_await platform::WaitForSeconds{kRetrySeconds};
+    if (chain == latestChain_) SyncReport();
+}
+
+platform::Task ReportManager::DoSyncReport(std::string, Outgoing reports, long chain) {
+    if (Token().empty()) {
+        co_await FetchToken();
+        // A token obtained starts a synchronisation of its own (the client's hook); start one
+        // here only when it did not.
+        if (!Token().empty() && chain == latestChain_)
+            SyncReport();
+        else
+            platform::Log::Error(
+                "SyncReport: no token; the reports wait for the next "
+                "synchronisation");
+        co_return;
+    }
+    std::string url = Network()->serverURL() + "sync_answers.jsp";
+    auto request = platform::Http::Post(url, {{"data", reports.data},
+                                              {"app", kApp},
+                                              {"courseID", std::to_string(CourseId())},
+                                              {"token", Token()}});
+    co_await request;
+    if (!request->error().empty()) {
+        platform::Log::Error("ERROR: sync_answers.jsp: " + request->error());
+        co_await RetryLater(chain);
+        co_return;
+    }
+    SyncReportReply reply;
+    std::string error;
+    if (!platform::ReadJson(request->text(), reply, error)) {
+        platform::Log::Error("sync_answers.jsp: the reply cannot be read: " + error);
+        co_return;
+    }
+    if (HasText(reply.Error)) {
+        platform::Log::Error("sync_answers.jsp: " + *reply.Error);
+        co_await RetryLater(chain);
+        co_return;
+    }
+    Accept(reports, reply);
+}
+
+void ReportManager::Accept(const Outgoing& sent, const SyncReportReply& reply) {
+    if (!report_file::Remove(sent.offlineFile, sent.lines)) {
+        platform::Log::Error("sync_answers.jsp: the sent reports stay in " + sent.offlineFile);
+    }
+    auto& waiting = unsaved_[sent.offlineFile];
+    for (const auto& line : sent.lines) {
+        auto it = std::find(waiting.begin(), waiting.end(), line);
+        if (it != waiting.end()) waiting.erase(it);
+    }
+    if (!reply.Reports) return;
+    std::vector<Report> reports = *reply.Reports;
+    KeepOnline(sent.onlineFile, reports);
+    if (!sent.userId.empty())
+        platform::Prefs::SetString(sent.userId + "_Reports_Last_Updated_At",
+                                   reply.Time.value_or(""));
+    platform::Log::Info("Reports updated");
+}
+
+void ReportManager::KeepOnline(const std::string& file, std::vector<Report>& reports) {
+    if (file.empty()) return;
+    if (!onlineIds_ || onlineIdsFile_ != file) {
+        onlineIds_.emplace();
+        onlineIdsFile_ = file;
+        for (const auto& entry : report_file::Read(file)) onlineIds_->insert(entry.report.ID);
+    }
+    for (Report& report : reports) {
+        for (const auto& a : report.Answers)
+            if (a.questionId < 0 || static_cast<size_t>(a.questionId) >= report.questions.size())
+                platform::Log::Error("sync_answers.jsp: report " + std::to_string(report.ID) +
+                                     " has an answer to question " + std::to_string(a.questionId) +
+                                     " of " + std::to_string(report.questions.size()));
+        // The same report sent by two chains comes back twice under one id.
+        if (report.ID != 0 && onlineIds_->count(report.ID)) continue;
+        if (!SaveToFile(file, report, report.LastUpdatedAt)) continue;
+        if (report.ID != 0) onlineIds_->insert(report.ID);
+    }
+}
+
+void ReportManager::GetUserReport(int period, std::function<void(const UserReportReply&)> onDone) {
+    if (!isActiveAndEnabled()) {
+        platform::Log::Error("GetUserReport: the report store is inactive");
+        if (onDone) onDone(UserReportReply{std::nullopt, "The report store is inactive"});
+        return;
+    }
+    StartCoroutine(_GetUserReport(period, std::move(onDone)));
+}
+
+platform::Task ReportManager::_GetUserReport(int period,
+                                             std::function<void(const UserReportReply&)> onDone) {
+    auto user = currentUser ? currentUser() : nullptr;
+    if (!user || !user->IsAdministrator()) {
+        platform::Log::Error("Must be an admin");
+        if (onDone) onDone(UserReportReply{std::nullopt, "Must be an admin"});
+        co_return;
+    }
+    std::string base = Network() ? Network()->serverURL() : std::string();
+    auto request = platform::Http::Post(
+        base + "list_report.jsp",
+        {{"period", std::to_string(period)}, {"app", kApp}, {"token", Token()}});
+    co_await request;
+    UserReportReply reply;
+    if (!request->error().empty()) {
+        platform::Log::Error("ERROR: list_report.jsp: " + request->error());
+        reply.Error = request->error();
+    } else {
+        platform::Log::Info("GetUserReport Reply : " + request->text());
+        std::string error;
+        if (!platform::ReadJson(request->text(), reply, error)) {
+            platform::Log::Error("list_report.jsp: the reply cannot be read: " + error);
+            // The waiting screen still hears the outcome.
+            reply = UserReportReply{std::nullopt, "The reply cannot be read: " + error};
+        } else if (HasText(reply.Error)) {
+            platform::Log::Error("list_report.jsp: " + *reply.Error);
+        }
+    }
+    if (onDone) onDone(reply);
+}
