@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/single_instance.h"
 
 AppControllerNetwork* AppControllerNetwork::instance = nullptr;
 
@@ -12,13 +13,12 @@ MIRELUNE_REGISTER(AppControllerNetwork, "AppControllerNetwork", platform::Behavi
                   t.Operation("SynchApplicants", &AppControllerNetwork::SynchApplicants);)
 
 void AppControllerNetwork::Awake() {
-    instance = this;
+    platform::ClaimInstance(instance, this);
     Users::SetApplicantsSource([] { return instance ? instance->GetApplicants() : nullptr; });
 }
 
 void AppControllerNetwork::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
+    if (platform::ReleaseInstance(instance, this)) {
         Users::SetApplicantsSource(nullptr);
         Users::SetAll(nullptr);
     }

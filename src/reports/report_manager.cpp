@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/single_instance.h"
 
 ReportManager* ReportManager::instance = nullptr;
 
@@ -9,11 +10,9 @@ MIRELUNE_REGISTER(ReportManager, "ReportManager", platform::Behaviour,
                   t.Field("offlineFile", &ReportManager::offlineFile);
                   t.Field("onlineFile", &ReportManager::onlineFile);)
 
-void ReportManager::Awake() { instance = this; }
+void ReportManager::Awake() { platform::ClaimInstance(instance, this); }
 
-void ReportManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ReportManager::OnDestroy() { platform::ReleaseInstance(instance, this); }
 
 void ReportManager::SetFilePaths() {
     auto user = currentUser ? currentUser() : nullptr;

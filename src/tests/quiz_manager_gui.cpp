@@ -8,6 +8,7 @@
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/single_instance.h"
 
 QuizManagerGUI* QuizManagerGUI::Instance = nullptr;
 
@@ -25,11 +26,9 @@ MIRELUNE_REGISTER(QuizManagerGUI, "QuizManagerGUI", platform::Behaviour,
 using platform::Color;
 using platform::SceneObject;
 
-void QuizManagerGUI::Awake() { Instance = this; }
+void QuizManagerGUI::Awake() { platform::ClaimInstance(Instance, this); }
 
-void QuizManagerGUI::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void QuizManagerGUI::OnDestroy() { platform::ReleaseInstance(Instance, this); }
 
 namespace {
 

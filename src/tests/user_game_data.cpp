@@ -1,6 +1,7 @@
 #include "tests/user_game_data.h"
 
 #include "platform/log.h"
+#include "platform/single_instance.h"
 
 UserGameData* UserGameData::Instance = nullptr;
 
@@ -8,11 +9,9 @@ MIRELUNE_REGISTER(UserGameData, "UserGameData", platform::Behaviour,
                   t.Operation("onUserLoginSucceed", &UserGameData::onUserLoginSucceed);
                   t.Operation("onUserLogout", &UserGameData::onUserLogout);)
 
-void UserGameData::Awake() { Instance = this; }
+void UserGameData::Awake() { platform::ClaimInstance(Instance, this); }
 
-void UserGameData::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void UserGameData::OnDestroy() { platform::ReleaseInstance(Instance, this); }
 
 void UserGameData::onUserLoginSucceed() {
     ++loginNotices;
