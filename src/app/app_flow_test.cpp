@@ -15,6 +15,7 @@
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
 
+using app::test_support::Done;
 using app::test_support::kPasswordAdmin;
 using app::test_support::kPasswordS;
 using app::test_support::MainScene;
@@ -51,8 +52,9 @@ TEST(AppFlow, LiveBuildStartShowsInstructionsThenMenuFadesInAfterHalfFade) {
     EXPECT_EQ(UserGameData::Instance->loginNotices, 1);
     EXPECT_FALSE(AppControllerNetwork::instance->testIds.has_value());
 
-    ASSERT_EQ(scene.driver.Click("Button - Instructions OK"), "");  // two frames: press, release
-    scene.Frames(12);                                               // 0.23 s after the click
+    ASSERT_TRUE(
+        Done(scene.driver.Click("Button - Instructions OK")));  // two frames: press, release
+    scene.Frames(12);                                           // 0.23 s after the click
     EXPECT_FALSE(scene.Active("menuPanel")) << "the menu waits for the half-fade pause";
     EXPECT_TRUE(scene.Active("instructionsPanel"));
     EXPECT_LT(scene.Alpha("instructionsPanel"), 0.6f);
@@ -70,14 +72,14 @@ TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourse
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
     for (const char* item :
          {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
         EXPECT_TRUE(Interactable(scene, item)) << item;
 
     AppControllerNetwork::instance->courcesIds.clear();
-    ASSERT_EQ(scene.driver.Click("Button - Videos"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Videos")));
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("questionsPanel"));
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
@@ -144,8 +146,8 @@ TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
     MainScene scene(TestDeployment(false));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(31);
-    ASSERT_EQ(scene.driver.Type("password", "x"), "");
-    ASSERT_EQ(scene.driver.Click("Button - Login"), "");
+    ASSERT_TRUE(Done(scene.driver.Type("password", "x")));
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Login")));
     // The first box shows the key's translation in the current language.
     EXPECT_EQ(TextOf(scene, "contentStatus"),
               VelkStandardExt::Localize::Localization::GetString("Username/Password empty", ""));
@@ -160,7 +162,7 @@ TEST(AppFlow, NotEnrolledTraineeSeesTheNoticeAndItsOkBringsTheMenuBack) {
     ASSERT_TRUE(scene.Active("menuPanel"));
     AppControllerNetwork::instance->courcesIds.clear();
 
-    ASSERT_EQ(scene.driver.Click("Button - PreTest"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - PreTest")));
     scene.Frames(12);
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
     scene.Frames(4);
@@ -168,7 +170,7 @@ TEST(AppFlow, NotEnrolledTraineeSeesTheNoticeAndItsOkBringsTheMenuBack) {
     scene.Frames(30);
     EXPECT_FALSE(scene.Active("menuPanel"));
 
-    ASSERT_EQ(scene.driver.Click("Button - Not Enrolled OK"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Not Enrolled OK")));
     scene.Frames(12);
     EXPECT_FALSE(scene.Active("menuPanel"));
     scene.Frames(4);
@@ -181,7 +183,7 @@ TEST(AppFlow, MenuItemRuleFollowsTheMenuListOutsideTheLiveBuild) {
     scene.Frames(31);
     scene.Login("a", "a-test-pw");  // the names-only account fills no menu list
     scene.Frames(60);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
     for (const char* item :
          {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
@@ -255,7 +257,7 @@ TEST(AppFlow, ScoreLabelPutsTheTotalFirstInArabicOnly) {
     report->Answers.resize(10);
     for (int i = 0; i < 7; ++i) report->Answers[i].correct = true;
     ReportManager::instance->lastReport = report;
-    scene.driver.Send("AppController", "OnTestDone");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnTestDone")));
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("endTestPanel"));
     EXPECT_EQ(TextOf(scene, "Label - Score"), "Number of answers 7/10");
@@ -268,7 +270,7 @@ TEST(AppFlow, TestDoneWithoutReportLeavesTheScoreAndStillShowsTheEndScreen) {
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
     platform::SetObjectText(*scene.Find("Label - Score"), "earlier");
-    scene.driver.Send("AppController", "OnTestDone");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnTestDone")));
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("endTestPanel"));
     EXPECT_EQ(TextOf(scene, "Label - Score"), "earlier");
@@ -296,8 +298,8 @@ TEST(AppFlow, ThemeSwitchPressedTwiceBeforeTheCaptureSwitchesOnce) {
     using VelkStandardExt::Theme::GraphicTheme;
     scene.Frames(1);
     const std::string before = GraphicTheme::Current();
-    scene.driver.Send("AppController", "doSwitchTheme");
-    scene.driver.Send("AppController", "doSwitchTheme");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
     scene.Frames(2);
     auto* image = scene.Find("fullScreemImage");
     EXPECT_TRUE(image->activeInHierarchy());
@@ -305,7 +307,7 @@ TEST(AppFlow, ThemeSwitchPressedTwiceBeforeTheCaptureSwitchesOnce) {
     scene.Frames(40);
     EXPECT_NE(GraphicTheme::Current(), before);
     EXPECT_FALSE(image->activeInHierarchy());
-    scene.driver.Send("AppController", "doSwitchTheme");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
     scene.Frames(40);
     EXPECT_EQ(GraphicTheme::Current(), before);
 }
@@ -329,7 +331,7 @@ TEST(AppFlow, LogoutKeepsTheUserAndReturnsToTheLoginForm) {
     MainScene scene(TestDeployment(false));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.LoginToMenu("s", kPasswordS);
-    ASSERT_EQ(scene.driver.Click("Button - Logout"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Logout")));
     scene.Frames(60);
     EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
     EXPECT_FALSE(scene.Active("menuPanel"));
@@ -343,9 +345,9 @@ TEST(AppFlow, ResultsWithoutReportFilesStayOnTheMenuWithANotice) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
-    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Result")));
     EXPECT_EQ(TextOf(scene, "contentStatus"), "No reports available");
     scene.Frames(30);
     EXPECT_TRUE(scene.Active("menuPanel"));
@@ -355,11 +357,11 @@ TEST(AppFlow, ServerAddressIsStoredWithATrailingSlash) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnSettings");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnSettings")));
     scene.Frames(20);
     EXPECT_EQ(TextOf(scene, "ServerURLInput"), "https://127.0.0.1:9/Kelvora/");
     platform::SetObjectText(*scene.Find("ServerURLInput"), "http://127.0.0.1:8080/Kelvora");
-    scene.driver.Send("AppController", "OnSettingsSubmit");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnSettingsSubmit")));
     EXPECT_EQ(AppControllerNetwork::instance->serverURL(), "http://127.0.0.1:8080/Kelvora/");
     EXPECT_EQ(TextOf(scene, "contentStatus"), "Server address updated");
     scene.Frames(100);  // 1 s, then the settings fade out
@@ -386,7 +388,7 @@ TEST(AppFlow, QuitEndsTheRunAfterItsShortDelay) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    ASSERT_EQ(scene.driver.Send("AppController", "OnQuit"), "");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnQuit")));
     scene.Frames(7);  // 0.117 s
     EXPECT_FALSE(scene.runtime.engine().quitRequested());
     scene.Frames(3);
@@ -403,19 +405,19 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
     set("regUserName", "t1");
     set("regDisplayName", "Trainee");
     set("regPw", "   ");
-    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnRegisterSubmit")));
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
     scene.Frames(125);
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
 
     set("regPw", "pw");
-    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnRegisterSubmit")));
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "No connection to the training server");
     scene.Frames(200);
 
     set("changePW1", "one");
     set("changePW2", "two");
-    scene.driver.Send("AppController", "OnChangePasswordOk");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnChangePasswordOk")));
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "كلمة السر غير متطابقة");
 }
 
@@ -481,7 +483,7 @@ TEST(AppFlow, EveryTransitionFadesOutPausesAndThenShowsTheNextPanel) {
         for (auto& name : c.from) scene.Find(name)->SetActive(true);
         scene.Frames(1);
 
-        ASSERT_EQ(scene.driver.Send("AppController", c.operation), "");
+        ASSERT_TRUE(Done(scene.driver.Send("AppController", c.operation)));
         scene.Frames(14);  // 0.233 s: the leaving panels are fading, nothing new yet
         for (auto& name : c.from) EXPECT_LT(scene.Alpha(name), 1.0f) << name;
         if (*c.to) {
