@@ -62,6 +62,20 @@ TEST(AutomationScript, QuitEndsTheRunWithItsCode) {
     EXPECT_EQ(outcome.status, 4);
 }
 
+TEST(AutomationScript, ASendWhoseArgumentDoesNotDecodeFailsTheLine) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    std::istringstream in("wait 0.1\nsend AppController OnSearch sometimes\nquit 4\n");
+    auto commands = Automation::Parse(in);
+    ASSERT_TRUE(commands) << commands.error();
+    auto outcome = scene.driver.Run(*commands);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.message.find("OnSearch: argument \"sometimes\": expected true or false"),
+              std::string::npos)
+        << outcome.message;
+    EXPECT_FALSE(scene.Active("searchPanel"));
+}
+
 TEST(AutomationStart, BadDeploymentAndUnwritableDataFolderAreStatusTwo) {
     {
         MainScene broken(R"({"liveBuild": "yes"})");
