@@ -181,6 +181,11 @@ TEST_F(LifecycleTest, ChangesToTheTreeDuringAWalkSkipNoSiblingAndCallNothingTwic
          "p.OnDisable a.OnDisable b.OnDisable c.OnDisable p.OnDestroy a.OnDestroy b.OnDestroy "
          "c.OnDestroy",
          "gone"},
+        {"a replaces the whole scene while disabled", false,
+         [this](Tree& t) { t.ra->onDisable = [this] { engine.NewScene("next"); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable c.OnDisable p.OnDestroy a.OnDestroy b.OnDestroy "
+         "c.OnDestroy",
+         "gone"},
         {"a moves c away while disabled", false,
          [](Tree& t) { t.ra->onDisable = [c = t.c] { c->SetParent(nullptr); }; }, deactivate,
          "p.OnDisable a.OnDisable b.OnDisable", "a:off b:off"},
