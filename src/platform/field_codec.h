@@ -68,8 +68,9 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_same_v<
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
     static std::string Read(const nlohmann::json& j, V& out, LoadContext&) {
-        if (!j.is_number_integer()) return "expected a whole number";
-        out = static_cast<V>(j.get<int>());
+        std::underlying_type_t<V> raw{};
+        if (const char* why = ReadPlainValue(j, raw)) return why;
+        out = static_cast<V>(raw);
         return {};
     }
     static nlohmann::json Write(const V& v) { return static_cast<int>(v); }
@@ -159,7 +160,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string Read(const nlohmann::json& j, std::vector<V>& out, LoadContext& ctx) {
-        if (!j.is_array()) return "expected a list";
+        if (!j.is_array()) return "expected an array";
         // References resolve later into the elements, so the storage must not move after this.
         out.clear();
         out.resize(j.size());
