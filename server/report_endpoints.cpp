@@ -31,7 +31,7 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
     if (!courseId) return ErrorFor(endpoint, 200, "courseID must be a whole number");
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return ErrorFor(endpoint, 503, "The server cannot reach its database");
+    if (!db) return Unavailable(endpoint, "The server cannot reach its database");
     auto trainee =
         AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!trainee) return ErrorFor(endpoint, 200, "Invalid or expired token");
@@ -41,7 +41,7 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
     std::string problem = CheckReports(*data);
     if (!problem.empty()) return ErrorFor(endpoint, 200, problem);
     auto stored = StoreReports(context.database, trainee->ref, *courseId, *data, context.now);
-    if (!stored) return ErrorFor(endpoint, 503, "The reports could not be stored");
+    if (!stored) return Unavailable(endpoint, "The reports could not be stored");
     platform::Json reply = platform::Json::object();
     reply["Reports"] = platform::Json::array();
     for (std::size_t i = 0; i < stored->size(); ++i) {
@@ -59,7 +59,7 @@ Reply HandleListReport(Context& context, const Form& form) {
     if (form.Get("app") != kApplication) return ErrorFor(endpoint, 200, "Unknown application");
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return ErrorFor(endpoint, 503, "The server cannot reach its database");
+    if (!db) return Unavailable(endpoint, "The server cannot reach its database");
     auto admin = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!admin || admin->role != kRoleAdministrator)
         return ErrorFor(endpoint, 200, "An administrator's token is required");
@@ -70,7 +70,7 @@ Reply HandleListReport(Context& context, const Form& form) {
     if (!period || *period < 1 || *period > kMaxPeriodDays)
         return ErrorFor(endpoint, 200, "period must be a whole number of days from 1 to 3650");
     auto users = ReportsSince(*db, context.now - *period * kDayMs);
-    if (!users) return ErrorFor(endpoint, 503, "The reports could not be read");
+    if (!users) return Unavailable(endpoint, "The reports could not be read");
     platform::Json result = platform::Json::array();
     for (const auto& user : *users) {
         platform::Json entry = platform::Json::object();

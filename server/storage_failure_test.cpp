@@ -27,15 +27,15 @@ TEST(StorageFailure, EveryRefusalForItLogsTheCause) {
         },
         Dialect::PostgreSQL);
     struct Case {
-        const char* name;
+        const char* name;  // the endpoint
         Reply (*handler)(Context&, const Form&);
         const char* body;
     };
     const Case cases[] = {
-        {"login", HandleLogin, "app=Mirelune&userID=trainee1&password=secret-pw"},
-        {"my course", HandleMyCourse, "token=t"},
-        {"sync", HandleSyncAnswers, "app=Mirelune&courseID=1&token=t&data=[]"},
-        {"report list", HandleListReport, "app=Mirelune&token=t&period=3"},
+        {"login.jsp", HandleLogin, "app=Mirelune&userID=trainee1&password=secret-pw"},
+        {"my_course.jsp", HandleMyCourse, "token=t"},
+        {"sync_answers.jsp", HandleSyncAnswers, "app=Mirelune&courseID=1&token=t&data=[]"},
+        {"list_report.jsp", HandleListReport, "app=Mirelune&token=t&period=3"},
     };
     for (const auto& c : cases) {
         int status = 0;
@@ -43,6 +43,7 @@ TEST(StorageFailure, EveryRefusalForItLogsTheCause) {
         EXPECT_EQ(status, 503) << c.name;
         EXPECT_NE(log.find("connection refused by 127.0.0.1:5432"), std::string::npos)
             << c.name << ": " << log;
+        EXPECT_NE(log.find(std::string(c.name) + " refused with 503"), std::string::npos) << log;
         EXPECT_EQ(log.find("secret-pw"), std::string::npos) << c.name;
     }
 }
