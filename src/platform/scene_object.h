@@ -3,12 +3,13 @@
 // components' OnDisable/OnDestroy at once and frees the memory at the end of the frame, so
 // a walk of the tree in progress never meets freed nodes.
 //
-// The lifecycle order lives in three walks, shared by every operation that changes it:
-// activation (SetActive, SetParent), a component's own state (AddComponent, SetEnabled,
-// Component::Destroy) and destruction (Destroy). A walk visits a snapshot of the children
-// taken when it reaches their parent, so a callback that destroys, adds or moves objects
-// changes what later walks see, never the one in progress; an object destroyed during a walk
-// leaves its parent's list when the outermost walk ends.
+// The lifecycle order is written once: ApplyState brings one component in line with its
+// object and flags, and UpdateActiveInHierarchy applies it over a subtree, parents first.
+// SetActive, SetParent, AddComponent, Behaviour::SetEnabled, Component::Destroy and Destroy
+// all go through them. A walk visits a snapshot of the children taken when it reaches their
+// parent, so a callback that destroys, adds or moves objects changes what later walks see,
+// never the one in progress; an object destroyed during a walk leaves its parent's list when
+// the outermost walk ends.
 #pragma once
 
 #include <memory>
