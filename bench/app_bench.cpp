@@ -32,7 +32,7 @@ void RunMainScene(benchmark::State& state, bool draw) {
         }
         // The live-build start, then the menu once its fade is over: the steady screen.
         runtime.Advance(0.1);
-        runtime.engine().Find("AppController")->SendMessage("OnInstructionsOK");
+        (void)runtime.engine().Find("AppController")->SendMessage("OnInstructionsOK");
         runtime.Advance(1.0);
         for (auto _ : state) runtime.Step();
     }

@@ -54,6 +54,11 @@ Reply ErrorFor(const std::string& endpoint, int status, const std::string& error
     return RecordError<PasswordReply>(error, status);
 }
 
+Reply Unavailable(const std::string& endpoint, const std::string& error) {
+    LogStorageFailure(endpoint + " refused with 503: " + error);
+    return ErrorFor(endpoint, 503, error);
+}
+
 Reply HandleLogin(Context& context, const Form& form) {
     if (!RightApp(form)) return LoginError(kWrongApp);
     std::string userId = form.Get("userID"), password = form.Get("password");
@@ -71,7 +76,7 @@ Reply HandleLogin(Context& context, const Form& form) {
             return reply;
         }
         case Outcome::Failed:
-            return LoginError(kStorage, 503);
+            return Unavailable("login.jsp", kStorage);
         default:
             return LoginError("Invalid user ID or password");
     }
@@ -87,7 +92,7 @@ Reply HandleRegister(Context& context, const Form& form) {
     if (!RightApp(form)) return LoginError(kWrongApp);
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return LoginError(kStorage, 503);
+    if (!db) return Unavailable("register.jsp", kStorage);
     auto admin = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!admin || admin->role != kRoleAdministrator) return LoginError(kNotAdministrator);
     std::string userId = form.Get("userID"), password = form.Get("password"),
@@ -101,7 +106,7 @@ Reply HandleRegister(Context& context, const Form& form) {
         case Outcome::Exists:
             return LoginError("User ID already exists");
         default:
-            return LoginError(kStorage, 503);
+            return Unavailable("register.jsp", kStorage);
     }
     LoginReply reply;
     reply.name = name;
@@ -114,7 +119,7 @@ Reply HandleGetUsers(Context& context, const Form& form) {
     if (!RightApp(form)) return RecordError<GetUsersReply>(kWrongApp);
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return RecordError<GetUsersReply>(kStorage, 503);
+    if (!db) return Unavailable("get_users.jsp", kStorage);
     if (!context.settings.openUserList) {
         auto admin =
             AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
@@ -132,7 +137,7 @@ Reply HandleGetUsers(Context& context, const Form& form) {
 Reply HandleMyCourse(Context& context, const Form& form) {
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return RecordError<CourseInfoReply>(kStorage, 503);
+    if (!db) return Unavailable("my_course.jsp", kStorage);
     auto trainee =
         AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!trainee) return RecordError<CourseInfoReply>(kBadToken);
@@ -147,7 +152,7 @@ Reply HandleMyCourse(Context& context, const Form& form) {
 Reply HandleChangePassword(Context& context, const Form& form) {
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return RecordError<PasswordReply>(kStorage, 503);
+    if (!db) return Unavailable("change_password.jsp", kStorage);
     std::string token = form.Get("token"), password = form.Get("newPassword");
     auto account = AccountByToken(*db, token, context.now, context.settings.tokenIdleMs);
     if (!account) return RecordError<PasswordReply>(kBadToken);
@@ -160,7 +165,7 @@ Reply HandleChangePassword(Context& context, const Form& form) {
     }
     // The device keeps using the token it changed the password with; every other one ends.
     if (SetPassword(*db, account->ref, password, false, token) != Outcome::Ok)
-        return RecordError<PasswordReply>(kStorage, 503);
+        return Unavailable("change_password.jsp", kStorage);
     PasswordReply reply;
     reply.Message = "Password changed";
     return Send(reply);
@@ -171,7 +176,7 @@ Reply HandleResetPassword(Context& context, const Form& form) {
     if (!RightApp(form)) return RecordError<PasswordReply>(kWrongApp, 400);
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return RecordError<PasswordReply>(kStorage, 503);
+    if (!db) return Unavailable("reset_password.jsp", kStorage);
     auto admin = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!admin || admin->role != kRoleAdministrator)
         return RecordError<PasswordReply>(kNotAdministrator, 403);
@@ -180,7 +185,7 @@ Reply HandleResetPassword(Context& context, const Form& form) {
     auto account = FindAccount(*db, form.Get("userID"));
     if (!account) return RecordError<PasswordReply>("No such user", 404);
     if (SetPassword(*db, account->ref, form.Get("password"), true, "") != Outcome::Ok)
-        return RecordError<PasswordReply>(kStorage, 503);
+        return Unavailable("reset_password.jsp", kStorage);
     PasswordReply reply;
     reply.Message = "Password reset";
     return Send(reply);
@@ -192,7 +197,7 @@ Reply HandleDoneApplicant(Context& context, const std::string& applicationNumber
     std::string error;
     auto db = context.database.Acquire(error);
     if (!db || MarkFinished(*db, applicationNumber, context.now) != Outcome::Ok)
-        return RecordError<PasswordReply>(kStorage, 503);
+        return Unavailable("done_smart_applicants.php", kStorage);
     PasswordReply reply;
     reply.Message = "OK";
     return Send(reply);

@@ -141,10 +141,8 @@ TEST(CommandLine, TraineesAreCreatedAndPasswordsResetWithoutADevice) {
     std::string error;
     auto db = Database::Open(dir + "/kelvora.db", error);
     ASSERT_TRUE(db) << error;
-    auto connection = db->Acquire(error);
-    ASSERT_TRUE(connection) << error;
-    EXPECT_EQ(Login(*connection, "t1", "first pass", 1).outcome, Outcome::Refused);
-    LoginResult login = Login(*connection, "t1", "second pass", 2);
+    EXPECT_EQ(Login(*db, "t1", "first pass", "127.0.0.1", 1).outcome, Outcome::Refused);
+    LoginResult login = Login(*db, "t1", "second pass", "127.0.0.1", 2);
     EXPECT_EQ(login.outcome, Outcome::Ok);
     EXPECT_TRUE(login.account.needChangePass);
     std::filesystem::remove_all(std::filesystem::path(dir).parent_path());

@@ -1,8 +1,20 @@
 #include "database.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace kelvora {
+
+void LogStorageFailure(const std::string& what) {
+    std::fputs(("kelvora: storage: " + what + "\n").c_str(), stderr);
+}
+
+void LogStatementFailure(const std::string& sql, const std::string& error) {
+    constexpr std::size_t kShown = 60;
+    std::string head = sql.substr(0, sql.find('\n'));
+    if (head.size() > kShown) head = head.substr(0, kShown) + "...";
+    LogStorageFailure(head + ": " + error);
+}
 
 const std::string& SqlRow::Text(std::size_t i) const {
     static const std::string empty;
@@ -15,6 +27,12 @@ std::int64_t SqlRow::Int(std::size_t i) const {
     std::int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+SqlResult Connection::Exec(const std::string& sql, const std::vector<SqlParam>& params) {
+    SqlResult result = Run(sql, params);
+    if (!result.ok) LogStatementFailure(sql, result.error);
+    return result;
 }
 
 Transaction::~Transaction() {
@@ -55,7 +73,9 @@ Database::Lease Database::Acquire(std::string& error) {
             return Lease(this, std::move(connection));
         }
     }
-    return Lease(this, factory_(error));
+    auto connection = factory_(error);
+    if (!connection) LogStorageFailure("no connection: " + error);
+    return Lease(this, std::move(connection));
 }
 
 void Database::Release(std::unique_ptr<Connection> connection) {

@@ -15,6 +15,12 @@ namespace kelvora {
 
 enum class Dialect { SQLite, PostgreSQL };
 
+// Storage failures go to standard error with their cause as they happen, so every request
+// refused for one (503) has its reason in the log. Statements are named by their opening
+// words; bound values, which may hold secrets, are never written.
+void LogStorageFailure(const std::string& what);
+void LogStatementFailure(const std::string& sql, const std::string& error);
+
 // One bound value: null, a whole number or text.
 struct SqlParam {
     enum class Kind { Null, Int, Text };
@@ -45,7 +51,8 @@ struct SqlResult {
 class Connection {
   public:
     virtual ~Connection() = default;
-    virtual SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params = {}) = 0;
+    // Runs one statement; a failure is logged with its cause (see LogStatementFailure).
+    SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params = {});
     // Hands the result rows to row one at a time as they are read, holding none of them; row
     // returns false to stop. False when the query failed.
     using RowReader = std::function<bool(const SqlRow&)>;
@@ -58,6 +65,9 @@ class Connection {
     virtual Dialect dialect() const = 0;
     // False once the connection has failed in a way that makes it unusable.
     virtual bool Healthy() const = 0;
+
+  protected:
+    virtual SqlResult Run(const std::string& sql, const std::vector<SqlParam>& params) = 0;
 };
 
 // Rolls back unless committed.

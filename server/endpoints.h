@@ -42,5 +42,8 @@ Reply HandleListReport(Context& context, const Form& form);
 
 // The error reply of an endpoint, for failures found before its handler runs.
 Reply ErrorFor(const std::string& endpoint, int status, const std::string& error);
+// The 503 reply of an endpoint that storage failed; the refusal is logged beside the
+// failure's own line (see LogStorageFailure).
+Reply Unavailable(const std::string& endpoint, const std::string& error);
 
 }  // namespace kelvora

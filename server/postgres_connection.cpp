@@ -15,7 +15,7 @@ class PostgresConnection : public Connection {
     explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
     ~PostgresConnection() override { PQfinish(conn_); }
 
-    SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params) override {
+    SqlResult Run(const std::string& sql, const std::vector<SqlParam>& params) override {
         SqlResult result;
         const std::string* name = Prepare(sql, static_cast<int>(params.size()), result.error);
         if (!name) return result;

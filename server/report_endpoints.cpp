@@ -33,7 +33,7 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
     if (!courseId) return ErrorFor(endpoint, 200, "courseID must be a whole number");
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return ErrorFor(endpoint, 503, "The server cannot reach its database");
+    if (!db) return Unavailable(endpoint, "The server cannot reach its database");
     auto trainee =
         AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!trainee) return ErrorFor(endpoint, 200, "Invalid or expired token");
@@ -51,7 +51,7 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
         course = kNoCourse;
     }
     auto stored = StoreReports(context.database, trainee->ref, course, read.reports, context.now);
-    if (!stored) return ErrorFor(endpoint, 503, "The reports could not be stored");
+    if (!stored) return Unavailable(endpoint, "The reports could not be stored");
     std::string body = "{\"Reports\":[";
     for (std::size_t i = 0; i < stored->size(); ++i) {
         const StoredReport& report = (*stored)[i];
@@ -67,7 +67,7 @@ Reply HandleListReport(Context& context, const Form& form) {
     if (form.Get("app") != kApplication) return ErrorFor(endpoint, 200, "Unknown application");
     std::string error;
     auto db = context.database.Acquire(error);
-    if (!db) return ErrorFor(endpoint, 503, "The server cannot reach its database");
+    if (!db) return Unavailable(endpoint, "The server cannot reach its database");
     auto admin = AccountByToken(*db, form.Get("token"), context.now, context.settings.tokenIdleMs);
     if (!admin || admin->role != kRoleAdministrator)
         return ErrorFor(endpoint, 200, "An administrator's token is required");
@@ -79,7 +79,7 @@ Reply HandleListReport(Context& context, const Form& form) {
         return ErrorFor(endpoint, 200, "period must be a whole number of days from 1 to 3650");
     std::string body = "{\"result\":";
     if (!AppendReportList(*db, context.now - *period * kDayMs, body))
-        return ErrorFor(endpoint, 503, "The reports could not be read");
+        return Unavailable(endpoint, "The reports could not be read");
     body += ",\"Error\":null}";
     return Reply{200, std::move(body)};
 }

@@ -31,7 +31,7 @@ class SqliteConnection : public Connection {
         sqlite3_close(db_);
     }
 
-    SqlResult Exec(const std::string& sql, const std::vector<SqlParam>& params) override {
+    SqlResult Run(const std::string& sql, const std::vector<SqlParam>& params) override {
         SqlResult result;
         const Prepared* prepared = Prepare(sql, result.error);
         if (!prepared) return result;

@@ -4,6 +4,7 @@
 
 #include "accounts/applicants_cache.h"
 #include "platform/prefs.h"
+#include "platform/single_instance.h"
 
 AppControllerNetwork* AppControllerNetwork::instance = nullptr;
 
@@ -21,13 +22,12 @@ MIRELUNE_REGISTER(AppControllerNetwork, "AppControllerNetwork", platform::Behavi
                               &AppControllerNetwork::PostApplicantFinished);)
 
 void AppControllerNetwork::Awake() {
-    instance = this;
+    platform::ClaimInstance(instance, this);
     Users::SetApplicantsSource([] { return instance ? instance->GetApplicants() : nullptr; });
 }
 
 void AppControllerNetwork::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
+    if (platform::ReleaseInstance(instance, this)) {
         Users::SetApplicantsSource(nullptr);
         Users::SetAll(nullptr);
     }

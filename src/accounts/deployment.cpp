@@ -132,34 +132,24 @@ void ReadDeployment(Reader& r, const json& root, Deployment& d, std::string& err
 
 }  // namespace
 
-std::optional<Deployment> Deployment::Parse(std::string_view text, std::string_view source,
-                                            std::string& error) {
-    std::string reason;
+platform::Result<Deployment> Deployment::Parse(std::string_view text, std::string_view source) {
     const json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        error = std::string(source) + ": not valid JSON";
-        return std::nullopt;
-    }
+    if (root.is_discarded()) return platform::Failure{std::string(source) + ": not valid JSON"};
+    std::string reason;
     Deployment d;
     Reader reader(reason);
     ReadDeployment(reader, root, d, reason);
-    if (!reason.empty()) {
-        error = std::string(source) + ": " + reason;
-        return std::nullopt;
-    }
+    if (!reason.empty()) return platform::Failure{std::string(source) + ": " + reason};
     return d;
 }
 
-std::optional<Deployment> Deployment::LoadFile(const std::filesystem::path& file,
-                                               std::string& error) {
+platform::Result<Deployment> Deployment::LoadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
+    if (!in) return platform::Failure{file.string() + ": cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), file.string(), error);
+    if (in.bad()) return platform::Failure{file.string() + ": cannot be read"};
+    return Parse(text.str(), file.string());
 }
 
 std::vector<Users::OfflineAccount> Deployment::RegistryAccounts() const {

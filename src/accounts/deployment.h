@@ -20,6 +20,7 @@
 
 #include "accounts/users.h"
 #include "lib/utils/application_config.h"
+#include "platform/result.h"
 
 struct Deployment {
     struct Credentials {
@@ -40,11 +41,9 @@ struct Deployment {
     std::vector<Account> offlineAccounts;
     std::optional<VelkStandardExt::ApplicationConfig> applicationConfig;
 
-    static std::optional<Deployment> LoadFile(const std::filesystem::path& file,
-                                              std::string& error);
+    static platform::Result<Deployment> LoadFile(const std::filesystem::path& file);
     // `source` names the text in error messages (the file's path).
-    static std::optional<Deployment> Parse(std::string_view text, std::string_view source,
-                                           std::string& error);
+    static platform::Result<Deployment> Parse(std::string_view text, std::string_view source);
 
     // The offline accounts with their passwords hashed, as the registry keeps them.
     std::vector<Users::OfflineAccount> RegistryAccounts() const;

@@ -8,15 +8,14 @@
 namespace {
 
 TEST(DeploymentTest, ReadsEverySetting) {
-    std::string error;
     const auto d = Deployment::Parse(R"({
     "serverURL": "https://training.example:8443/Kelvora/", "liveBuild": false, "startWithDefaultLogin": true,
     "defaultLogin": {"id": "s", "password": "pw-s"},
     "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "pw-admin"},
                         {"kind": "Applicant", "id": "s", "password": "pw-s", "validUntil": "2018-09-20"}],
     "applicationConfig": {"applicationName": "Mirelune", "showTestResult": true}})",
-                                     "deployment.json", error);
-    ASSERT_TRUE(d) << error;
+                                     "deployment.json");
+    ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->serverURL, "https://training.example:8443/Kelvora/");
     EXPECT_FALSE(d->liveBuild);
     EXPECT_TRUE(d->startWithDefaultLogin);
@@ -32,9 +31,8 @@ TEST(DeploymentTest, ReadsEverySetting) {
 }
 
 TEST(DeploymentTest, EmptyFileKeepsDefaults) {
-    std::string error;
-    const auto d = Deployment::Parse("{}", "deployment.json", error);
-    ASSERT_TRUE(d) << error;
+    const auto d = Deployment::Parse("{}", "deployment.json");
+    ASSERT_TRUE(d) << d.error();
     EXPECT_TRUE(d->liveBuild);
     EXPECT_FALSE(d->startWithDefaultLogin);
     EXPECT_FALSE(d->defaultLogin);
@@ -68,23 +66,23 @@ TEST(DeploymentTest, BadInputNamesFileKeyAndReason) {
          "d.json: applicationConfig.colour: unknown key"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Deployment::Parse(c.text, "d.json", error)) << c.text;
-        EXPECT_EQ(error, c.error);
+        const auto d = Deployment::Parse(c.text, "d.json");
+        EXPECT_FALSE(d) << c.text;
+        EXPECT_EQ(d.error(), c.error);
     }
 }
 
 TEST(DeploymentTest, LoadFileAndApply) {
-    std::string error;
-    EXPECT_FALSE(Deployment::LoadFile("/nonexistent/deployment.json", error));
-    EXPECT_EQ(error, "/nonexistent/deployment.json: cannot be read");
+    const auto missing = Deployment::LoadFile("/nonexistent/deployment.json");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "/nonexistent/deployment.json: cannot be read");
 
     const std::string path = ::testing::TempDir() + "deployment_test.json";
     std::ofstream(path)
         << R"({"offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "pw"}]})";
-    const auto d = Deployment::LoadFile(path, error);
+    auto d = Deployment::LoadFile(path);
     std::remove(path.c_str());
-    ASSERT_TRUE(d) << error;
+    ASSERT_TRUE(d) << d.error();
     d->Apply();
     EXPECT_EQ(Users::Login("admin", "pw")->id, "Admin");
     Users::SetOfflineAccounts({});

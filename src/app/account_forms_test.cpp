@@ -11,6 +11,7 @@
 #include "platform/object_text.h"
 #include "platform/test_http_server.h"
 
+using app::test_support::Done;
 using app::test_support::kPasswordAdmin;
 using app::test_support::MainScene;
 using platform::Color;
@@ -197,12 +198,12 @@ TEST_F(AccountForms, RegistrationSendsTheFormAndShowsRefusals) {
         AppControllerNetwork::instance->token = "adm-token";
         Set(*scene, "username", "admin");
         Set(*scene, "password", "admin pw");
-        scene->driver.Send("AppController", "OnRegister");
+        EXPECT_TRUE(Done(scene->driver.Send("AppController", "OnRegister")));
         scene->Frames(40);
         Set(*scene, "regUserName", " t 1 ");
         Set(*scene, "regDisplayName", "Trainee & One");
         Set(*scene, "regPw", "p w");
-        ASSERT_EQ(scene->driver.Click("Button - Register Submit"), "");
+        ASSERT_TRUE(Done(scene->driver.Click("Button - Register Submit")));
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "أرجو الإنتظار");
         scene->Frames(2);
         EXPECT_EQ(LastForm("register.jsp"), (FormFields{{"userID", " t 1 "},
@@ -250,7 +251,7 @@ TEST_F(AccountForms, PasswordChangeShowsTheServersMessageOrMovesOn) {
         scene->Find("changePasswordPanel")->SetActive(true);
         Set(*scene, "changePW1", "new one");
         Set(*scene, "changePW2", "new one");
-        ASSERT_EQ(scene->driver.Click("Button - Change OK"), "");
+        ASSERT_TRUE(Done(scene->driver.Click("Button - Change OK")));
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "أرجو الإنتظار");
         scene->Frames(2);
         EXPECT_EQ(LastForm("change_password.jsp"),
@@ -298,7 +299,7 @@ TEST_F(AccountForms, UserEditSendsTheNewPasswordAndCountsAnyReplyAsDone) {
         std::string generated = TextOf(*scene, "editPw");
         ASSERT_EQ(generated.size(), 5u);
         EXPECT_EQ(generated.find_first_not_of("012345678"), std::string::npos) << generated;
-        ASSERT_EQ(scene->driver.Click("Button - Edit Submit"), "");
+        ASSERT_TRUE(Done(scene->driver.Click("Button - Edit Submit")));
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "Please wait");
         scene->Frames(2);
         EXPECT_EQ(LastForm("reset_password.jsp"), (FormFields{{"userID", "t 7"},

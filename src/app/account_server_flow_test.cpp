@@ -15,6 +15,7 @@
 #include "platform/object_text.h"
 #include "reports/play_fab_manager.h"
 
+using app::test_support::Done;
 using app::test_support::KelvoraProcess;
 using app::test_support::MainScene;
 
@@ -67,13 +68,13 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     EXPECT_FALSE(AppControllerNetwork::instance->token.empty());
     EXPECT_TRUE(platform::Files::Exists("applicants.json"));
 
-    scene.driver.Send("AppController", "OnRegister");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnRegister")));
     scene.Frames(40);
     ASSERT_TRUE(scene.Active("RegisterPanel"));
     Set(scene, "regUserName", "t100");
     Set(scene, "regDisplayName", "Trainee One");
     Set(scene, "regPw", "48213");
-    ASSERT_EQ(scene.driver.Click("Button - Register Submit"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Register Submit")));
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("RegisterPanel"));
     EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
@@ -90,16 +91,16 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     EXPECT_EQ(AppController::currentUser->name, "Trainee One");
     Set(scene, "changePW1", "new-pass-1");
     Set(scene, "changePW2", "new-pass-1");
-    ASSERT_EQ(scene.driver.Click("Button - Change OK"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Change OK")));
     scene.Frames(80);
     EXPECT_FALSE(scene.Active("changePasswordPanel"));
     ASSERT_TRUE(scene.Active("instructionsPanel"));
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(40);
     EXPECT_TRUE(scene.Active("menuPanel"));
 
     // A wrong password is refused by the server.
-    ASSERT_EQ(scene.driver.Click("Button - Logout"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Logout")));
     scene.Frames(40);
     LogIn(scene, "t100", "48213");
     scene.Frames(2);
@@ -111,13 +112,13 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     LogIn(scene, "admin", kAdminPassword);
     scene.Frames(40);
     ASSERT_TRUE(scene.Active("AdminPanel"));
-    ASSERT_EQ(scene.driver.Send("AppController", "OnUserEdit", "t100"), "");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnUserEdit", "t100")));
     scene.Frames(31);
     ASSERT_TRUE(scene.Active("EditPanel"));
     EXPECT_EQ(TextOf(scene, "editTitle"), "الرقم : t100");
     const std::string reset = TextOf(scene, "editPw");
     ASSERT_EQ(reset.size(), 5u);
-    ASSERT_EQ(scene.driver.Click("Button - Edit Submit"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Edit Submit")));
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("EditPanel"));
     cached = AppControllerNetwork::instance->GetApplicants();
@@ -131,7 +132,7 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     AppControllerNetwork::instance->registeredApplicants.reset();
     Users::SetAll(nullptr);
     server.Stop();
-    scene.driver.Send("AppController", "OnLogout");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnLogout")));
     scene.Frames(40);
     LogIn(scene, "t100", reset);
     scene.Frames(40);
@@ -140,9 +141,9 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     EXPECT_EQ(AppControllerNetwork::instance->courcesIds, std::vector<std::string>{"All"});
 
     // Without the server, whoever the registry does not let in is refused.
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(40);
-    scene.driver.Send("AppController", "OnLogout");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnLogout")));
     scene.Frames(40);
     LogIn(scene, "t100", "new-pass-1");
     scene.Frames(2);
@@ -150,20 +151,20 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     scene.Frames(130);
 
     // The server address form refuses an empty address and stores a new one.
-    scene.driver.Send("AppController", "OnSettings");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnSettings")));
     scene.Frames(40);
     ASSERT_TRUE(scene.Active("settingsPanel"));
     EXPECT_EQ(TextOf(scene, "ServerURLInput"), server.url());
     using VelkStandardExt::Localize::Localization;
     Set(scene, "ServerURLInput", "");
-    scene.driver.Send("AppController", "OnSettingsSubmit");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnSettingsSubmit")));
     EXPECT_EQ(TextOf(scene, "contentStatus"),
               Localization::GetString("Server address cannot be empty", ""));
     scene.Frames(100);
     EXPECT_TRUE(scene.Active("settingsPanel"));
     EXPECT_EQ(AppControllerNetwork::instance->serverURL(), server.url());
     Set(scene, "ServerURLInput", "http://127.0.0.1:8081/Kelvora");
-    scene.driver.Send("AppController", "OnSettingsSubmit");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnSettingsSubmit")));
     EXPECT_EQ(TextOf(scene, "contentStatus"),
               Localization::GetString("Server address updated", ""));
     EXPECT_EQ(AppControllerNetwork::instance->serverURL(), "http://127.0.0.1:8081/Kelvora/");

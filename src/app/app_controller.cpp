@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/single_instance.h"
 #include "reports/report_manager.h"
 #include "signs/signs_categories_search.h"
 #include "tests/quiz_manager_gui.h"
@@ -87,14 +88,12 @@ MIRELUNE_REGISTER(AppController, "AppController", platform::Behaviour,
 using VelkStandardExt::UIUtil::SetFadeEnable;
 
 void AppController::Awake() {
-    instance = this;
+    platform::ClaimInstance(instance, this);
     ReportManager::currentUser = [] { return currentUser; };
     ConnectNetworkClient();
 }
 
-void AppController::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void AppController::OnDestroy() { platform::ReleaseInstance(instance, this); }
 
 void AppController::OnEnable() {
     languageListener_ =

@@ -8,9 +8,11 @@
 // switch (app_controller_theme.cpp).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "accounts/deployment.h"
 #include "accounts/users.h"
@@ -126,6 +128,10 @@ class AppController : public platform::Behaviour {
     static void HideMessage();
     static void HideMessage2();
 
+    // Every screen change: fades `hide` out at once, pauses half a fade, runs `between` and
+    // fades `show` in (either may be empty).
+    static platform::Task Crossfade(std::vector<ObjectRef> hide, std::function<void()> between,
+                                    ObjectRef show);
     platform::Task MenuItemSteps(ObjectRef show, bool needsCourses, int quiz);
     platform::Task InstructionsOKSteps();
     platform::Task MenuSteps();

@@ -5,12 +5,13 @@
 
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
-#include "app/game_config.h"
 #include "lib/localize/localization.h"
 #include "platform/device.h"
+#include "platform/log.h"
 #include "platform/object_text.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
+#include "tests/game_config.h"
 #include "tests/quiz_manager_gui.h"
 
 using platform::Task;
@@ -30,37 +31,41 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+Task AppController::Crossfade(std::vector<ObjectRef> hide, std::function<void()> between,
+                              ObjectRef show) {
+    for (const ObjectRef& panel : hide) FadeOut(panel);
+    co_await WaitForSeconds{kHalfFade};
+    if (between) between();
+    FadeIn(show);
+}
+
 void AppController::OnInstructionsOK() { Begin(InstructionsOKSteps()); }
 
-Task AppController::InstructionsOKSteps() {
-    FadeOut(instructionsPanel);
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(menuPanel);
-}
+Task AppController::InstructionsOKSteps() { return Crossfade({instructionsPanel}, {}, menuPanel); }
 
 void AppController::OnMenu() { Begin(MenuSteps()); }
 
 Task AppController::MenuSteps() {
     ResetReportScreen();
     if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->OnReset();
-    FadeOut(questionsPanel);
-    FadeOut(endTestPanel);
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(menuPanel);
+    return Crossfade({questionsPanel, endTestPanel}, {}, menuPanel);
 }
 
 // quiz: -1 none, else the GameQuestionType to load when courses are present.
 Task AppController::MenuItemSteps(ObjectRef show, bool needsCourses, int quiz) {
-    FadeOut(menuPanel);
-    co_await WaitForSeconds{kHalfFade};
-    if (needsCourses && !CoursesPresent()) {
-        FadeIn(notenrolledPanel);
-    } else if (quiz >= 0) {
-        if (QuizManagerGUI::Instance)
-            QuizManagerGUI::Instance->LoadQuiz(static_cast<GameQuestionType>(quiz));
-    } else {
-        Show(show, true);
-    }
+    return Crossfade(
+        {menuPanel},
+        [this, show, needsCourses, quiz] {
+            if (needsCourses && !CoursesPresent()) {
+                FadeIn(notenrolledPanel);
+            } else if (quiz >= 0) {
+                if (QuizManagerGUI::Instance)
+                    QuizManagerGUI::Instance->LoadQuiz(static_cast<GameQuestionType>(quiz));
+            } else {
+                Show(show, true);
+            }
+        },
+        nullptr);
 }
 
 void AppController::OnPreTest() {
@@ -82,19 +87,11 @@ void AppController::OnWeaponGuide() { Begin(MenuItemSteps(guidePanel, true, -1))
 
 void AppController::OnGuidesBack() { Begin(GuidesBackSteps()); }
 
-Task AppController::GuidesBackSteps() {
-    FadeOut(guidePanel);
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(menuPanel);
-}
+Task AppController::GuidesBackSteps() { return Crossfade({guidePanel}, {}, menuPanel); }
 
 void AppController::OnNoEnrollmentOk() { Begin(NoEnrollmentOkSteps()); }
 
-Task AppController::NoEnrollmentOkSteps() {
-    FadeOut(notenrolledPanel);
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(menuPanel);
-}
+Task AppController::NoEnrollmentOkSteps() { return Crossfade({notenrolledPanel}, {}, menuPanel); }
 
 void AppController::OnResult() { Begin(ResultSteps()); }
 
@@ -104,11 +101,14 @@ Task AppController::ResultSteps() {
         if (QuizManagerGUI::Instance)
             QuizManagerGUI::Instance->ShowMessage(GameConfig::NO_REPORTS_AVAILABLE,
                                                   platform::Color::Red());
-        co_return;
+        return Task();
     }
-    FadeOut(menuPanel);
-    co_await WaitForSeconds{kHalfFade};
-    ReportManager::instance->LoadReportsOverview();
+    return Crossfade(
+        {menuPanel},
+        [] {
+            if (ReportManager::instance) ReportManager::instance->LoadReportsOverview();
+        },
+        nullptr);
 }
 
 void AppController::OnSearch(bool searchEnable) {
@@ -130,8 +130,6 @@ std::string AppController::ScoreText(int answers, int correct, bool arabic) {
 }
 
 Task AppController::TestDoneSteps() {
-    FadeOut(QuizPanel);
-    FadeOut(questionsPanel);
     auto* reports = ReportManager::instance;
     if (reports && reports->lastReport && endTestPanel) {
         if (auto* label = endTestPanel->Find("Label - Score")) {
@@ -142,8 +140,7 @@ Task AppController::TestDoneSteps() {
                 *label, ScoreText(static_cast<int>(r.Answers.size()), r.CorrectAnsCount(), arabic));
         }
     }
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(endTestPanel);
+    return Crossfade({QuizPanel, questionsPanel}, {}, endTestPanel);
 }
 
 void AppController::OnLogout() { Begin(LogoutSteps()); }
@@ -151,15 +148,15 @@ void AppController::OnLogout() { Begin(LogoutSteps()); }
 Task AppController::LogoutSteps() {
     ClearText(username);
     ClearText(password);
-    FadeOut(menuPanel);
-    FadeOut(AdminPanel);
-    FadeOut(changePasswordPanel);
-    co_await WaitForSeconds{kHalfFade};
-    ClearText(username);
-    ClearText(password);
-    onUserLogout.Invoke();
-    FadeIn(loginPanel);
-    ShowLiveBuildStart();
+    return Crossfade(
+        {menuPanel, AdminPanel, changePasswordPanel},
+        [this] {
+            ClearText(username);
+            ClearText(password);
+            onUserLogout.Invoke();
+            ShowLiveBuildStart();
+        },
+        loginPanel);
 }
 
 Task AppController::OnLogOut() {
@@ -168,12 +165,14 @@ Task AppController::OnLogOut() {
         if (currentUser) network->PostApplicantFinished(currentUser->name);
         network->SynchApplicants();
     }
-    FadeOut(endTestPanel);
-    co_await WaitForSeconds{kHalfFade};
-    ClearText(password);
-    ClearText(username);
-    FadeIn(loginPanel);
-    ShowLiveBuildStart();
+    return Crossfade(
+        {endTestPanel},
+        [this] {
+            ClearText(password);
+            ClearText(username);
+            ShowLiveBuildStart();
+        },
+        loginPanel);
 }
 
 // The live-build login panel is a bare background (its form is hidden): after a logout the
@@ -194,11 +193,13 @@ void AppController::OnLogin() { Begin(AdminBackSteps()); }
 void AppController::OnAdminBack() { Begin(AdminBackSteps()); }
 
 Task AppController::AdminBackSteps() {
-    FadeOut(AdminPanel);
-    co_await WaitForSeconds{kHalfFade};
-    ClearText(username);
-    ClearText(password);
-    FadeIn(loginPanel);
+    return Crossfade(
+        {AdminPanel},
+        [this] {
+            ClearText(username);
+            ClearText(password);
+        },
+        loginPanel);
 }
 
 void AppController::OnLoginSuccess() { Begin(LoginSuccessSteps(false)); }
@@ -208,38 +209,43 @@ void AppController::OnLoginAdminSuccess() { Begin(LoginSuccessSteps(true)); }
 Task AppController::LoginSuccessSteps(bool adminOnly) {
     if (ReportManager::instance) ReportManager::instance->SetFilePaths();
     HideMessage2();
-    FadeOut(loginPanel);
-    co_await WaitForSeconds{kHalfFade};
-    bool admin = adminOnly || (PlayFabManager::instance && PlayFabManager::instance->isAdmin);
-    FadeIn(admin ? AdminPanel : menuPanel);
+    return Crossfade(
+        {loginPanel},
+        [this, adminOnly] {
+            bool admin =
+                adminOnly || (PlayFabManager::instance && PlayFabManager::instance->isAdmin);
+            FadeIn(admin ? AdminPanel : menuPanel);
+        },
+        nullptr);
 }
 
 void AppController::OnRegister() { Begin(RegisterSteps()); }
 
 Task AppController::RegisterSteps() {
-    FadeOut(AdminPanel);
-    co_await WaitForSeconds{kHalfFade};
-    ClearText(regDisplayName);
-    ClearText(regUserName);
-    ClearText(regPw);
-    FadeOut(loginPanel);
-    FadeIn(RegisterPanel);
+    return Crossfade(
+        {AdminPanel},
+        [this] {
+            ClearText(regDisplayName);
+            ClearText(regUserName);
+            ClearText(regPw);
+            FadeOut(loginPanel);
+        },
+        RegisterPanel);
 }
 
 void AppController::OnRegisterBack() { Begin(RegisterBackSteps()); }
 
-Task AppController::RegisterBackSteps() {
-    FadeOut(RegisterPanel);
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(loginPanel);
-}
+Task AppController::RegisterBackSteps() { return Crossfade({RegisterPanel}, {}, loginPanel); }
 
 void AppController::OnResults() { Begin(ResultsSteps()); }
 
 Task AppController::ResultsSteps() {
-    FadeOut(AdminPanel);
-    co_await WaitForSeconds{kHalfFade};
-    if (PlayFabManager::instance) PlayFabManager::instance->GetReports();
+    return Crossfade(
+        {AdminPanel},
+        [] {
+            if (PlayFabManager::instance) PlayFabManager::instance->GetReports();
+        },
+        nullptr);
 }
 
 void AppController::OnUsers() { Begin(UsersSteps()); }
@@ -257,46 +263,55 @@ Users::UserList AppController::UsersForAdministrator(const Users::UserList* appl
 }
 
 Task AppController::UsersSteps() {
-    FadeOut(AdminPanel);
-    co_await WaitForSeconds{kHalfFade};
-    auto* network = AppControllerNetwork::instance;
-    Users::UserList shown = UsersForAdministrator(network ? network->GetApplicants() : nullptr);
-    if (PlayFabManager::instance) PlayFabManager::instance->ShowUsers(shown);
+    return Crossfade(
+        {AdminPanel},
+        [] {
+            auto* network = AppControllerNetwork::instance;
+            Users::UserList shown =
+                UsersForAdministrator(network ? network->GetApplicants() : nullptr);
+            if (PlayFabManager::instance) PlayFabManager::instance->ShowUsers(shown);
+        },
+        nullptr);
 }
 
 void AppController::OnSettings() { Begin(SettingsSteps()); }
 
 Task AppController::SettingsSteps() {
-    FadeOut(AdminPanel);
-    co_await WaitForSeconds{kHalfFade};
-    if (ServerURLInput && AppControllerNetwork::instance)
-        platform::SetObjectText(*ServerURLInput, AppControllerNetwork::instance->serverURL());
-    FadeIn(settingsPanel);
+    return Crossfade(
+        {AdminPanel},
+        [this] {
+            if (ServerURLInput && AppControllerNetwork::instance)
+                platform::SetObjectText(*ServerURLInput,
+                                        AppControllerNetwork::instance->serverURL());
+        },
+        settingsPanel);
 }
 
 void AppController::OnSettingsBack() { Begin(SettingsBackSteps()); }
 
 Task AppController::SettingsBackSteps() {
     HideMessage();
-    FadeOut(settingsPanel);
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(AdminPanel);
+    return Crossfade({settingsPanel}, {}, AdminPanel);
 }
 
 Task AppController::OnPlayFabReportBack() {
     ResetReportScreen();
+    std::vector<ObjectRef> hide;
     if (auto* browser = PlayFabManager::instance) {
-        FadeOut(browser->ReportCard);
+        hide.push_back(browser->ReportCard);
         Show(browser->playerNamePanel, false);
     }
-    co_await WaitForSeconds{kHalfFade};
-    FadeIn(AdminPanel);
+    return Crossfade(std::move(hide), {}, AdminPanel);
 }
 
 Task AppController::ShowPlayfabReports() {
     ResetReportScreen();
-    co_await WaitForSeconds{kHalfFade};
-    if (PlayFabManager::instance) PlayFabManager::instance->OnUserReportBack();
+    return Crossfade(
+        {},
+        [] {
+            if (PlayFabManager::instance) PlayFabManager::instance->OnUserReportBack();
+        },
+        nullptr);
 }
 
 Task AppController::OnFailure() {
@@ -307,7 +322,8 @@ Task AppController::OnFailure() {
 Task AppController::OnPlayFabResultFailure() {
     co_await WaitForSeconds{kErrorSeconds};
     HideMessage2();
-    gameObject().SendMessage("OnAdmin");
+    if (platform::Status sent = gameObject().SendMessage("OnAdmin"); !sent)
+        platform::Log::Error(sent.error());
 }
 
 void AppController::OnRegisterAdminSuccess() { HideMessage2(); }

@@ -19,6 +19,7 @@
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
 
+using app::test_support::Done;
 using app::test_support::kPasswordAdmin;
 using app::test_support::kPasswordS;
 using app::test_support::MainScene;
@@ -55,8 +56,9 @@ TEST(AppFlow, LiveBuildStartShowsInstructionsThenMenuFadesInAfterHalfFade) {
     EXPECT_EQ(UserGameData::Instance->loginNotices, 1);
     EXPECT_FALSE(AppControllerNetwork::instance->testIds.has_value());
 
-    ASSERT_EQ(scene.driver.Click("Button - Instructions OK"), "");  // two frames: press, release
-    scene.Frames(12);                                               // 0.23 s after the click
+    ASSERT_TRUE(
+        Done(scene.driver.Click("Button - Instructions OK")));  // two frames: press, release
+    scene.Frames(12);                                           // 0.23 s after the click
     EXPECT_FALSE(scene.Active("menuPanel")) << "the menu waits for the half-fade pause";
     EXPECT_TRUE(scene.Active("instructionsPanel"));
     EXPECT_LT(scene.Alpha("instructionsPanel"), 0.6f);
@@ -74,14 +76,14 @@ TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourse
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
     for (const char* item :
          {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
         EXPECT_TRUE(Interactable(scene, item)) << item;
 
     AppControllerNetwork::instance->courcesIds.clear();
-    ASSERT_EQ(scene.driver.Send("AppController", "OnVideo"), "");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnVideo")));
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("questionsPanel"));
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
@@ -114,13 +116,13 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
         if (std::string(c.button) == "Button - Users" ||
             std::string(c.button) == "Button - Results") {
             menu = "AdminPanel";
-            scene.driver.Send("AppController", "OnLoginAdminSuccess");
+            EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnLoginAdminSuccess")));
         } else {
-            scene.driver.Send("AppController", "OnInstructionsOK");
+            EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
         }
         scene.Frames(60);
         if (!c.courses) AppControllerNetwork::instance->courcesIds.clear();
-        ASSERT_EQ(scene.driver.Click(c.button), "");
+        ASSERT_TRUE(Done(scene.driver.Click(c.button)));
         scene.Frames(40);
         if (*c.opens) {
             EXPECT_TRUE(scene.Active(c.opens));
@@ -140,15 +142,15 @@ TEST(AppFlow, OwnReportsItemSaysWhichOfItsAnswersApplies) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
-    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Result")));
     scene.Frames(2);
     EXPECT_EQ(TextOf(scene, "contentStatus"), "No reports available");
     scene.Frames(240);  // the box has closed
 
     ASSERT_TRUE(platform::Files::WriteAllText(ReportManager::instance->offlineFile, "e30=\n"));
-    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Result")));
     scene.Frames(40);
     EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
     EXPECT_TRUE(scene.Active("menuPanel"));
@@ -216,8 +218,8 @@ TEST(AppFlow, EmptyLoginFieldsShowTheFirstBox) {
     MainScene scene(TestDeployment(false));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(31);
-    ASSERT_EQ(scene.driver.Type("password", "x"), "");
-    ASSERT_EQ(scene.driver.Click("Button - Login"), "");
+    ASSERT_TRUE(Done(scene.driver.Type("password", "x")));
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Login")));
     // The first box shows the key's translation in the current language.
     EXPECT_EQ(TextOf(scene, "contentStatus"),
               VelkStandardExt::Localize::Localization::GetString("Username/Password empty", ""));
@@ -232,7 +234,7 @@ TEST(AppFlow, NotEnrolledTraineeSeesTheNoticeAndItsOkBringsTheMenuBack) {
     ASSERT_TRUE(scene.Active("menuPanel"));
     AppControllerNetwork::instance->courcesIds.clear();
 
-    ASSERT_EQ(scene.driver.Click("Button - PreTest"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - PreTest")));
     scene.Frames(12);
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
     scene.Frames(4);
@@ -240,7 +242,7 @@ TEST(AppFlow, NotEnrolledTraineeSeesTheNoticeAndItsOkBringsTheMenuBack) {
     scene.Frames(30);
     EXPECT_FALSE(scene.Active("menuPanel"));
 
-    ASSERT_EQ(scene.driver.Click("Button - Not Enrolled OK"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Not Enrolled OK")));
     scene.Frames(12);
     EXPECT_FALSE(scene.Active("menuPanel"));
     scene.Frames(4);
@@ -253,7 +255,7 @@ TEST(AppFlow, MenuItemRuleFollowsTheMenuListOutsideTheLiveBuild) {
     scene.Frames(31);
     scene.Login("a", "a-test-pw");  // the names-only account fills no menu list
     scene.Frames(60);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
     for (const char* item :
          {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
@@ -327,7 +329,7 @@ TEST(AppFlow, ScoreLabelPutsTheTotalFirstInArabicOnly) {
     report->Answers.resize(10);
     for (int i = 0; i < 7; ++i) report->Answers[i].correct = true;
     ReportManager::instance->lastReport = report;
-    scene.driver.Send("AppController", "OnTestDone");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnTestDone")));
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("endTestPanel"));
     EXPECT_EQ(TextOf(scene, "Label - Score"), "Number of answers 7/10");
@@ -340,7 +342,7 @@ TEST(AppFlow, TestDoneWithoutReportLeavesTheScoreAndStillShowsTheEndScreen) {
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
     platform::SetObjectText(*scene.Find("Label - Score"), "earlier");
-    scene.driver.Send("AppController", "OnTestDone");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnTestDone")));
     scene.Frames(20);
     EXPECT_TRUE(scene.Active("endTestPanel"));
     EXPECT_EQ(TextOf(scene, "Label - Score"), "earlier");
@@ -368,8 +370,8 @@ TEST(AppFlow, ThemeSwitchPressedTwiceBeforeTheCaptureSwitchesOnce) {
     using VelkStandardExt::Theme::GraphicTheme;
     scene.Frames(1);
     const std::string before = GraphicTheme::Current();
-    scene.driver.Send("AppController", "doSwitchTheme");
-    scene.driver.Send("AppController", "doSwitchTheme");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
     scene.Frames(2);
     auto* image = scene.Find("fullScreemImage");
     EXPECT_TRUE(image->activeInHierarchy());
@@ -377,7 +379,7 @@ TEST(AppFlow, ThemeSwitchPressedTwiceBeforeTheCaptureSwitchesOnce) {
     scene.Frames(40);
     EXPECT_NE(GraphicTheme::Current(), before);
     EXPECT_FALSE(image->activeInHierarchy());
-    scene.driver.Send("AppController", "doSwitchTheme");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
     scene.Frames(40);
     EXPECT_EQ(GraphicTheme::Current(), before);
 }
@@ -401,7 +403,7 @@ TEST(AppFlow, LogoutKeepsTheUserAndReturnsToTheLoginForm) {
     MainScene scene(TestDeployment(false));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.LoginToMenu("s", kPasswordS);
-    ASSERT_EQ(scene.driver.Click("Button - Logout"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Logout")));
     scene.Frames(60);
     EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
     EXPECT_FALSE(scene.Active("menuPanel"));
@@ -421,12 +423,12 @@ TEST(AppFlow, LiveBuildLogoutsStartOverAtTheInstructions) {
         MainScene scene(TestDeployment(true));
         ASSERT_TRUE(scene.started) << scene.startError;
         scene.Frames(1);
-        scene.driver.Send("AppController", "OnInstructionsOK");
+        EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
         scene.Frames(60);
         scene.Find("menuPanel")->SetActive(false);
         scene.Find(from)->SetActive(true);
         scene.Frames(1);
-        ASSERT_EQ(scene.driver.Send("AppController", operation), "");
+        ASSERT_TRUE(Done(scene.driver.Send("AppController", operation)));
         scene.Frames(60);
         EXPECT_TRUE(scene.Active("instructionsPanel"));
         EXPECT_FALSE(scene.Active(from));
@@ -438,9 +440,9 @@ TEST(AppFlow, ResultsWithoutReportFilesStayOnTheMenuWithANotice) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnInstructionsOK");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
     scene.Frames(60);
-    ASSERT_EQ(scene.driver.Click("Button - Result"), "");
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Result")));
     EXPECT_EQ(TextOf(scene, "contentStatus"), "No reports available");
     scene.Frames(30);
     EXPECT_TRUE(scene.Active("menuPanel"));
@@ -450,11 +452,11 @@ TEST(AppFlow, ServerAddressIsStoredWithATrailingSlash) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    scene.driver.Send("AppController", "OnSettings");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnSettings")));
     scene.Frames(20);
     EXPECT_EQ(TextOf(scene, "ServerURLInput"), "https://127.0.0.1:9/Kelvora/");
     platform::SetObjectText(*scene.Find("ServerURLInput"), "http://127.0.0.1:8080/Kelvora");
-    scene.driver.Send("AppController", "OnSettingsSubmit");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnSettingsSubmit")));
     EXPECT_EQ(AppControllerNetwork::instance->serverURL(), "http://127.0.0.1:8080/Kelvora/");
     EXPECT_EQ(TextOf(scene, "contentStatus"), "Server address updated");
     scene.Frames(100);  // 1 s, then the settings fade out
@@ -481,7 +483,7 @@ TEST(AppFlow, QuitEndsTheRunAfterItsShortDelay) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    ASSERT_EQ(scene.driver.Send("AppController", "OnQuit"), "");
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnQuit")));
     scene.Frames(7);  // 0.117 s
     EXPECT_FALSE(scene.runtime.engine().quitRequested());
     scene.Frames(3);
@@ -504,7 +506,7 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
         set("regDisplayName", "Trainee");
         set("regPw", "pw");
         set(field, blank);
-        scene.driver.Send("AppController", "OnRegisterSubmit");
+        EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnRegisterSubmit")));
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
         scene.Frames(125);
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
@@ -512,7 +514,7 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
 
     set("regUserName", "\u00A0t1");  // white space around a real value is no blank
     set("regPw", "pw");
-    scene.driver.Send("AppController", "OnRegisterSubmit");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnRegisterSubmit")));
     scene.Frames(2);
     EXPECT_EQ(TextOf(scene, "contentStatus2").rfind("Failed to connect", 0), 0u)
         << TextOf(scene, "contentStatus2");
@@ -520,7 +522,7 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
 
     set("changePW1", "one");
     set("changePW2", "two");
-    scene.driver.Send("AppController", "OnChangePasswordOk");
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnChangePasswordOk")));
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "كلمة السر غير متطابقة");
 }
 
@@ -586,7 +588,7 @@ TEST(AppFlow, EveryTransitionFadesOutPausesAndThenShowsTheNextPanel) {
         for (auto& name : c.from) scene.Find(name)->SetActive(true);
         scene.Frames(1);
 
-        ASSERT_EQ(scene.driver.Send("AppController", c.operation), "");
+        ASSERT_TRUE(Done(scene.driver.Send("AppController", c.operation)));
         scene.Frames(14);  // 0.233 s: the leaving panels are fading, nothing new yet
         for (auto& name : c.from) EXPECT_LT(scene.Alpha(name), 1.0f) << name;
         if (*c.to) {

@@ -32,6 +32,12 @@ inline std::string TestDeployment(bool liveBuild, bool startWithDefaultLogin = f
     {"kind": "Applicant", "id": "d", "password": "d-test-pw", "validUntil": "2099-12-31"}]})";
 }
 
+// A driver step as a test assertion that shows the step's reason when it fails.
+inline ::testing::AssertionResult Done(const platform::Status& step) {
+    if (step) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << step.error();
+}
+
 class MainScene {
   public:
     explicit MainScene(const std::string& deployment, bool render = false) {
@@ -60,9 +66,9 @@ class MainScene {
         for (int i = 0; i < n; ++i) runtime.Step();
     }
     void Login(const std::string& id, const std::string& password) {
-        ASSERT_EQ(driver.Type("username", id), "");
-        ASSERT_EQ(driver.Type("password", password), "");
-        ASSERT_EQ(driver.Click("Button - Login"), "");
+        ASSERT_TRUE(Done(driver.Type("username", id)));
+        ASSERT_TRUE(Done(driver.Type("password", password)));
+        ASSERT_TRUE(Done(driver.Click("Button - Login")));
     }
 
     // From the login form, through the instructions, to the trainee menu.
@@ -70,7 +76,7 @@ class MainScene {
         Frames(31);
         Login(id, password);
         Frames(60);
-        driver.Send("AppController", "OnInstructionsOK");
+        EXPECT_TRUE(Done(driver.Send("AppController", "OnInstructionsOK")));
         Frames(60);
     }
 

@@ -119,10 +119,9 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
 }
 
 int RunScript(AppRuntime& runtime, std::istream& text, bool trace) {
-    std::string error;
-    auto commands = Automation::Parse(text, error);
+    auto commands = Automation::Parse(text);
     if (!commands) {
-        std::cerr << error << "\n";
+        std::cerr << commands.error() << "\n";
         return 2;
     }
     Automation driver(runtime);

@@ -122,9 +122,8 @@ std::optional<StartError> AppRuntime::LoadDeployment(const RuntimeOptions& optio
         if (!shipped) return StartError{2, shipped.error()};
         file = *shipped;
     }
-    std::string error;
-    auto loaded = Deployment::LoadFile(file, error);
-    if (!loaded) return StartError{2, error};
+    auto loaded = Deployment::LoadFile(file);
+    if (!loaded) return StartError{2, loaded.error()};
     deployment_ = std::move(*loaded);
     deploymentFile_ = file;
     deployment_.Apply();

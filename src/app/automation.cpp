@@ -91,8 +91,7 @@ std::string Describe(const platform::SceneObject& o) {
 
 }  // namespace
 
-std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int number,
-                                                   std::string& error) {
+platform::Result<ScriptCommand> Automation::ParseLine(const std::string& line, int number) {
     std::string_view rest(line);
     if (size_t hash = rest.find('#');
         hash != std::string_view::npos && rest.substr(0, hash).find('"') == std::string_view::npos)
@@ -100,8 +99,8 @@ std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int 
     ScriptCommand c{number, line, {}, {}};
     if (!NextToken(rest, c.verb)) return c;  // blank or comment: an empty verb
     auto bad = [&](const std::string& why) {
-        error = "script line " + std::to_string(number) + ": " + why + ": " + line;
-        return std::nullopt;
+        return platform::Failure{"script line " + std::to_string(number) + ": " + why + ": " +
+                                 line};
     };
     auto shape = Shapes().find(c.verb);
     if (shape == Shapes().end()) return bad("unknown command \"" + c.verb + "\"");
@@ -132,13 +131,12 @@ std::optional<ScriptCommand> Automation::ParseLine(const std::string& line, int 
     return c;
 }
 
-std::optional<std::vector<ScriptCommand>> Automation::Parse(std::istream& script,
-                                                            std::string& error) {
+platform::Result<std::vector<ScriptCommand>> Automation::Parse(std::istream& script) {
     std::vector<ScriptCommand> commands;
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
-        auto c = ParseLine(line, number, error);
-        if (!c) return std::nullopt;
+        auto c = ParseLine(line, number);
+        if (!c) return platform::Failure{c.error()};
         if (!c->verb.empty()) commands.push_back(std::move(*c));
     }
     return commands;
@@ -150,10 +148,10 @@ platform::SceneObject* Automation::Find(const std::string& object) const {
 
 void Automation::Wait(double seconds) { runtime_.Advance(seconds); }
 
-std::string Automation::Tap(platform::SceneObject& object) {
+platform::Status Automation::Tap(platform::SceneObject& object) {
     platform::Vector2 at;
     if (!platform::EventSystem::ScreenCentre(object, at))
-        return object.Path() + " has no layout rectangle";
+        return platform::Failure{object.Path() + " has no layout rectangle"};
     constexpr int kFinger = 1;
     runtime_.events().Queue(platform::InputEvent::Down(at, kFinger));
     runtime_.Step();
@@ -162,49 +160,49 @@ std::string Automation::Tap(platform::SceneObject& object) {
     return {};
 }
 
-std::string Automation::Click(const std::string& object) {
+platform::Status Automation::Click(const std::string& object) {
     auto* o = Find(object);
-    if (!o) return "no object " + object;
+    if (!o) return platform::Failure{"no object " + object};
     return Tap(*o);
 }
 
-std::string Automation::Type(const std::string& object, const std::string& text) {
+platform::Status Automation::Type(const std::string& object, const std::string& text) {
     auto* o = Find(object);
-    if (!o) return "no object " + object;
-    if (std::string error = Tap(*o); !error.empty()) return error;
+    if (!o) return platform::Failure{"no object " + object};
+    if (platform::Status tapped = Tap(*o); !tapped) return tapped;
     if (runtime_.events().currentSelectedGameObject() != o)
-        return object + " did not take the focus";
+        return platform::Failure{object + " did not take the focus"};
     runtime_.events().Queue(platform::InputEvent::Text(text));
     runtime_.Step();
     return {};
 }
 
-std::string Automation::Key(const std::string& key) {
+platform::Status Automation::Key(const std::string& key) {
     auto e = KeyEvent(key);
-    if (!e) return "unknown key " + key;
+    if (!e) return platform::Failure{"unknown key " + key};
     runtime_.events().Queue(*e);
     runtime_.Step();
     return {};
 }
 
-std::string Automation::Text(const std::string& text) {
-    if (!runtime_.events().currentSelectedGameObject()) return "nothing has the focus";
+platform::Status Automation::Text(const std::string& text) {
+    if (!runtime_.events().currentSelectedGameObject())
+        return platform::Failure{"nothing has the focus"};
     runtime_.events().Queue(platform::InputEvent::Text(text));
     runtime_.Step();
     return {};
 }
 
-std::string Automation::Send(const std::string& object, const std::string& operation,
-                             const std::string& arg) {
+platform::Status Automation::Send(const std::string& object, const std::string& operation,
+                                  const std::string& arg) {
     auto* o = Find(object);
-    if (!o) return "no object " + object;
+    if (!o) return platform::Failure{"no object " + object};
     nlohmann::json value = nullptr;
     if (!arg.empty()) {
         value = nlohmann::json::parse(arg, nullptr, false);
         if (value.is_discarded()) value = arg;
     }
-    if (!o->SendMessage(operation, value)) return "no operation " + operation + " on " + o->Path();
-    return {};
+    return o->SendMessage(operation, value);
 }
 
 ScriptOutcome Automation::Fail(const ScriptCommand& c, const std::string& expected,
@@ -215,8 +213,8 @@ ScriptOutcome Automation::Fail(const ScriptCommand& c, const std::string& expect
 
 ScriptOutcome Automation::Run(const ScriptCommand& c) {
     const auto& a = c.args;
-    auto step = [&](const std::string& error) -> ScriptOutcome {
-        return error.empty() ? ScriptOutcome{} : Fail(c, "the command to run", error);
+    auto step = [&](const platform::Status& done) -> ScriptOutcome {
+        return done ? ScriptOutcome{} : Fail(c, "the command to run", done.error());
     };
     if (c.verb == "wait") {
         Wait(std::stod(a[0]));

@@ -21,11 +21,11 @@
 
 #include <functional>
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/input_event.h"
+#include "platform/result.h"
 
 namespace platform {
 class SceneObject;
@@ -51,30 +51,28 @@ class Automation {
   public:
     explicit Automation(AppRuntime& runtime) : runtime_(runtime) {}
 
-    // Parses a whole script; on the first bad line, nothing and `error` names it.
-    static std::optional<std::vector<ScriptCommand>> Parse(std::istream& script,
-                                                           std::string& error);
-    static std::optional<ScriptCommand> ParseLine(const std::string& line, int number,
-                                                  std::string& error);
+    // Parses a whole script; the first bad line fails it, named in the failure.
+    static platform::Result<std::vector<ScriptCommand>> Parse(std::istream& script);
+    static platform::Result<ScriptCommand> ParseLine(const std::string& line, int number);
 
     // Runs every command; with a trace, prints each before it runs.
     ScriptOutcome Run(const std::vector<ScriptCommand>& commands, std::ostream* trace = nullptr);
     ScriptOutcome Run(const ScriptCommand& command);
 
-    // The same steps for C++ tests. Each returns an empty text on success, else the reason.
+    // The same steps for C++ tests; a failure says why.
     void Wait(double seconds);
-    std::string Click(const std::string& object);
-    std::string Type(const std::string& object, const std::string& text);
-    std::string Key(const std::string& key);
-    std::string Text(const std::string& text);
-    std::string Send(const std::string& object, const std::string& operation,
-                     const std::string& arg = "");
+    platform::Status Click(const std::string& object);
+    platform::Status Type(const std::string& object, const std::string& text);
+    platform::Status Key(const std::string& key);
+    platform::Status Text(const std::string& text);
+    platform::Status Send(const std::string& object, const std::string& operation,
+                          const std::string& arg = "");
     platform::SceneObject* Find(const std::string& object) const;
 
   private:
     ScriptOutcome Fail(const ScriptCommand& c, const std::string& expected,
                        const std::string& found) const;
-    std::string Tap(platform::SceneObject& object);
+    platform::Status Tap(platform::SceneObject& object);
 
     AppRuntime& runtime_;
     bool quit_ = false;

@@ -23,17 +23,16 @@ TEST(AutomationScript, LinesItDoesNotUnderstandNameTheirNumber) {
                           Case{"expect-active a b\n", "script line 1: unexpected"},
                           Case{"quit now\n", "script line 1: expected an exit code"}}) {
         std::istringstream in(c.script);
-        std::string error;
-        EXPECT_FALSE(Automation::Parse(in, error)) << c.script;
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        auto parsed = Automation::Parse(in);
+        EXPECT_FALSE(parsed) << c.script;
+        EXPECT_NE(parsed.error().find(c.fragment), std::string::npos) << parsed.error();
     }
     std::istringstream ok(
         "wait 0.5 # half a second\nclick \"Button - Instructions OK\"\nexpect-text contentStatus "
         "\"a b\"\n"
         "send AppController OnSearch true\nquit 3\n");
-    std::string error;
-    auto commands = Automation::Parse(ok, error);
-    ASSERT_TRUE(commands) << error;
+    auto commands = Automation::Parse(ok);
+    ASSERT_TRUE(commands) << commands.error();
     ASSERT_EQ(commands->size(), 5u);
     EXPECT_EQ((*commands)[1].args[0], "Button - Instructions OK");
     EXPECT_EQ((*commands)[2].args[1], "a b");
@@ -44,9 +43,8 @@ TEST(AutomationScript, FailedExpectationReportsLineExpectedAndFound) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     std::istringstream in("wait 0.1\nexpect-active menuPanel\nquit 5\n");
-    std::string error;
-    auto commands = Automation::Parse(in, error);
-    ASSERT_TRUE(commands);
+    auto commands = Automation::Parse(in);
+    ASSERT_TRUE(commands) << commands.error();
     auto outcome = scene.driver.Run(*commands);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.message.find("script line 2: expect-active menuPanel"), std::string::npos)
@@ -60,9 +58,22 @@ TEST(AutomationScript, QuitEndsTheRunWithItsCode) {
     ASSERT_TRUE(scene.started) << scene.startError;
     std::istringstream in(
         "wait 0.1\nexpect-active instructionsPanel\nquit 4\nexpect-active nothing\n");
-    std::string error;
-    auto outcome = scene.driver.Run(*Automation::Parse(in, error));
+    auto outcome = scene.driver.Run(*Automation::Parse(in));
     EXPECT_EQ(outcome.status, 4);
+}
+
+TEST(AutomationScript, ASendWhoseArgumentDoesNotDecodeFailsTheLine) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    std::istringstream in("wait 0.1\nsend AppController OnSearch sometimes\nquit 4\n");
+    auto commands = Automation::Parse(in);
+    ASSERT_TRUE(commands) << commands.error();
+    auto outcome = scene.driver.Run(*commands);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.message.find("OnSearch: argument \"sometimes\": expected true or false"),
+              std::string::npos)
+        << outcome.message;
+    EXPECT_FALSE(scene.Active("searchPanel"));
 }
 
 TEST(AutomationStart, BadDeploymentAndUnwritableDataFolderAreStatusTwo) {

@@ -65,9 +65,8 @@ class LanguageScreens : public ::testing::Test {
             /*render=*/true);
         ASSERT_TRUE(app.started) << app.startError;
         std::ifstream script(MIRELUNE_SOURCE_DIR "/src/app/screens/languages.txt");
-        std::string error;
-        auto commands = Automation::Parse(script, error);
-        ASSERT_TRUE(commands) << error;
+        auto commands = Automation::Parse(script);
+        ASSERT_TRUE(commands) << commands.error();
         for (auto& c : *commands)
             if (c.verb == "screenshot") c.args[0] = output_ + "/" + c.args[0];
         const ScriptOutcome outcome = app.driver.Run(*commands);

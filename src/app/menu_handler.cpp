@@ -6,6 +6,7 @@
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
 #include "platform/selectable.h"
+#include "platform/single_instance.h"
 
 MenuHandler* MenuHandler::Instance = nullptr;
 
@@ -16,11 +17,9 @@ MIRELUNE_REGISTER(MenuHandler, "MenuHandler", platform::Behaviour,
                   t.Field("result", &MenuHandler::result); t.Field("guide", &MenuHandler::guide);
                   t.Field("guidelines", &MenuHandler::guidelines);)
 
-void MenuHandler::Awake() { Instance = this; }
+void MenuHandler::Awake() { platform::ClaimInstance(Instance, this); }
 
-void MenuHandler::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void MenuHandler::OnDestroy() { platform::ReleaseInstance(Instance, this); }
 
 bool MenuHandler::RuleApplies() { return !AppController::liveBuild; }
 

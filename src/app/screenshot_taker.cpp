@@ -4,6 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/scene_object.h"
+#include "platform/single_instance.h"
 
 ScreenshotTaker* ScreenshotTaker::_instance = nullptr;
 
@@ -16,11 +17,9 @@ ScreenshotTaker* ScreenshotTaker::instance() {
     return object->AddComponent<ScreenshotTaker>();
 }
 
-void ScreenshotTaker::Awake() { _instance = this; }
+void ScreenshotTaker::Awake() { platform::ClaimInstance(_instance, this); }
 
-void ScreenshotTaker::OnDestroy() {
-    if (_instance == this) _instance = nullptr;
-}
+void ScreenshotTaker::OnDestroy() { platform::ReleaseInstance(_instance, this); }
 
 void ScreenshotTaker::TakeFullScreenshot() {
     TakeScreenshot(0, 0, static_cast<float>(platform::Device::screenWidth()),

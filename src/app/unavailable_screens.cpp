@@ -61,8 +61,11 @@ void BindUnavailableScreens() {
         button->onClick.bindings.clear();
         button->onClick.AddListener([authored, check = screen.check] {
             if (CheckFails(check)) {
-                for (const auto& b : authored)
-                    if (b.target) b.target->SendMessage(b.operation, b.argument);
+                for (const auto& b : authored) {
+                    if (!b.target) continue;
+                    if (auto sent = b.target->SendMessage(b.operation, b.argument); !sent)
+                        platform::Log::Error(sent.error());
+                }
             } else if (QuizManagerGUI::Instance) {
                 QuizManagerGUI::Instance->ShowMessage(kNotAvailable, platform::Color::Yellow());
             }

@@ -23,20 +23,7 @@ MIRELUNE_REGISTER(Behaviour, "Behaviour", Component)
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
-    if (enabled) {
-        if (!awoken_) {
-            awoken_ = true;
-            Awake();
-        }
-        if (!enabledCalled_) {
-            enabledCalled_ = true;
-            OnEnable();
-        }
-    } else if (enabledCalled_) {
-        enabledCalled_ = false;
-        OnDisable();
-    }
+    if (!IsDestroyed()) gameObject().ApplyState(*this);
 }
 
 CoroutineHandle Behaviour::StartCoroutine(Task task) {

@@ -72,8 +72,8 @@ class BoundEvent : public Event<Args...> {
         nlohmann::json arg = b.argument;
         if constexpr (sizeof...(Args) == 1)
             if (arg.is_null()) arg = (FieldCodec<std::remove_cvref_t<Args>>::Write(args), ...);
-        if (!target->SendMessage(b.operation, arg))
-            Log::Error("binding: no operation " + b.operation + " on " + target->Path());
+        if (Status sent = target->SendMessage(b.operation, arg); !sent)
+            Log::Error("binding: " + sent.error());
     }
 };
 

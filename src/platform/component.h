@@ -64,6 +64,7 @@ class Component {
     Lifetime lifetime_;
     bool awoken_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool destroying_ = false;
     bool started_ = false;
 };
 

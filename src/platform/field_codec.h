@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/json.h"
 #include "platform/ref.h"
 
 namespace platform {
@@ -54,44 +55,25 @@ std::string ColorToHex(const Color& color);
 template <class V, class Enable = void>
 struct FieldCodec;
 
+// Numbers, true/false and texts read exactly as records read them.
 template <class V>
-struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
+struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_same_v<V, std::string>>> {
     static std::string Read(const nlohmann::json& j, V& out, LoadContext&) {
-        if (!j.is_number()) return "expected a number";
-        out = j.get<V>();
-        return {};
+        const char* why = ReadPlainValue(j, out);
+        return why ? why : std::string();
     }
     static nlohmann::json Write(const V& v) { return v; }
-};
-
-template <>
-struct FieldCodec<bool> {
-    static std::string Read(const nlohmann::json& j, bool& out, LoadContext&) {
-        if (!j.is_boolean()) return "expected true or false";
-        out = j.get<bool>();
-        return {};
-    }
-    static nlohmann::json Write(bool v) { return v; }
 };
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
     static std::string Read(const nlohmann::json& j, V& out, LoadContext&) {
-        if (!j.is_number_integer()) return "expected a whole number";
-        out = static_cast<V>(j.get<int>());
+        std::underlying_type_t<V> raw{};
+        if (const char* why = ReadPlainValue(j, raw)) return why;
+        out = static_cast<V>(raw);
         return {};
     }
     static nlohmann::json Write(const V& v) { return static_cast<int>(v); }
-};
-
-template <>
-struct FieldCodec<std::string> {
-    static std::string Read(const nlohmann::json& j, std::string& out, LoadContext&) {
-        if (!j.is_string()) return "expected a text";
-        out = j.get<std::string>();
-        return {};
-    }
-    static nlohmann::json Write(const std::string& v) { return v; }
 };
 
 template <>
@@ -102,8 +84,9 @@ struct FieldCodec<std::optional<std::string>> {
             out.reset();
             return {};
         }
-        if (!j.is_string()) return "expected a text or null";
-        out = j.get<std::string>();
+        std::string text;
+        if (ReadPlainValue(j, text)) return "expected a text or null";
+        out = std::move(text);
         return {};
     }
     static nlohmann::json Write(const std::optional<std::string>& v) {
@@ -177,7 +160,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string Read(const nlohmann::json& j, std::vector<V>& out, LoadContext& ctx) {
-        if (!j.is_array()) return "expected a list";
+        if (!j.is_array()) return "expected an array";
         // References resolve later into the elements, so the storage must not move after this.
         out.clear();
         out.resize(j.size());

@@ -127,13 +127,15 @@ TEST_F(HttpTest, FinishAllReturnsOnceEveryTransferHasEnded) {
     ASSERT_TRUE(slow->isDone());
     EXPECT_EQ(slow->text(), "late");
     EXPECT_EQ(Http::activeRequests(), 0u);
-    // A request in flight without a sequence awaiting it still keeps a sleeping window loop
-    // polling every frame, and lets it sleep again once it is done.
-    TEST_F(HttpTest, ARequestInFlightAsksForEveryFrame) {
-        auto request = Http::Get(base + "/slow");
-        engine.Step(1.0 / 60);
-        EXPECT_LE(engine.NextFrameWanted(), Time::unscaledTime());
-        Finish(request);
-        engine.Step(1.0 / 60);
-        EXPECT_EQ(engine.NextFrameWanted(), std::numeric_limits<double>::infinity());
-    }
+}
+
+// A request in flight without a sequence awaiting it still keeps a sleeping window loop
+// polling every frame, and lets it sleep again once it is done.
+TEST_F(HttpTest, ARequestInFlightAsksForEveryFrame) {
+    auto request = Http::Get(base + "/slow");
+    engine.Step(1.0 / 60);
+    EXPECT_LE(engine.NextFrameWanted(), Time::unscaledTime());
+    Finish(request);
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(engine.NextFrameWanted(), std::numeric_limits<double>::infinity());
+}

@@ -79,6 +79,42 @@ struct IsField<Field<C, T>> : std::true_type {};
 
 }  // namespace json_detail
 
+// The one reading of plain values, for records and scene fields alike: an integer must be a
+// whole number in its range, a floating-point value any number, a bool true or false, a
+// string a text. Works on either JSON flavour. Returns null, or the reason it was refused.
+template <class T, class J>
+const char* ReadPlainValue(const J& json, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!json.is_boolean()) return "expected true or false";
+        out = json.template get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        if (json.is_number_unsigned()) {
+            auto v = json.template get<std::uint64_t>();
+            if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                return "number out of range";
+            out = static_cast<T>(v);
+        } else if (json.is_number_integer()) {
+            auto v = json.template get<std::int64_t>();
+            if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+                (v > 0 && static_cast<std::uint64_t>(v) >
+                              static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                return "number out of range";
+            out = static_cast<T>(v);
+        } else {
+            return "expected a whole number";
+        }
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!json.is_number()) return "expected a number";
+        out = json.template get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!json.is_string()) return "expected a text";
+        out = json.template get_ref<const std::string&>();
+    } else {
+        static_assert(sizeof(T) == 0, "not a plain value");
+    }
+    return nullptr;
+}
+
 template <class T>
 Json ToJson(const T& value);
 
@@ -133,27 +169,6 @@ inline bool Fail(std::string& error, const std::string& path, const char* what) 
     return false;
 }
 
-template <class T>
-bool ReadInteger(const Json& json, T& out, std::string& error, const std::string& path) {
-    if (json.is_number_unsigned()) {
-        auto v = json.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
-            return Fail(error, path, "number out of range");
-        out = static_cast<T>(v);
-        return true;
-    }
-    if (json.is_number_integer()) {
-        auto v = json.get<std::int64_t>();
-        if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-            (v > 0 && static_cast<std::uint64_t>(v) >
-                          static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
-            return Fail(error, path, "number out of range");
-        out = static_cast<T>(v);
-        return true;
-    }
-    return Fail(error, path, "expected a whole number");
-}
-
 template <JsonRecord T>
 bool ReadRecord(const Json& json, T& out, std::string& error, const std::string& path) {
     if (!json.is_object()) return Fail(error, path, "expected an object");
@@ -204,19 +219,8 @@ bool FromJson(const Json& json, T& out, std::string& error, const std::string& p
         }
         out = std::move(items);
         return true;
-    } else if constexpr (std::is_same_v<T, bool>) {
-        if (!json.is_boolean()) return Fail(error, path, "expected true or false");
-        out = json.get<bool>();
-        return true;
-    } else if constexpr (std::is_integral_v<T>) {
-        return ReadInteger(json, out, error, path);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (!json.is_number()) return Fail(error, path, "expected a number");
-        out = json.get<T>();
-        return true;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!json.is_string()) return Fail(error, path, "expected a string");
-        out = json.get_ref<const std::string&>();
+    } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        if (const char* why = ReadPlainValue(json, out)) return Fail(error, path, why);
         return true;
     } else {
         static_assert(sizeof(T) == 0, "no JSON mapping for this type");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -17,13 +19,21 @@ class Recorder : public Behaviour {
   public:
     std::string label = "r";
     int updates = 0;
+    // Run once, after the callback is logged, so a case can change the tree mid-walk.
+    std::function<void()> onEnable, onDisable;
 
   protected:
     void Awake() override { g_log.push_back(label + ".Awake"); }
-    void OnEnable() override { g_log.push_back(label + ".OnEnable"); }
+    void OnEnable() override {
+        g_log.push_back(label + ".OnEnable");
+        if (auto hook = std::exchange(onEnable, nullptr)) hook();
+    }
     void Start() override { g_log.push_back(label + ".Start"); }
     void Update() override { ++updates; }
-    void OnDisable() override { g_log.push_back(label + ".OnDisable"); }
+    void OnDisable() override {
+        g_log.push_back(label + ".OnDisable");
+        if (auto hook = std::exchange(onDisable, nullptr)) hook();
+    }
     void OnDestroy() override { g_log.push_back(label + ".OnDestroy"); }
 };
 MIRELUNE_REGISTER(Recorder, "Recorder", Behaviour, t.Field("label", &Recorder::label);)
@@ -118,6 +128,99 @@ TEST_F(LifecycleTest, TreeOperationsProduceCallbacksInOrder) {
     }
 }
 
+// A parent p with children a, b and c, each with a recorder; the case's hooks change the
+// tree in the middle of the walk that its operation starts.
+TEST_F(LifecycleTest, ChangesToTheTreeDuringAWalkSkipNoSiblingAndCallNothingTwice) {
+    struct Tree {
+        SceneObject *p, *a, *b, *c;
+        Recorder *rp, *ra, *rb, *rc;
+    };
+    struct Case {
+        const char* name;
+        bool startInactive;
+        std::function<void(Tree&)> hooks;
+        std::function<void(Tree&)> op;
+        const char* expected;
+        const char* states;  // children of p after the walk: on, off or gone
+    };
+    auto deactivate = [](Tree& t) { t.p->SetActive(false); };
+    auto activate = [](Tree& t) { t.p->SetActive(true); };
+    auto destroy = [](Tree& t) { SceneObject::Destroy(t.p); };
+    std::vector<Case> cases = {
+        {"a destroys itself while disabled", false,
+         [](Tree& t) { t.ra->onDisable = [a = t.a] { SceneObject::Destroy(a); }; }, deactivate,
+         "p.OnDisable a.OnDisable a.OnDestroy b.OnDisable c.OnDisable", "b:off c:off"},
+        {"a destroys its next sibling while disabled", false,
+         [](Tree& t) { t.ra->onDisable = [b = t.b] { SceneObject::Destroy(b); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable b.OnDestroy c.OnDisable", "a:off c:off"},
+        {"a destroys its previous sibling while disabled", false,
+         [](Tree& t) { t.rb->onDisable = [a = t.a] { SceneObject::Destroy(a); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable a.OnDestroy c.OnDisable", "b:off c:off"},
+        {"a destroys b's recorder while disabled", false,
+         [](Tree& t) { t.ra->onDisable = [rb = t.rb] { rb->Destroy(); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable b.OnDestroy c.OnDisable", "a:off b:off c:off"},
+        {"b disables c's recorder while disabled", false,
+         [](Tree& t) { t.rb->onDisable = [rc = t.rc] { rc->SetEnabled(false); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable c.OnDisable", "a:off b:off c:off"},
+        {"a destroys itself while enabled", true,
+         [](Tree& t) { t.ra->onEnable = [a = t.a] { SceneObject::Destroy(a); }; }, activate,
+         "p.Awake p.OnEnable a.Awake a.OnEnable a.OnDisable a.OnDestroy b.Awake b.OnEnable "
+         "c.Awake c.OnEnable",
+         "b:on c:on"},
+        {"a adds a child to c while enabled", true,
+         [](Tree& t) { t.ra->onEnable = [c = t.c] { Add(SceneObject::Create("x", c), "x"); }; },
+         activate,
+         "p.Awake p.OnEnable a.Awake a.OnEnable b.Awake b.OnEnable c.Awake c.OnEnable x.Awake "
+         "x.OnEnable",
+         "a:on b:on c:on"},
+        {"a adds a sibling while disabled", false,
+         [](Tree& t) { t.ra->onDisable = [p = t.p] { Add(SceneObject::Create("d", p), "d"); }; },
+         deactivate, "p.OnDisable a.OnDisable b.OnDisable c.OnDisable", "a:off b:off c:off d:off"},
+        {"a destroys itself while its parent is destroyed", false,
+         [](Tree& t) { t.ra->onDisable = [a = t.a] { SceneObject::Destroy(a); }; }, destroy,
+         "p.OnDisable a.OnDisable b.OnDisable c.OnDisable p.OnDestroy a.OnDestroy b.OnDestroy "
+         "c.OnDestroy",
+         "gone"},
+        {"a replaces the whole scene while disabled", false,
+         [this](Tree& t) { t.ra->onDisable = [this] { engine.NewScene("next"); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable c.OnDisable p.OnDestroy a.OnDestroy b.OnDestroy "
+         "c.OnDestroy",
+         "gone"},
+        {"a moves c away while disabled", false,
+         [](Tree& t) { t.ra->onDisable = [c = t.c] { c->SetParent(nullptr); }; }, deactivate,
+         "p.OnDisable a.OnDisable b.OnDisable", "a:off b:off"},
+    };
+    for (auto& test : cases) {
+        engine.NewScene("s");
+        Tree t;
+        t.p = SceneObject::Create("p");
+        t.a = SceneObject::Create("a", t.p);
+        t.b = SceneObject::Create("b", t.p);
+        t.c = SceneObject::Create("c", t.p);
+        if (test.startInactive) t.p->SetActive(false);
+        t.rp = Add(t.p, "p");
+        t.ra = Add(t.a, "a");
+        t.rb = Add(t.b, "b");
+        t.rc = Add(t.c, "c");
+        Ref<SceneObject> p(t.p);
+        Take();
+        test.hooks(t);
+        test.op(t);
+        EXPECT_EQ(Take(), test.expected) << test.name;
+        engine.Step(0.1);  // destroyed objects leave the tree and are freed
+        std::string states;
+        if (p) {
+            for (auto& child : p->children())
+                states += (states.empty() ? "" : " ") + child->name() + ":" +
+                          (child->activeInHierarchy() ? "on" : "off");
+        } else {
+            states = "gone";
+        }
+        EXPECT_EQ(states, test.states) << test.name;
+        Take();
+    }
+}
+
 TEST_F(LifecycleTest, DestroyedReferencesReadAsNullAndMemoryGoesAtFrameEnd) {
     auto* o = SceneObject::Create("o");
     auto* r = Add(o, "r");
@@ -163,11 +266,28 @@ TEST_F(LifecycleTest, FindByPathAndName) {
     EXPECT_EQ(canvas->GetChild(0), other);
 }
 
-TEST_F(LifecycleTest, SendMessageRunsOperationsAndReportsWhetherOneRan) {
-    auto* o = SceneObject::Create("o");
-    auto* c = o->AddComponent<Counter>();
-    EXPECT_TRUE(o->SendMessage("Hit"));
-    EXPECT_TRUE(o->SendMessage("Add", 5));
-    EXPECT_FALSE(o->SendMessage("Missing"));
-    EXPECT_EQ(c->hits, 6);
+TEST_F(LifecycleTest, SendMessageRunsOperationsAndFailsWhenNoneRanOrTheArgumentIsWrong) {
+    struct Case {
+        const char* operation;
+        nlohmann::json arg;
+        int hits;             // the counter afterwards
+        const char* failure;  // empty: succeeds
+    };
+    const Case cases[] = {
+        {"Hit", nullptr, 1, ""},
+        {"Add", 5, 5, ""},
+        {"Add", nullptr, 0, ""},  // no argument: the parameter's default
+        {"Add", "five", 0, "/o: Counter.Add: argument \"five\": expected a whole number"},
+        {"Add", 2.5, 0, "argument 2.5: expected a whole number"},
+        {"Missing", nullptr, 0, "no operation Missing on /o"},
+    };
+    for (const auto& c : cases) {
+        engine.NewScene("s");
+        auto* o = SceneObject::Create("o");
+        auto* counter = o->AddComponent<Counter>();
+        Status sent = o->SendMessage(c.operation, c.arg);
+        EXPECT_EQ(sent.ok(), std::string(c.failure).empty()) << c.operation << " " << c.arg;
+        EXPECT_NE(sent.error().find(c.failure), std::string::npos) << sent.error();
+        EXPECT_EQ(counter->hits, c.hits) << c.operation << " " << c.arg;
+    }
 }

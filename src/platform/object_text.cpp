@@ -1,6 +1,7 @@
 #include "platform/object_text.h"
 
 #include "platform/input_field.h"
+#include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/text.h"
 
@@ -29,6 +30,12 @@ Component* FirstWithField(const SceneObject& object, std::string_view field,
         }
     }
     return nullptr;
+}
+
+// A value the field refuses is logged with the object, not dropped.
+bool Reported(const SceneObject& object, const Status& set) {
+    if (!set) Log::Error(object.Path() + ": " + set.error());
+    return set.ok();
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ bool SetObjectText(SceneObject& object, const std::string& text) {
     Component* bearer = TextBearer(object);
     if (!bearer) return false;
     LoadContext ctx;
-    return FindFieldIn(bearer->type(), "text")->read(*bearer, text, ctx).empty();
+    return Reported(object, FindFieldIn(bearer->type(), "text")->read(*bearer, text, ctx));
 }
 
 std::optional<nlohmann::json> GetObjectField(const SceneObject& object, std::string_view field) {
@@ -77,7 +84,7 @@ bool SetObjectField(SceneObject& object, std::string_view field, const nlohmann:
     Component* c = FirstWithField(object, field, &info);
     if (!c) return false;
     LoadContext ctx;
-    return info->read(*c, value, ctx).empty();
+    return Reported(object, info->read(*c, value, ctx));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 #include "platform/engine.h"
+#include "platform/hex_color.h"
 #include "platform/scene_object.h"
 
 namespace platform {
@@ -83,31 +84,15 @@ std::string FieldCodec<Ref<SceneObject>>::Read(const nlohmann::json& j, Ref<Scen
         [&out] { out = nullptr; });
 }
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHexColor(const std::string& text, Color& out) {
-    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return false;
-    float channels[4] = {0, 0, 0, 1};
-    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
-        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        channels[k] = static_cast<float>(hi * 16 + lo) / 255.f;
-    }
-    out = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
-}
-
-}  // namespace
-
 bool ParseColor(const nlohmann::json& value, Color& out) {
-    if (value.is_string()) return ParseHexColor(value.get<std::string>(), out);
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        // Scene files spell colours in full: "#RRGGBB" or "#RRGGBBAA".
+        if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+        auto parsed = ParseHexDigits(std::string_view(text).substr(1));
+        if (parsed) out = ToColor(*parsed);
+        return parsed.has_value();
+    }
     if (!value.is_array() || value.size() < 3 || value.size() > 4) return false;
     for (auto& c : value)
         if (!c.is_number()) return false;

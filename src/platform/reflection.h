@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/field_codec.h"
+#include "platform/result.h"
 #include "platform/task.h"
 
 namespace platform {
@@ -28,15 +29,15 @@ class Component;
 
 struct FieldInfo {
     std::string name;
-    // Returns an empty string on success, otherwise the reason.
-    std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> read;
+    std::function<Status(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component&)> write;
 };
 
 struct OperationInfo {
     std::string name;
-    // Runs the operation; a returned Task is the sequence the caller should start.
-    std::function<Task(Component&, const nlohmann::json& arg)> invoke;
+    // Runs the operation; a returned Task is the sequence the caller should start. An
+    // argument that does not decode fails without running it; null is no argument.
+    std::function<Result<Task>(Component&, const nlohmann::json& arg)> invoke;
 };
 
 class TypeInfo {
@@ -67,8 +68,10 @@ class TypeBuilder {
     TypeBuilder& Field(std::string name, V T::*member) {
         info_.fields.push_back(
             {std::move(name),
-             [member](Component& c, const nlohmann::json& value, LoadContext& ctx) {
-                 return FieldCodec<V>::Read(value, static_cast<T&>(c).*member, ctx);
+             [member](Component& c, const nlohmann::json& value, LoadContext& ctx) -> Status {
+                 std::string error = FieldCodec<V>::Read(value, static_cast<T&>(c).*member, ctx);
+                 if (!error.empty()) return Failure{std::move(error)};
+                 return {};
              },
              [member](const Component& c) {
                  return FieldCodec<V>::Write(static_cast<const T&>(c).*member);
@@ -78,9 +81,10 @@ class TypeBuilder {
 
     template <class R>
     TypeBuilder& Operation(std::string name, R (T::*method)()) {
-        info_.operations.push_back({std::move(name), [method](Component& c, const nlohmann::json&) {
-                                        return Call(static_cast<T&>(c), method);
-                                    }});
+        info_.operations.push_back(
+            {std::move(name), [method](Component& c, const nlohmann::json&) -> Result<Task> {
+                 return Call(static_cast<T&>(c), method);
+             }});
         return *this;
     }
 
@@ -88,10 +92,12 @@ class TypeBuilder {
     TypeBuilder& Operation(std::string name, R (T::*method)(A)) {
         using Arg = std::remove_cvref_t<A>;
         info_.operations.push_back(
-            {std::move(name), [method](Component& c, const nlohmann::json& json) {
+            {std::move(name), [method](Component& c, const nlohmann::json& json) -> Result<Task> {
                  Arg arg{};
                  LoadContext ctx;
-                 if (!json.is_null()) FieldCodec<Arg>::Read(json, arg, ctx);
+                 if (!json.is_null())
+                     if (std::string error = FieldCodec<Arg>::Read(json, arg, ctx); !error.empty())
+                         return Failure{"argument " + json.dump() + ": " + error};
                  return Call(static_cast<T&>(c), method, arg);
              }});
         return *this;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/hex_color.h"
+
 namespace platform {
 namespace {
 
@@ -37,13 +39,6 @@ constexpr std::array<NamedColor, 23> kNamedColors{{
 Color FromRgba(std::uint32_t v) {
     return ToColor(Color32{static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
                            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-}
-
-int HexDigit(char32_t c) {
-    if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-    return -1;
 }
 
 std::optional<int> ParseSize(std::u32string_view v) {
@@ -141,14 +136,14 @@ std::optional<Color> ParseColorValue(std::u32string_view value) {
     if (!value.empty() && value.front() == '#') {
         value.remove_prefix(1);
         if (value.size() != 6 && value.size() != 8) return std::nullopt;
-        std::uint32_t v = 0;
+        std::string digits;
         for (char32_t c : value) {
-            const int d = HexDigit(c);
-            if (d < 0) return std::nullopt;
-            v = (v << 4) | static_cast<std::uint32_t>(d);
+            if (c > 0x7f) return std::nullopt;
+            digits += static_cast<char>(c);
         }
-        if (value.size() == 6) v = (v << 8) | 0xff;
-        return FromRgba(v);
+        auto parsed = ParseHexDigits(digits);
+        if (!parsed) return std::nullopt;
+        return ToColor(*parsed);
     }
     std::u32string lower(value);
     std::transform(lower.begin(), lower.end(), lower.begin(),

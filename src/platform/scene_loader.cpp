@@ -205,8 +205,8 @@ bool Builder::SetField(Component& component, const FieldInfo& field, const json&
     context_.findObject = [scope](const std::string& path) { return Lookup(scope, path); };
     size_t before = context_.pending.size();
     std::string here = where + ": field " + field.name;
-    if (std::string reason = field.read(component, value, context_); !reason.empty())
-        return Fail(here, reason);
+    if (Status read = field.read(component, value, context_); !read)
+        return Fail(here, read.error());
     // Deferred references report with the place they came from.
     for (size_t i = before; i < context_.pending.size(); ++i) {
         context_.pending[i] = [step = std::move(context_.pending[i]), here]() -> std::string {

@@ -19,7 +19,42 @@ std::vector<std::unique_ptr<Component>>& DeadComponents() {
     return dead;
 }
 
+// While any walk of the tree runs, destroyed objects stay in their parents' lists (read as
+// destroyed) and leave them when the outermost walk ends.
+int g_walks = 0;
+std::vector<SceneObject*>& PendingDetach() {
+    static std::vector<SceneObject*> pending;
+    return pending;
+}
+
+template <class T>
+std::vector<Ref<T>> Snapshot(const std::vector<std::unique_ptr<T>>& list) {
+    std::vector<Ref<T>> out;
+    out.reserve(list.size());
+    for (auto& item : list) out.emplace_back(item.get());
+    return out;
+}
+
 }  // namespace
+
+// One walk of the tree in progress; see PendingDetach.
+class TreeWalk {
+  public:
+    TreeWalk() { ++g_walks; }
+    ~TreeWalk() {
+        if (--g_walks > 0) return;
+        ++g_walks;  // detaching must not recurse into this
+        while (!PendingDetach().empty()) {
+            SceneObject* object = PendingDetach().back();
+            PendingDetach().pop_back();
+            if (auto owned = object->Detach()) DeadObjects().push_back(std::move(owned));
+        }
+        --g_walks;
+    }
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+    static bool Running() { return g_walks > 0; }
+};
 
 SceneObject::SceneObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
 
@@ -38,6 +73,8 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent, Scene* s
         parent->children_.push_back(std::move(object));
         raw->parent_ = parent;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
+        // Under an object being destroyed it goes with it.
+        raw->destroying_ = parent->destroying_;
     } else {
         scene->roots_.push_back(std::move(object));
         raw->activeInHierarchy_ = true;
@@ -46,45 +83,45 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent, Scene* s
 }
 
 void SceneObject::SetActive(bool active) {
-    if (IsDestroyed() || activeSelf_ == active) return;
+    if (destroying_ || activeSelf_ == active) return;
     activeSelf_ = active;
-    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    UpdateActiveInHierarchy();
 }
 
-void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
-    bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
+void SceneObject::UpdateActiveInHierarchy(Walk walk) {
+    bool now = activeSelf_ && !destroying_ && (parent_ ? parent_->activeInHierarchy_ : true);
+    if (walk == Walk::Changes && now == activeInHierarchy_) return;
+    TreeWalk guard;
     activeInHierarchy_ = now;
-    // Components index by position: one added by a callback is handled by Attach itself.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component& c = *components_[i];
-        if (c.IsDestroyed()) continue;
-        if (now) {
-            Activate(c);
-        } else {
-            Deactivate(c);
-        }
+    // A component added by a callback is brought up by Attach itself.
+    for (auto& c : Snapshot(components_)) {
+        if (c) ApplyState(*c);
         if (activeInHierarchy_ != now) return;  // a callback changed the state again
     }
-    for (size_t i = 0; i < children_.size(); ++i)
-        children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+    for (auto& child : Snapshot(children_)) {
+        if (child && child->parent_ == this) child->UpdateActiveInHierarchy(walk);
+        if (activeInHierarchy_ != now) return;
+    }
 }
 
-void SceneObject::Activate(Component& c) {
-    if (!activeInHierarchy_ || c.IsDestroyed()) return;
-    if (!c.awoken_) {
+void SceneObject::ApplyState(Component& c) {
+    if (c.IsDestroyed()) return;
+    Ref<Component> alive(&c);
+    bool objectLive = activeInHierarchy_ && !destroying_;
+    // Step sequences end with their object's activity or with the component itself.
+    if (!objectLive || c.destroying_)
+        if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) behaviour->StopAllCoroutines();
+    if (objectLive && !c.awoken_ && !c.destroying_) {
         c.awoken_ = true;
         c.Awake();
+        if (!alive) return;
     }
-    if (!c.IsDestroyed() && activeInHierarchy_ && c.IsEnabledSelf() && !c.enabledCalled_) {
+    bool enabled =
+        activeInHierarchy_ && !destroying_ && !c.destroying_ && c.awoken_ && c.IsEnabledSelf();
+    if (enabled && !c.enabledCalled_) {
         c.enabledCalled_ = true;
         c.OnEnable();
-    }
-}
-
-void SceneObject::Deactivate(Component& c) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) behaviour->StopAllCoroutines();
-    if (c.enabledCalled_) {
+    } else if (!enabled && c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.OnDisable();
     }
@@ -94,7 +131,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
-    Activate(*raw);
+    ApplyState(*raw);
     return raw;
 }
 
@@ -110,8 +147,9 @@ Component* SceneObject::FindComponent(const TypeInfo& type) const {
 }
 
 void SceneObject::DestroyComponent(Component& c) {
-    if (c.IsDestroyed()) return;
-    Deactivate(c);
+    if (c.IsDestroyed() || c.destroying_) return;
+    c.destroying_ = true;
+    ApplyState(c);
     if (c.awoken_) c.OnDestroy();
     c.lifetime_.End();
     auto it = std::find_if(components_.begin(), components_.end(),
@@ -122,35 +160,40 @@ void SceneObject::DestroyComponent(Component& c) {
     }
 }
 
+std::vector<std::unique_ptr<SceneObject>>* SceneObject::SiblingList() const {
+    if (parent_) return &parent_->children_;
+    return scene_ ? &scene_->roots_ : nullptr;
+}
+
 int SceneObject::GetSiblingIndex() const {
-    auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return static_cast<int>(i);
+    auto* list = SiblingList();
+    if (!list) return -1;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == this) return static_cast<int>(i);
     return -1;
 }
 
 void SceneObject::SetSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto* list = SiblingList();
     int from = GetSiblingIndex();
     if (from < 0) return;
-    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
     if (index == from) return;
-    auto self = std::move(list[from]);
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + index, std::move(self));
+    auto self = std::move((*list)[from]);
+    list->erase(list->begin() + from);
+    list->insert(list->begin() + index, std::move(self));
 }
 
 void SceneObject::SetAsLastSibling() {
-    auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    SetSiblingIndex(static_cast<int>(list.size()) - 1);
+    if (auto* list = SiblingList()) SetSiblingIndex(static_cast<int>(list->size()) - 1);
 }
 
 std::unique_ptr<SceneObject> SceneObject::Detach() {
-    auto& list = parent_ ? parent_->children_ : scene_->roots_;
     int at = GetSiblingIndex();
     if (at < 0) return nullptr;
-    auto self = std::move(list[at]);
-    list.erase(list.begin() + at);
+    auto* list = SiblingList();
+    auto self = std::move((*list)[at]);
+    list->erase(list->begin() + at);
     return self;
 }
 
@@ -160,13 +203,15 @@ void SceneObject::SetScene(Scene* scene) {
 }
 
 void SceneObject::SetParent(SceneObject* parent, int index) {
-    if (parent == parent_ || IsDestroyed()) {
+    if (destroying_ || (parent && parent->destroying_)) return;
+    if (parent == parent_) {
         if (index >= 0) SetSiblingIndex(index);
         return;
     }
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     auto self = Detach();
+    if (!self) return;
     Scene* target = parent ? parent->scene_ : scene_;
     auto& list = parent ? parent->children_ : target->roots_;
     index =
@@ -174,11 +219,12 @@ void SceneObject::SetParent(SceneObject* parent, int index) {
     list.insert(list.begin() + index, std::move(self));
     parent_ = parent;
     SetScene(target);
-    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    UpdateActiveInHierarchy();
     NotifyParentChanged();
 }
 
 void SceneObject::NotifyParentChanged() {
+    TreeWalk guard;
     Ref<SceneObject> self(this);
     VisitSubtree(true, [&](const SceneObject& o) {
         auto& object = const_cast<SceneObject&>(o);
@@ -212,45 +258,59 @@ std::string SceneObject::Path() const {
     return path + "/" + name_;
 }
 
-bool SceneObject::SendMessage(std::string_view name, const nlohmann::json& arg) {
-    bool ran = false;
+Status SceneObject::SendMessage(std::string_view name, const nlohmann::json& arg) {
+    bool found = false;
+    std::string failures;
     Ref<SceneObject> self(this);
-    for (size_t i = 0; i < components_.size() && self; ++i) {
-        Ref<Component> c(components_[i].get());
-        if (c->IsDestroyed()) continue;
+    for (auto& c : Snapshot(components_)) {
+        if (!self) break;
+        if (!c) continue;
         const OperationInfo* op = c->type().FindOperation(name);
         if (!op) continue;
-        ran = true;
-        Task task = op->invoke(*c, arg);
-        if (!task.Valid() || !c) continue;
+        found = true;
+        Result<Task> task = op->invoke(*c, arg);
+        if (!task) {
+            failures += (failures.empty() ? "" : "; ") + Path() + ": " + c->type().name + "." +
+                        std::string(name) + ": " + task.error();
+            continue;
+        }
+        if (!task->Valid() || !c) continue;
         if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) {
-            behaviour->StartCoroutine(std::move(task));
+            behaviour->StartCoroutine(std::move(*task));
         }
     }
-    return ran;
+    if (!found) return Failure{"no operation " + std::string(name) + " on " + Path()};
+    if (!failures.empty()) return Failure{failures};
+    return {};
 }
 
 void SceneObject::Destroy(SceneObject* object) {
-    if (!object || object->IsDestroyed()) return;
-    if (object->activeInHierarchy_) {
+    if (!object || object->IsDestroyed() || object->destroying_) return;
+    {
+        TreeWalk guard;
         object->activeSelf_ = false;
-        object->UpdateActiveInHierarchy(false);
+        object->VisitSubtree(true, [](const SceneObject& o) {
+            const_cast<SceneObject&>(o).destroying_ = true;
+            return true;
+        });
+        object->UpdateActiveInHierarchy(Walk::Everything);
+        object->VisitSubtree(true, [](const SceneObject& o) {
+            auto& self = const_cast<SceneObject&>(o);
+            for (auto& c : Snapshot(self.components_))
+                if (c) {
+                    c->destroying_ = true;
+                    if (c->awoken_) c->OnDestroy();
+                    if (c) c->lifetime_.End();
+                }
+            self.lifetime_.End();
+            return true;
+        });
+        PendingDetach().push_back(object);
     }
-    object->VisitSubtree(true, [](const SceneObject& o) {
-        auto& self = const_cast<SceneObject&>(o);
-        for (auto& c : self.components_)
-            if (!c->IsDestroyed()) {
-                if (c->awoken_) c->OnDestroy();
-                c->lifetime_.End();
-            }
-        self.lifetime_.End();
-        return true;
-    });
-    auto owned = object->Detach();
-    if (owned) DeadObjects().push_back(std::move(owned));
 }
 
 void SceneObject::FlushDestroyed() {
+    if (TreeWalk::Running()) return;  // the walk's own end, or the frame's, frees them
     // Freeing may run destructors that destroy more; loop until quiet.
     while (!DeadObjects().empty() || !DeadComponents().empty()) {
         auto objects = std::move(DeadObjects());
@@ -277,7 +337,22 @@ SceneObject* Scene::FindRoot(const std::string& name) const {
 }
 
 void Scene::Clear() {
-    while (!roots_.empty()) SceneObject::Destroy(roots_.back().get());
+    // Reverse order, and again for any root that a callback created meanwhile.
+    for (bool more = true; more;) {
+        more = false;
+        auto roots = Snapshot(roots_);
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            if (*it && !(*it)->destroying_) {
+                SceneObject::Destroy(it->get());
+                more = true;
+            }
+    }
+    // A walk in progress may still hold these objects: they go with the frame's dead.
+    for (auto& root : roots_) {
+        root->SetScene(nullptr);
+        DeadObjects().push_back(std::move(root));
+    }
+    roots_.clear();
     SceneObject::FlushDestroyed();
 }
 

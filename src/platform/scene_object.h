@@ -2,6 +2,14 @@
 // A parent owns its children; a scene owns its roots. Destroying an object runs the
 // components' OnDisable/OnDestroy at once and frees the memory at the end of the frame, so
 // a walk of the tree in progress never meets freed nodes.
+//
+// The lifecycle order is written once: ApplyState brings one component in line with its
+// object and flags, and UpdateActiveInHierarchy applies it over a subtree, parents first.
+// SetActive, SetParent, AddComponent, Behaviour::SetEnabled, Component::Destroy and Destroy
+// all go through them. A walk visits a snapshot of the children taken when it reaches their
+// parent, so a callback that destroys, adds or moves objects changes what later walks see,
+// never the one in progress; an object destroyed during a walk leaves its parent's list when
+// the outermost walk ends.
 #pragma once
 
 #include <memory>
@@ -13,10 +21,12 @@
 #include "platform/behaviour.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/result.h"
 
 namespace platform {
 
 class Scene;
+class TreeWalk;
 
 class SceneObject {
   public:
@@ -105,9 +115,12 @@ class SceneObject {
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Runs the operation `name` on every component that has one; an operation that returns
-    // a step sequence starts it on that component. Returns whether any ran.
-    bool SendMessage(std::string_view name, const nlohmann::json& arg = nullptr);
+    // a step sequence starts it on that component. Fails when none has it, or when the
+    // argument does not decode for one (that one does not run; the others still do).
+    Status SendMessage(std::string_view name, const nlohmann::json& arg = nullptr);
 
+    // Disables the subtree (parents first), then runs OnDestroy on it; the object is gone
+    // from the tree at once, or at the end of the walk in progress.
     static void Destroy(SceneObject* object);
     Lifetime& lifetime() { return lifetime_; }
     bool IsDestroyed() const { return !lifetime_.Alive(); }
@@ -129,13 +142,20 @@ class SceneObject {
     friend class Scene;
     friend class Component;
     friend class Engine;
+    friend class Behaviour;
+    friend class TreeWalk;
     SceneObject(std::string name, Scene* scene);
 
     Component* Attach(std::unique_ptr<Component> component);
-    void UpdateActiveInHierarchy(bool parentActive);
-    void Activate(Component& component);
-    void Deactivate(Component& component);
+    // Changes: only where the active state changed (activation, deactivation). Everything:
+    // the whole subtree, for destruction, which must reach objects already marked inactive.
+    enum class Walk { Changes, Everything };
+    void UpdateActiveInHierarchy(Walk walk = Walk::Changes);
+    // Brings one component in line with its object and its own flags: Awake, OnEnable,
+    // OnDisable and the end of its step sequences all happen here.
+    void ApplyState(Component& component);
     void DestroyComponent(Component& component);
+    std::vector<std::unique_ptr<SceneObject>>* SiblingList() const;
     std::unique_ptr<SceneObject> Detach();
     void SetScene(Scene* scene);
     void NotifyParentChanged();
@@ -144,6 +164,7 @@ class SceneObject {
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    bool destroying_ = false;  // Destroy has begun; nothing may enable it again
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;

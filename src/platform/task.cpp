@@ -33,6 +33,11 @@ void Task::Awaiter::await_suspend(std::coroutine_handle<>) const {
     runner.Push(task.handle());
 }
 
+void Task::Awaiter::await_resume() const {
+    if (task.Valid() && task.handle().promise().error)
+        std::rethrow_exception(std::exchange(task.handle().promise().error, nullptr));
+}
+
 TaskRunner::TaskRunner(Task task) : root_(std::move(task)) {
     if (root_.Valid()) {
         stack_.push_back(root_.handle());
@@ -54,8 +59,9 @@ bool TaskRunner::Resume() {
         size_t depth = stack_.size();
         top.resume();
         if (top.done()) {
-            if (top.promise().error) LogFailure(top.promise().error);
             stack_.pop_back();
+            // A nested failure travels to the awaiting sequence; only the top one logs it.
+            if (stack_.empty() && top.promise().error) LogFailure(top.promise().error);
             continue;  // the awaiting sequence goes on at once
         }
         if (stack_.size() > depth) continue;  // it started a nested sequence: run that now

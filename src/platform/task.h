@@ -2,7 +2,10 @@
 //
 // A Task is move-only and has one owner. Started on a behaviour, it runs at once up to its
 // first wait, then the engine resumes it at the frame phase its wait names. Awaiting another
-// Task runs that one in place; the caller resumes when it ends. Destroying the owner (or
+// Task runs that one in place; the caller resumes when it ends. A nested sequence that fails
+// (throws) fails its caller at the co_await, so the caller's own failure path runs (a
+// try/catch around the co_await sees it); the runner logs a failure once, at the top of
+// the chain. Destroying the owner (or
 // stopping the sequence) destroys the whole chain of frames, so nothing resumes afterwards.
 //
 //   co_await WaitForSeconds{0.25f};          game time
@@ -64,12 +67,13 @@ class [[nodiscard]] Task {
     bool Done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
 
-    // Awaiting a Task from inside another runs it on the same runner.
+    // Awaiting a Task from inside another runs it on the same runner; its failure is
+    // rethrown in the caller.
     struct Awaiter {
         Task& task;
         bool await_ready() const noexcept { return task.Done(); }
         void await_suspend(std::coroutine_handle<>) const;
-        void await_resume() const noexcept {}
+        void await_resume() const;
     };
     Awaiter operator co_await() & { return Awaiter{*this}; }
     Awaiter operator co_await() && { return Awaiter{*this}; }

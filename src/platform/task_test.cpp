@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -117,4 +120,39 @@ TEST_F(TaskTest, StartingOnAnInactiveObjectLogsAndRunsNothing) {
     EXPECT_FALSE(host->StartCoroutine(WaitThenSet(0, false, done)));
     engine.Step(0.1);
     EXPECT_FALSE(done);
+}
+
+TEST_F(TaskTest, ANestedFailureFailsEveryCallerAndIsLoggedOnceAtTheTop) {
+    LogCapture log;
+    std::vector<std::string> trace;
+    auto failing = [&]() -> Task {
+        co_await NextFrame{};
+        throw std::runtime_error("disk full");
+    };
+    auto middle = [&]() -> Task {
+        co_await failing();
+        trace.push_back("middle went on");
+    };
+    auto top = [&]() -> Task {
+        co_await middle();
+        trace.push_back("top went on");
+    };
+    auto catching = [&]() -> Task {
+        try {
+            co_await failing();
+            trace.push_back("caller went on");
+        } catch (const std::exception& e) {
+            trace.push_back(std::string("caught ") + e.what());
+        }
+        co_await NextFrame{};
+        trace.push_back("after catch");
+    };
+    host->StartCoroutine(top());
+    host->StartCoroutine(catching());
+    for (int i = 0; i < 5; ++i) engine.Step(0.1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"caught disk full", "after catch"}));
+    int failures = 0;
+    for (auto& line : log.lines) failures += line.text.find("disk full") != std::string::npos;
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(host->RunningCoroutines(), 0u);
 }

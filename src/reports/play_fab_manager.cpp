@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/single_instance.h"
 
 PlayFabManager* PlayFabManager::instance = nullptr;
 
@@ -16,11 +17,9 @@ MIRELUNE_REGISTER(PlayFabManager, "PlayFabManager", platform::Behaviour,
                   t.Operation("GetReports", &PlayFabManager::GetReports);
                   t.Operation("OnUserReportBack", &PlayFabManager::OnUserReportBack);)
 
-void PlayFabManager::Awake() { instance = this; }
+void PlayFabManager::Awake() { platform::ClaimInstance(instance, this); }
 
-void PlayFabManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void PlayFabManager::OnDestroy() { platform::ReleaseInstance(instance, this); }
 
 void PlayFabManager::GetReports() {
     // FIXME: "list_report.jsp" and the report list are not built yet.

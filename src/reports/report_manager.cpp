@@ -5,6 +5,7 @@
 #include "lib/utils/time_utiles.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/single_instance.h"
 #include "reports/report_file_name.h"
 #include "reports/screen_flow.h"
 
@@ -20,11 +21,9 @@ MIRELUNE_REGISTER(ReportManager, "ReportManager", platform::Behaviour,
                   t.Operation("LoadReportsOverview", &ReportManager::LoadReportsOverview);
                   t.Operation("LoadLastReport", &ReportManager::LoadLastReport);)
 
-void ReportManager::Awake() { instance = this; }
+void ReportManager::Awake() { platform::ClaimInstance(instance, this); }
 
-void ReportManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ReportManager::OnDestroy() { platform::ReleaseInstance(instance, this); }
 
 void ReportManager::SetFilePaths() {
     auto user = currentUser ? currentUser() : nullptr;

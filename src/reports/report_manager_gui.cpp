@@ -1,5 +1,6 @@
 #include "reports/report_manager_gui.h"
 
+#include "platform/single_instance.h"
 #include "reports/report_manager.h"
 
 ReportManagerGui* ReportManagerGui::instance = nullptr;
@@ -7,11 +8,9 @@ ReportManagerGui* ReportManagerGui::instance = nullptr;
 MIRELUNE_REGISTER(ReportManagerGui, "ReportManagerGui", platform::Behaviour,
                   t.Operation("OnReset", &ReportManagerGui::OnReset);)
 
-void ReportManagerGui::Awake() { instance = this; }
+void ReportManagerGui::Awake() { platform::ClaimInstance(instance, this); }
 
-void ReportManagerGui::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ReportManagerGui::OnDestroy() { platform::ReleaseInstance(instance, this); }
 
 void ReportManagerGui::OnReset() {
     if (ReportManager::instance) ReportManager::instance->lastReport.reset();

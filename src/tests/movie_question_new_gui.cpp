@@ -39,7 +39,7 @@ platform::Task MovieQuestionNewGUI::LoadClip(std::string path,
 
 platform::Task MovieQuestionNewGUI::DoPlay(std::string signVideoPath, std::string signOrigPath) {
     if (platform::SceneObject* browser = progrssSlider.get())
-        browser->SendMessage("SetItemIndex", signVideoPath);
+        (void)browser->SendMessage("SetItemIndex", signVideoPath);  // a browser may not listen
     co_await platform::NextFrame{};
     std::shared_ptr<const platform::VideoClip> clip;
     co_await LoadClip(signVideoPath, clip);

@@ -122,7 +122,7 @@ void MovieQuestionsListNewGUI::ShowSignIndex(int qIndex) {
 
 void MovieQuestionsListNewGUI::OnCategoryIndexChange(int catIndex) {
     if (catIndex < 0 || catIndex >= categoriesCount()) return;
-    if (platform::SceneObject* strip = signsList.get()) strip->SendMessage("MakeSignsList");
+    if (platform::SceneObject* strip = signsList.get()) (void)strip->SendMessage("MakeSignsList");
     ShowSignIndex(questionIndex());
 }
 
@@ -130,7 +130,7 @@ void MovieQuestionsListNewGUI::OnQuestionIndexChange(int qIndex) {
     if (currentSubject() && qIndex >= 0 && qIndex < signsCount()) {
         PlayQuestion();
         if (platform::SceneObject* pager = signsPager.get())
-            pager->SendMessage("ScrollToItem", qIndex);
+            (void)pager->SendMessage("ScrollToItem", qIndex);
     }
     ShowSignIndex(qIndex);
 }

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/game_config.h"
 #include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/single_instance.h"
 #include "reports/report_manager.h"
 #include "reports/screen_flow.h"
+#include "tests/game_config.h"
 #include "tests/signs_quis_pool.h"
 #include "tests/user_game_data.h"
 
@@ -34,11 +35,9 @@ MIRELUNE_REGISTER(QuizManagerGUI, "QuizManagerGUI", platform::Behaviour,
 using platform::Color;
 using platform::SceneObject;
 
-void QuizManagerGUI::Awake() { Instance = this; }
+void QuizManagerGUI::Awake() { platform::ClaimInstance(Instance, this); }
 
-void QuizManagerGUI::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void QuizManagerGUI::OnDestroy() { platform::ReleaseInstance(Instance, this); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "accounts/app_controller_network.h"
 #include "lib/utils/utiles_collections.h"
 #include "platform/log.h"
+#include "platform/single_instance.h"
 #include "platform/object_text.h"
 #include "platform/random.h"
 #include "reports/report_manager.h"
@@ -22,12 +23,11 @@ MIRELUNE_REGISTER(UserGameData, "UserGameData", platform::Behaviour,
                   t.Operation("filterVideos", &UserGameData::filterVideos);
                   t.Operation("filterQuestions", &UserGameData::filterQuestions);)
 
-void UserGameData::Awake() { Instance = this; }
+void UserGameData::Awake() { platform::ClaimInstance(Instance, this); }
 
 void UserGameData::OnDestroy() {
-    if (Instance != this) return;
-    Instance = nullptr;
-    VideosLocations::SetVisibleSubjectsSource({});
+    if (Instance == this) VideosLocations::SetVisibleSubjectsSource({});
+    platform::ReleaseInstance(Instance, this);
 }
 
 void UserGameData::onUserLoginSucceed() {

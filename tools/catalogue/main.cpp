@@ -23,6 +23,7 @@ extern "C" {
 
 #include "catalogue_check.h"
 #include "names_table.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -98,16 +99,9 @@ std::optional<std::string> ReadFile(const fs::path& path) {
     return buffer.str();
 }
 
-// Written beside the target and renamed over it, so a failed run leaves the old asset.
-bool WriteFileAtomically(const fs::path& path, const std::string& text) {
-    std::error_code ec;
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush()) return false;
-    }
-    fs::rename(temporary, path, ec);
-    return !ec;
+// Synced and renamed over the target, so a failed run leaves the old asset.
+platform::Status WriteAsset(const fs::path& path, const std::string& text) {
+    return platform::WriteFileAtomically(path.string(), text);
 }
 
 std::optional<LocalizationTable> ReadTable(const std::string& path,
@@ -202,8 +196,8 @@ int main(int argc, char** argv) {
             std::cerr << "the generated asset does not load: " << back.error() << '\n';
             return 1;
         }
-        if (!WriteFileAtomically(options->out, json.dump(1, '\t') + "\n")) {
-            std::cerr << options->out << ": cannot be written\n";
+        if (auto written = WriteAsset(options->out, json.dump(1, '\t') + "\n"); !written) {
+            std::cerr << written.error() << '\n';
             return 1;
         }
         std::cout << options->out << ": " << summary << '\n';

@@ -14,6 +14,7 @@
 
 #include "lib/localize/localization.h"
 #include "lib/localize/localization_table.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 using namespace VelkStandardExt::Localize;
@@ -29,17 +30,11 @@ bool ReadFile(const fs::path& path, std::string& text) {
     return true;
 }
 
-// Written next to the target and renamed over it, so a failed run leaves the old asset.
-bool WriteFileAtomically(const fs::path& path, const std::string& text) {
+// Synced and renamed over the target, so a failed run leaves the old asset.
+platform::Status WriteAsset(const fs::path& path, const std::string& text) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << text) || !out.flush()) return false;
-    }
-    fs::rename(temporary, path, ec);
-    return !ec;
+    return platform::WriteFileAtomically(path.string(), text);
 }
 
 constexpr const char* kUsage = "usage: localization-build TABLE.tsv ASSET.json\n";
@@ -87,8 +82,8 @@ int main(int argc, char** argv) {
         std::cerr << "the generated asset does not load: " << error << '\n';
         return 1;
     }
-    if (!WriteFileAtomically(assetPath, json)) {
-        std::cerr << assetPath.string() << ": cannot be written\n";
+    if (auto written = WriteAsset(assetPath, json); !written) {
+        std::cerr << written.error() << '\n';
         return 1;
     }
     std::cout << assetPath.string() << ": " << store.Items().size() << " keys in "

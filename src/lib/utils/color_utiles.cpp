@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "lib/utils/rounding.h"
+#include "platform/hex_color.h"
 
 namespace VelkStandardExt::COLORUTILES {
 namespace {
@@ -12,35 +13,6 @@ namespace {
 uint8_t ToByte(float channel) {
     if (std::isnan(channel)) return 0;
     return static_cast<uint8_t>(RoundHalfEven(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
-
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return ch - 'A' + 10;  // the pattern has already checked the text
-}
-
-uint8_t Pair(std::string_view text, size_t at) {
-    return static_cast<uint8_t>(HexDigit(text[at]) * 16 + HexDigit(text[at + 1]));
-}
-
-bool IsHex(char ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-}
-
-// The language of hexRegex, checked by hand: an optional "#" and 3, 4, 6, 7 or 8 hex digits.
-bool MatchesHexPattern(std::string_view text) {
-    if (text.starts_with('#')) text.remove_prefix(1);
-    const size_t n = text.size();
-    if (n < 3 || n == 5 || n > 8) return false;
-    for (char ch : text) {
-        if (!IsHex(ch)) return false;
-    }
-    return true;
-}
-
-uint8_t Doubled(std::string_view text, size_t at) {
-    return static_cast<uint8_t>(HexDigit(text[at]) * 17);
 }
 
 }  // namespace
@@ -76,21 +48,13 @@ float Distance(const Color& c1, const Color& c2) {
 }
 
 bool tryHexToColor(std::string_view text, Color32& color) {
-    if (!MatchesHexPattern(text)) {
-        color = {0, 0, 0, 0};
-        return false;
-    }
-    const size_t s = text.starts_with('#') ? 1 : 0;
-    const size_t length = text.size();
-    if (length == s + 8) {
-        color = {Pair(text, s), Pair(text, s + 2), Pair(text, s + 4), Pair(text, s + 6)};
-    } else if (length == s + 6) {
-        color = {Pair(text, s), Pair(text, s + 2), Pair(text, s + 4), 255};
-    } else {
-        const uint8_t a = length == s + 4 ? Doubled(text, s + 3) : 255;
-        color = {Doubled(text, s), Doubled(text, s + 1), Doubled(text, s + 2), a};
-    }
-    return true;
+    if (text.starts_with('#')) text.remove_prefix(1);
+    // hexRegex also matches seven digits, which read as their first three; the rest must
+    // still be hex digits.
+    auto parsed = platform::ParseHexDigits(text.size() == 7 ? text.substr(0, 3) : text);
+    if (parsed && text.size() == 7 && !platform::ParseHexDigits(text.substr(3, 4))) parsed.reset();
+    color = parsed.value_or(Color32{0, 0, 0, 0});
+    return parsed.has_value();
 }
 
 Color32 HexToColor(std::string_view text, const Color32& defaultColor) {

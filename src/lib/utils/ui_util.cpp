@@ -181,14 +181,16 @@ platform::Component* TextLocalizerOf(const platform::Text& text) {
 // key field itself.
 bool SetLocalizerKey(platform::Component& localizer, const std::string& key) {
     if (const auto* setKey = localizer.type().FindOperation("SetKey")) {
-        platform::Task ignored = setKey->invoke(localizer, key);
-        return true;
+        platform::Result<platform::Task> ran = setKey->invoke(localizer, key);
+        if (ran) return true;
+        platform::Log::Error("SetText: " + localizer.gameObject().Path() + ": " + ran.error());
+        return false;
     }
     if (const auto* field = localizer.type().FindField("m_key")) {
         platform::LoadContext context;
-        std::string error = field->read(localizer, key, context);
-        if (error.empty()) return true;
-        platform::Log::Error("SetText: " + localizer.gameObject().Path() + ": " + error);
+        platform::Status read = field->read(localizer, key, context);
+        if (read) return true;
+        platform::Log::Error("SetText: " + localizer.gameObject().Path() + ": " + read.error());
     }
     return false;
 }

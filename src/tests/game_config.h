@@ -1,4 +1,4 @@
-// Texts and constants of the application shared by its screens.
+// Texts and constants of the tests and reports that the screens show.
 #pragma once
 
 struct GameConfig {
