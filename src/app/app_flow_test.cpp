@@ -100,9 +100,9 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
     const Case cases[] = {
         {"Button - PreTest", true, ""},
         {"Button - PostTest", true, ""},
-        {"Button - Videos", true, ""},
+        {"Button - Videos", true, "questionsPanel"},
         {"Button - Guide", true, ""},
-        {"Button - Videos", false, ""},  // the live build opens videos without courses
+        {"Button - Videos", false, "questionsPanel"},  // the live build needs no courses
         {"Button - PreTest", false, "notenrolledPanel"},
         {"Button - Users", true, ""},
         {"Button - Results", true, ""},
