@@ -9,10 +9,33 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLeftQuote = "\xE2\x80\x9C";   // U+201C
 constexpr std::string_view kRightQuote = "\xE2\x80\x9D";  // U+201D
 
+// Calls field(raw) for each field of the line, before typographic quotes are replaced, until
+// it returns false.
+template <class OnField>
+void ForEachField(std::string_view line, OnField field) {
+    size_t pos = 0;
+    while (pos < line.size()) {
+        std::string_view rest = line.substr(pos);
+        if (rest.front() == '"') {
+            size_t close = rest.find('"', 1);
+            if (close == std::string_view::npos) {
+                field(rest.substr(1));
+                return;
+            }
+            if (!field(rest.substr(1, close - 1))) return;
+            pos += close + 2;  // the closing quote and the comma expected after it
+            continue;
+        }
+        size_t comma = rest.find(',');
+        if (!field(rest.substr(0, comma)) || comma == std::string_view::npos) return;
+        pos += comma + 1;
+    }
+}
+
 bool AllFieldsEmpty(std::string_view line) {
-    for (const std::string& field : CSVLoader::FilterLine(line))
-        if (!field.empty()) return false;
-    return true;
+    bool empty = true;
+    ForEachField(line, [&](std::string_view raw) { return empty = raw.empty(); });
+    return empty;
 }
 
 }  // namespace
@@ -44,28 +67,16 @@ int CSVLoader::maxWidth() const {
 
 std::vector<std::string> CSVLoader::FilterLine(std::string_view line) {
     std::vector<std::string> fields;
-    size_t pos = 0;
-    while (pos < line.size()) {
-        std::string_view rest = line.substr(pos);
-        if (rest.front() == '"') {
-            size_t close = rest.find('"', 1);
-            if (close == std::string_view::npos) {
-                fields.push_back(ReplaceEscapeQuotChars(rest.substr(1)));
-                break;
-            }
-            fields.push_back(ReplaceEscapeQuotChars(rest.substr(1, close - 1)));
-            pos += close + 2;  // the closing quote and the comma expected after it
-            continue;
-        }
-        size_t comma = rest.find(',');
-        fields.push_back(ReplaceEscapeQuotChars(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        pos += comma + 1;
-    }
+    fields.reserve(8);
+    ForEachField(line, [&](std::string_view raw) {
+        fields.push_back(ReplaceEscapeQuotChars(raw));
+        return true;
+    });
     return fields;
 }
 
 std::string CSVLoader::ReplaceEscapeQuotChars(std::string_view s) {
+    if (s.find("\xE2\x80") == std::string_view::npos) return std::string(s);
     std::string out;
     out.reserve(s.size());
     // Both marks share their first two bytes; the text between them is copied in one go.

@@ -1,6 +1,7 @@
 #include "lib/utils/mini_csv_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "lib/utils/util_log.h"
@@ -35,14 +36,20 @@ void WalkFields(std::string_view input, OnField field, OnRowEnd endRow) {
 long MiniCSVParser::FindNextComma(std::string_view str, long i, bool& newLine) {
     newLine = false;
     if (i < 0) return -1;
+    // Only three bytes matter; a table keeps the scan to one load and test per byte.
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 256> special{};
+        special[','] = special['\n'] = special['"'] = true;
+        return special;
+    }();
     bool quoted = false;
-    const char* data = str.data();
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(str.data());
     for (long k = i, size = static_cast<long>(str.size()); k < size; ++k) {
-        char c = data[k];
-        if (c == '"') {
+        if (!kSpecial[data[k]]) continue;
+        if (data[k] == '"') {
             quoted = !quoted;
-        } else if ((c == ',' || c == '\n') && !quoted) {
-            newLine = c == '\n';
+        } else if (!quoted) {
+            newLine = data[k] == '\n';
             return k;
         }
     }
@@ -71,8 +78,10 @@ std::vector<MiniCSVParser::Row> MiniCSVParser::ParseList(std::string_view input)
     WalkFields(
         input, [&](std::string field) { row.push_back(std::move(field)); },
         [&] {
+            size_t width = row.size();
             if (ListNotEmpty(row)) rows.push_back(std::move(row));
             row.clear();
+            row.reserve(width);
         });
     return rows;
 }
