@@ -32,6 +32,7 @@
 #include "reports/report_manager.h"
 #include "signs/guidelines.h"
 #include "signs/signs_categories_search.h"
+#include "tests/google_quiz_dowloader.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
 
@@ -76,6 +77,7 @@ void RegisterComponentTypes() {
     (void)ReportManagerGui::StaticType();
     (void)PlayFabManager::StaticType();
     (void)QuizManagerGUI::StaticType();
+    (void)GoogleQuizDowloader::StaticType();
     (void)UserGameData::StaticType();
     (void)SignsCategoriesSearch::StaticType();
     (void)Guidelines::StaticType();

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/fade_group.h"
 #include "platform/graphic.h"
+#include "platform/immediate_gui.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 #include "platform/selectable.h"
@@ -86,6 +87,7 @@ void EventSystem::Process(const InputEvent& e) {
     bool pointerEvent = e.type == InputEventType::PointerDown ||
                         e.type == InputEventType::PointerMove ||
                         e.type == InputEventType::PointerUp;
+    if (pointerEvent && ImmediateGui::HandlePointer(e)) return;
     if (pointerEvent && (e.pointerId == 0 || e.type == InputEventType::PointerDown))
         p.tracking = true;
     switch (e.type) {
