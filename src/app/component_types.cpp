@@ -6,6 +6,7 @@
 #include "app/screenshot_taker.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
+#include "lib/hud/tween_components.h"
 #include "lib/localize/language_selector.h"
 #include "lib/utils/debugger.h"
 #include "lib/utils/graphics_alpha_effect.h"
@@ -27,6 +28,7 @@
 #include "platform/slider.h"
 #include "platform/text.h"
 #include "platform/toggle.h"
+#include "platform/transform_tweens.h"
 #include "platform/tweener.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
@@ -61,6 +63,15 @@ void RegisterComponentTypes() {
     (void)ContentSizeFitter::StaticType();
     (void)LayoutElement::StaticType();
     (void)Tweener::StaticType();
+    (void)UITweener::StaticType();
+    (void)TweenLocalPosition::StaticType();
+    (void)TweenLocalRotation::StaticType();
+    (void)::TweenAnchoredPosition::StaticType();
+    (void)::TweenAnchorMaxMin::StaticType();
+    (void)::TweenCanvasAlpha::StaticType();
+    (void)::TweenAlpha::StaticType();
+    (void)::TweenLocalARS::StaticType();
+    (void)::TweenLocalPRS::StaticType();
     (void)Camera::StaticType();
     (void)PanelFadeEffect::StaticType();
     (void)::PanelAlphaEffect::StaticType();
