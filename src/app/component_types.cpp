@@ -4,8 +4,10 @@
 #include "app/app_controller.h"
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
+#include "lib/hud/right_horizontal_layout_group.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
+#include "lib/hud/tab_pages_group.h"
 #include "lib/hud/tween_components.h"
 #include "lib/localize/language_selector.h"
 #include "lib/utils/debugger.h"
@@ -78,6 +80,8 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::HUD::PanelAlphaEffect::StaticType();
     (void)VelkStandardExt::HUD::TabButtonsGroup::StaticType();
     (void)VelkStandardExt::HUD::TabButtonCtrl::StaticType();
+    (void)VelkStandardExt::HUD::TabPagesGroup::StaticType();
+    (void)VelkStandardExt::HUD::RightHorizontalLayoutGroup::StaticType();
     (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
     (void)VelkStandardExt::Utiles::Debugger::StaticType();
     (void)AppController::StaticType();
