@@ -4,6 +4,7 @@
 #include "app/app_controller.h"
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
+#include "lib/hud/animated_panels.h"
 #include "lib/hud/right_horizontal_layout_group.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
@@ -81,6 +82,12 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::HUD::TabButtonsGroup::StaticType();
     (void)VelkStandardExt::HUD::TabButtonCtrl::StaticType();
     (void)VelkStandardExt::HUD::TabPagesGroup::StaticType();
+    (void)VelkStandardExt::HUD::HUDAnimController::StaticType();
+    (void)VelkStandardExt::HUD::ActiveHUDController::StaticType();
+    (void)VelkStandardExt::HUD::AnimatedPanelHUD::StaticType();
+    (void)VelkStandardExt::HUD::MetroPanelHUD::StaticType();
+    (void)VelkStandardExt::HUD::AnimatedPanel::StaticType();
+    (void)VelkStandardExt::HUD::HUDControllerGroup::StaticType();
     (void)VelkStandardExt::HUD::RightHorizontalLayoutGroup::StaticType();
     (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
     (void)VelkStandardExt::Utiles::Debugger::StaticType();
