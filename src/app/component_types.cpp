@@ -4,6 +4,7 @@
 #include "app/app_controller.h"
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
+#include "lib/hud/active_text.h"
 #include "lib/hud/animated_panels.h"
 #include "lib/hud/right_horizontal_layout_group.h"
 #include "lib/hud/tab_button_ctrl.h"
@@ -88,6 +89,7 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::HUD::MetroPanelHUD::StaticType();
     (void)VelkStandardExt::HUD::AnimatedPanel::StaticType();
     (void)VelkStandardExt::HUD::HUDControllerGroup::StaticType();
+    (void)VelkStandardExt::HUD::ActiveText::StaticType();
     (void)VelkStandardExt::HUD::RightHorizontalLayoutGroup::StaticType();
     (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
     (void)VelkStandardExt::Utiles::Debugger::StaticType();
