@@ -6,6 +6,7 @@
 #include "app/screenshot_taker.h"
 #include "lib/hud/active_text.h"
 #include "lib/hud/animated_panels.h"
+#include "lib/hud/motion_components.h"
 #include "lib/hud/right_horizontal_layout_group.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
@@ -90,6 +91,11 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::HUD::AnimatedPanel::StaticType();
     (void)VelkStandardExt::HUD::HUDControllerGroup::StaticType();
     (void)VelkStandardExt::HUD::ActiveText::StaticType();
+    (void)VelkStandardExt::HUD::Spinner::StaticType();
+    (void)VelkStandardExt::HUD::LauncherLaunch::StaticType();
+    (void)::RotateAround::StaticType();
+    (void)::SpaceTunnel::StaticType();
+    (void)::ChildrenRandom::StaticType();
     (void)VelkStandardExt::HUD::RightHorizontalLayoutGroup::StaticType();
     (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
     (void)VelkStandardExt::Utiles::Debugger::StaticType();
