@@ -1,11 +1,15 @@
 #include "accounts/deployment.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "lib/utils/date_time.h"
+#include "lib/utils/web_utiles.h"
 
 namespace {
 
@@ -98,11 +102,42 @@ void ReadAccount(Reader& r, const json& item, const std::string& path,
     account.validUntil = date;
 }
 
+// The table is fetched over the network, so only a verified connection is accepted, except on
+// the machine itself.
+bool IsSpreadsheetService(const std::string& url) {
+    if (url.starts_with("https://")) return url.size() > 8;
+    for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        std::string_view rest = std::string_view(url).substr(std::min(url.size(), strlen(local)));
+        if (url.starts_with(local) && (rest.empty() || rest[0] == ':' || rest[0] == '/'))
+            return true;
+    }
+    return false;
+}
+
+bool IsQuizKey(const std::string& key) {
+    if (key.size() != 44) return false;
+    for (unsigned char c : key)
+        if (!std::isalnum(c) && c != '-' && c != '_') return false;
+    return true;
+}
+
+void ReadSpreadsheet(Reader& r, const json& item, Deployment& d) {
+    if (!item.is_object()) return r.Fail("spreadsheet", "expected an object");
+    r.OnlyKeys(item, "spreadsheet", {"serviceURL", "quizKey"});
+    r.Text(item, "spreadsheet", "serviceURL", d.spreadsheetServiceURL, false);
+    r.Text(item, "spreadsheet", "quizKey", d.quizKey, false);
+    if (!r.Ok()) return;
+    if (!d.spreadsheetServiceURL.empty() && !IsSpreadsheetService(d.spreadsheetServiceURL))
+        return r.Fail("spreadsheet.serviceURL", "expected an https address");
+    if (!d.quizKey.empty() && !IsQuizKey(d.quizKey))
+        return r.Fail("spreadsheet.quizKey", "expected 44 letters, digits, '-' or '_'");
+}
+
 void ReadDeployment(Reader& r, const json& root, Deployment& d, std::string& error) {
     if (!root.is_object()) return r.Fail("(top level)", "expected an object");
     r.OnlyKeys(root, "",
                {"serverURL", "liveBuild", "startWithDefaultLogin", "defaultLogin",
-                "offlineAccounts", "applicationConfig"});
+                "offlineAccounts", "applicationConfig", "spreadsheet"});
     r.Text(root, "", "serverURL", d.serverURL, false);
     r.Bool(root, "", "liveBuild", d.liveBuild);
     r.Bool(root, "", "startWithDefaultLogin", d.startWithDefaultLogin);
@@ -122,6 +157,7 @@ void ReadDeployment(Reader& r, const json& root, Deployment& d, std::string& err
             d.offlineAccounts.push_back(account);
         }
     }
+    if (auto it = root.find("spreadsheet"); it != root.end() && r.Ok()) ReadSpreadsheet(r, *it, d);
     if (auto it = root.find("applicationConfig"); it != root.end() && r.Ok()) {
         std::string reason;
         d.applicationConfig = VelkStandardExt::ApplicationConfig::FromJson(
@@ -161,6 +197,11 @@ std::vector<Users::OfflineAccount> Deployment::RegistryAccounts() const {
 
 void Deployment::Apply() const {
     Users::SetOfflineAccounts(RegistryAccounts());
+    if (!spreadsheetServiceURL.empty()) {
+        std::string base = spreadsheetServiceURL;
+        while (base.ends_with('/')) base.pop_back();
+        VelkStandardExt::WebUTILES::SheetUrl = base + "/spreadsheet/pub?key";
+    }
     if (applicationConfig) {
         VelkStandardExt::ApplicationConfig::SetLoader(
             [config = *applicationConfig] { return std::optional(config); });

@@ -6,7 +6,8 @@
 //    "offlineAccounts": [{"kind": "Administrator", "id": "Admin", "password": "..."},
 //                        {"kind": "Applicant", "id": "s", "password": "...", "validUntil":
 //                        "2018-09-20"}],
-//    "applicationConfig": {...the ApplicationConfig fields...}}
+//    "applicationConfig": {...the ApplicationConfig fields...},
+//    "spreadsheet": {"serviceURL": "https://sheets.example", "quizKey": "...44 characters..."}}
 //
 // Every key is optional; an unknown key, a wrong type or an empty id or password is an error
 // that names the file, the key and the reason.
@@ -40,6 +41,10 @@ struct Deployment {
     std::optional<Credentials> defaultLogin;
     std::vector<Account> offlineAccounts;
     std::optional<VelkStandardExt::ApplicationConfig> applicationConfig;
+    // The published-spreadsheet service (https, or http on a loopback host) and the key of the
+    // published quiz table; empty when the deployment has none.
+    std::string spreadsheetServiceURL;
+    std::string quizKey;
 
     static platform::Result<Deployment> LoadFile(const std::filesystem::path& file);
     // `source` names the text in error messages (the file's path).

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "lib/utils/web_utiles.h"
+
 namespace {
 
 TEST(DeploymentTest, ReadsEverySetting) {
@@ -64,11 +66,34 @@ TEST(DeploymentTest, BadInputNamesFileKeyAndReason) {
          "d.json: applicationConfig.enableDebug: expected true or false"},
         {R"({"applicationConfig": {"colour": 1}})",
          "d.json: applicationConfig.colour: unknown key"},
+        {R"({"spreadsheet": {"serviceURL": "http://sheets.example"}})",
+         "d.json: spreadsheet.serviceURL: expected an https address"},
+        {R"({"spreadsheet": {"serviceURL": "http://localhost.example"}})",
+         "d.json: spreadsheet.serviceURL: expected an https address"},
+        {R"({"spreadsheet": {"quizKey": "short"}})",
+         "d.json: spreadsheet.quizKey: expected 44 letters, digits, '-' or '_'"},
+        {R"({"spreadsheet": {"key": "x"}})", "d.json: spreadsheet.key: unknown key"},
     };
     for (const auto& c : cases) {
         const auto d = Deployment::Parse(c.text, "d.json");
         EXPECT_FALSE(d) << c.text;
         EXPECT_EQ(d.error(), c.error);
+    }
+}
+
+TEST(DeploymentTest, SpreadsheetServiceAndKey) {
+    const std::string key(44, 'K');
+    for (const char* url :
+         {"https://sheets.example/", "http://127.0.0.1:8123", "http://localhost"}) {
+        const auto d = Deployment::Parse(R"({"spreadsheet": {"serviceURL": ")" + std::string(url) +
+                                             R"(", "quizKey": ")" + key + R"("}})",
+                                         "d.json");
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ(d->quizKey, key);
+        d->Apply();
+        EXPECT_EQ(VelkStandardExt::WebUTILES::SheetUrl,
+                  std::string(url).substr(0, std::string(url).find_last_not_of('/') + 1) +
+                      "/spreadsheet/pub?key");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/component_types.h"
 #include "app/screenshot_taker.h"
 #include "lib/localize/localization.h"
+#include "lib/utils/application_config.h"
 #include "platform/audio_output.h"
 #include "platform/canvas.h"
 #include "platform/device.h"
@@ -24,6 +25,7 @@
 #include "platform/time.h"
 #include "platform/video_player.h"
 #include "signs/videos_locations.h"
+#include "tests/google_quiz_dowloader.h"
 
 namespace app {
 
@@ -98,7 +100,18 @@ std::optional<StartError> AppRuntime::Start(const RuntimeOptions& options) {
     if (auto error = MakeRenderer(options)) return error;
     if (platform::Status loaded = platform::SceneLoader::LoadScene(options.scene); !loaded)
         return StartError{platform::SceneLoader::kBadInputExitStatus, loaded.error()};
+    ShowDebugTools();
     return std::nullopt;
+}
+
+// The quiz download is a tool for content authors: it shows only where debugging is on and
+// the deployment names a spreadsheet service.
+void AppRuntime::ShowDebugTools() {
+    if (!VelkStandardExt::ApplicationConfig::EnableDebug() ||
+        deployment_.spreadsheetServiceURL.empty())
+        return;
+    if (platform::SceneObject* tool = engine_->Find("/Canvas/GoogleQuizDowloader"))
+        tool->SetActive(true);
 }
 
 // The localization table and the sign catalogue are needed by nearly every screen: a damaged
@@ -131,6 +144,7 @@ std::optional<StartError> AppRuntime::LoadDeployment(const RuntimeOptions& optio
     AppController::startWithDefaultLogin = deployment_.startWithDefaultLogin;
     AppController::defaultLogin = deployment_.defaultLogin;
     AppControllerNetwork::defaultServerURL = deployment_.serverURL;
+    GoogleQuizDowloader::defaultQuizKey = deployment_.quizKey;
     platform::Log::Info("deployment settings from " + file);
     return std::nullopt;
 }

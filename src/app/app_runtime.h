@@ -71,6 +71,7 @@ class AppRuntime {
 
   private:
     std::optional<StartError> LoadDataAssets();
+    void ShowDebugTools();
     std::optional<StartError> LoadDeployment(const RuntimeOptions& options);
     std::optional<StartError> MakeRenderer(const RuntimeOptions& options);
 

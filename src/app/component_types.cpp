@@ -4,9 +4,15 @@
 #include "app/app_controller.h"
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
+#include "lib/hud/active_text.h"
+#include "lib/hud/animated_panels.h"
+#include "lib/hud/motion_components.h"
+#include "lib/hud/right_horizontal_layout_group.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
+#include "lib/hud/tab_pages_group.h"
 #include "lib/hud/timer_gui.h"
+#include "lib/hud/tween_components.h"
 #include "lib/localize/language_selector.h"
 #include "lib/localize/texture_localizer.h"
 #include "lib/localize/ui_align_localizer.h"
@@ -39,12 +45,14 @@
 #include "platform/slider.h"
 #include "platform/text.h"
 #include "platform/toggle.h"
+#include "platform/transform_tweens.h"
 #include "platform/tweener.h"
 #include "platform/video_player.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "signs/guidelines.h"
 #include "signs/signs_categories_search.h"
+#include "tests/google_quiz_dowloader.h"
 #include "tests/image_aspect_ratio_fix.h"
 #include "tests/movie_question_new_gui.h"
 #include "tests/movie_questions_list_new_gui.h"
@@ -83,12 +91,35 @@ void RegisterComponentTypes() {
     (void)ContentSizeFitter::StaticType();
     (void)LayoutElement::StaticType();
     (void)Tweener::StaticType();
+    (void)UITweener::StaticType();
+    (void)TweenLocalPosition::StaticType();
+    (void)TweenLocalRotation::StaticType();
+    (void)::TweenAnchoredPosition::StaticType();
+    (void)::TweenAnchorMaxMin::StaticType();
+    (void)::TweenCanvasAlpha::StaticType();
+    (void)::TweenAlpha::StaticType();
+    (void)::TweenLocalARS::StaticType();
+    (void)::TweenLocalPRS::StaticType();
     (void)Camera::StaticType();
     (void)PanelFadeEffect::StaticType();
     (void)::PanelAlphaEffect::StaticType();
     (void)VelkStandardExt::HUD::PanelAlphaEffect::StaticType();
     (void)VelkStandardExt::HUD::TabButtonsGroup::StaticType();
     (void)VelkStandardExt::HUD::TabButtonCtrl::StaticType();
+    (void)VelkStandardExt::HUD::TabPagesGroup::StaticType();
+    (void)VelkStandardExt::HUD::HUDAnimController::StaticType();
+    (void)VelkStandardExt::HUD::ActiveHUDController::StaticType();
+    (void)VelkStandardExt::HUD::AnimatedPanelHUD::StaticType();
+    (void)VelkStandardExt::HUD::MetroPanelHUD::StaticType();
+    (void)VelkStandardExt::HUD::AnimatedPanel::StaticType();
+    (void)VelkStandardExt::HUD::HUDControllerGroup::StaticType();
+    (void)VelkStandardExt::HUD::ActiveText::StaticType();
+    (void)VelkStandardExt::HUD::Spinner::StaticType();
+    (void)VelkStandardExt::HUD::LauncherLaunch::StaticType();
+    (void)::RotateAround::StaticType();
+    (void)::SpaceTunnel::StaticType();
+    (void)::ChildrenRandom::StaticType();
+    (void)VelkStandardExt::HUD::RightHorizontalLayoutGroup::StaticType();
     (void)VelkStandardExt::Localize::LanguageSelector::StaticType();
     (void)VelkStandardExt::Arabize::UniversalText::StaticType();
     (void)VelkStandardExt::Localize::UITextLocalizer::StaticType();
@@ -108,6 +139,7 @@ void RegisterComponentTypes() {
     (void)ReportManagerGui::StaticType();
     (void)PlayFabManager::StaticType();
     (void)QuizManagerGUI::StaticType();
+    (void)GoogleQuizDowloader::StaticType();
     (void)UserGameData::StaticType();
     (void)SignsCategoriesSearch::StaticType();
     (void)Guidelines::StaticType();

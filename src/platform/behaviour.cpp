@@ -50,7 +50,7 @@ void Behaviour::StopCoroutine(CoroutineHandle handle) {
                            [&](auto& r) { return r.id == handle.id(); });
     if (it == coroutines_.end()) return;
     if (resuming_) {
-        it->runner.reset();  // ResumeCoroutines drops the empty slot
+        stopped_.push_back(std::move(it->runner));  // ResumeCoroutines drops the empty slot
     } else {
         coroutines_.erase(it);
     }
@@ -58,7 +58,8 @@ void Behaviour::StopCoroutine(CoroutineHandle handle) {
 
 void Behaviour::StopAllCoroutines() {
     if (resuming_) {
-        for (auto& r : coroutines_) r.runner.reset();
+        for (auto& r : coroutines_)
+            if (r.runner) stopped_.push_back(std::move(r.runner));
     } else {
         // Destroying a frame may stop further sequences through destructors: move out first.
         auto doomed = std::move(coroutines_);
@@ -80,6 +81,8 @@ void Behaviour::ResumeCoroutines(WaitKind phase) {
     }
     resuming_ = false;
     std::erase_if(coroutines_, [](auto& r) { return !r.runner || r.runner->Done(); });
+    auto finished = std::move(stopped_);  // destroying a frame may stop further sequences
+    stopped_.clear();
 }
 
 }  // namespace platform

@@ -49,6 +49,9 @@ class Behaviour : public Component {
     std::vector<Running> coroutines_;
     // True while ResumeCoroutines walks the list; stops are then applied after the walk.
     bool resuming_ = false;
+    // Sequences stopped during the walk: one of them may be the sequence running now (it
+    // deactivated its own object), so their frames go only once the walk is over.
+    std::vector<std::unique_ptr<TaskRunner>> stopped_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/fade_group.h"
+#include "platform/immediate_gui.h"
 #include "platform/layout_rect.h"
 #include "platform/renderer.h"
 #include "platform/scene_object.h"
@@ -152,6 +153,7 @@ void CanvasRenderer::Draw(const std::vector<DrawCommand>& commands, Renderer& re
         renderer.DrawQuads(cmd.texture, cmd.vertices);
     }
     renderer.ClearClipRect();
+    ImmediateGui::Draw(renderer);
 }
 
 CanvasRenderer::CanvasRenderer(Engine& engine, Renderer* renderer)

@@ -9,6 +9,7 @@
 #include "platform/fade_group.h"
 #include "platform/form_keys.h"
 #include "platform/graphic.h"
+#include "platform/immediate_gui.h"
 #include "platform/input_field.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
@@ -88,6 +89,7 @@ void EventSystem::Process(const InputEvent& e) {
     bool pointerEvent = e.type == InputEventType::PointerDown ||
                         e.type == InputEventType::PointerMove ||
                         e.type == InputEventType::PointerUp;
+    if (pointerEvent && ImmediateGui::HandlePointer(e)) return;
     if (pointerEvent && (e.pointerId == 0 || e.type == InputEventType::PointerDown))
         p.tracking = true;
     switch (e.type) {

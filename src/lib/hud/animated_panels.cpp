@@ -1,0 +1,192 @@
+#include "lib/hud/animated_panels.h"
+
+#include "lib/hud/tween_components.h"
+#include "platform/scene_object.h"
+
+namespace VelkStandardExt::HUD {
+
+MIRELUNE_REGISTER(AnimatedPanelHUD, "AnimatedPanelHUD", HUDAnimController,
+                  t.Field("children", &AnimatedPanelHUD::children);
+                  t.Field("animStepDuration", &AnimatedPanelHUD::animStepDuration);
+                  t.Field("entryMethod", &AnimatedPanelHUD::entryMethod);
+                  t.Field("exitMethod", &AnimatedPanelHUD::exitMethod);
+                  t.Field("entryPosition", &AnimatedPanelHUD::entryPosition);
+                  t.Field("BeforeShow", &AnimatedPanelHUD::BeforeShow);
+                  t.Field("AfterShow", &AnimatedPanelHUD::AfterShow);)
+MIRELUNE_REGISTER(MetroPanelHUD, "MetroPanelHUD", HUDAnimController,
+                  t.Field("animStepDuration", &MetroPanelHUD::animStepDuration);
+                  t.Field("entryMethod", &MetroPanelHUD::entryMethod);
+                  t.Field("exitMethod", &MetroPanelHUD::exitMethod);
+                  t.Field("entryPosition", &MetroPanelHUD::entryPosition);
+                  t.Field("reverseExit", &MetroPanelHUD::reverseExit);)
+MIRELUNE_REGISTER(AnimatedPanel, "AnimatedPanel", platform::Behaviour,
+                  t.Field("children", &AnimatedPanel::children);
+                  t.Field("animStepDuration", &AnimatedPanel::animStepDuration);
+                  t.Field("entryMethod", &AnimatedPanel::entryMethod);
+                  t.Field("entryPosition", &AnimatedPanel::entryPosition);
+                  t.Field("BeforeAnimation", &AnimatedPanel::BeforeAnimation);
+                  t.Field("AfterAnimation", &AnimatedPanel::AfterAnimation);)
+MIRELUNE_REGISTER(HUDControllerGroup, "HUDControllerGroup", platform::Behaviour,
+                  t.Field("index", &HUDControllerGroup::index);
+                  t.Operation("Index", &HUDControllerGroup::SetIndex);)
+
+namespace {
+
+platform::Vector2 OutFor(platform::Vector2& cached, EntryPosition entry) {
+    if (cached == platform::Vector2{}) cached = OutPosition(entry);
+    return cached;
+}
+
+void Slide(platform::LayoutRect* child, platform::Vector2 to, float duration,
+           platform::EaseType method) {
+    if (child) TweenAnchoredPosition::Begin(child->gameObject(), duration, to)->method = method;
+}
+
+void Place(const std::vector<platform::Ref<platform::LayoutRect>>& children, platform::Vector2 at) {
+    for (const auto& child : children)
+        if (child) child->anchoredPosition = at;
+}
+
+}  // namespace
+
+// ---- AnimatedPanelHUD
+
+platform::Vector2 AnimatedPanelHUD::outPostion() { return OutFor(_outPostion, entryPosition); }
+
+void AnimatedPanelHUD::AddChild(platform::LayoutRect* child) {
+    if (!child) return;
+    child->anchoredPosition = outPostion();
+    Slide(child, {0, 0}, animStepDuration, entryMethod);
+    children.emplace_back(child);
+}
+
+void AnimatedPanelHUD::HideChildren() { Place(children, outPostion()); }
+
+void AnimatedPanelHUD::Update() {
+    FadeStep();
+    stepTimer -= DeltaTime;
+}
+
+void AnimatedPanelHUD::VisibilityChanged() {
+    lastRealTime = Now();
+    if (animRoutine) StopCoroutine(animRoutine);
+    if (visible) {
+        gameObject().SetActive(true);
+        animRoutine = StartCoroutine(Show());
+    } else if (gameObject().activeInHierarchy()) {
+        animRoutine = StartCoroutine(Hide());
+    }
+}
+
+platform::Task AnimatedPanelHUD::Wait(float seconds) {
+    stepTimer = seconds;
+    while (stepTimer > 0) co_await platform::NextFrame{};
+}
+
+platform::Task AnimatedPanelHUD::Show() {
+    BeforeShow.Invoke();
+    HideChildren();
+    for (const auto& child : children) {
+        Slide(child.get(), {0, 0}, animStepDuration, entryMethod);
+        co_await Wait(0.1f * animStepDuration);
+    }
+    co_await Wait(0.8f * animStepDuration);
+    AfterShow.Invoke();
+}
+
+platform::Task AnimatedPanelHUD::Hide() {
+    platform::Vector2 out = outPostion();
+    for (const auto& child : children) {
+        Slide(child.get(), out, animStepDuration, exitMethod);
+        co_await Wait(0.1f * animStepDuration);
+    }
+    co_await Wait(0.8f * animStepDuration);
+    gameObject().SetActive(false);
+}
+
+// ---- MetroPanelHUD
+
+platform::Vector2 MetroPanelHUD::outPostion() {
+    platform::Vector2 out = OutFor(_outPostion, entryPosition);
+    return reverseExit ? platform::Vector2{-out.x, -out.y} : out;
+}
+
+void MetroPanelHUD::Update() {
+    UpdateDeltaTime();
+    stepTimer -= DeltaTime;
+}
+
+void MetroPanelHUD::VisibilityChanged() {
+    lastRealTime = Now();
+    if (animRoutine) StopCoroutine(animRoutine);
+    if (visible) {
+        gameObject().SetActive(true);
+        animRoutine = StartCoroutine(Show());
+    } else if (gameObject().activeInHierarchy()) {
+        animRoutine = StartCoroutine(Hide());
+    }
+}
+
+platform::Task MetroPanelHUD::Show() {
+    if (platform::LayoutRect* r = rect()) {
+        r->anchoredPosition = outPostion();
+        Slide(r, {0, 0}, animStepDuration, entryMethod);
+    }
+    stepTimer = animStepDuration;
+    while (stepTimer > 0) co_await platform::NextFrame{};
+}
+
+platform::Task MetroPanelHUD::Hide() {
+    if (platform::LayoutRect* r = rect()) {
+        r->anchoredPosition = {0, 0};
+        Slide(r, outPostion(), animStepDuration, exitMethod);
+    }
+    stepTimer = animStepDuration;
+    while (stepTimer > 0) co_await platform::EndOfFrame{};
+    gameObject().SetActive(false);
+}
+
+// ---- AnimatedPanel
+
+void AnimatedPanel::OnEnable() {
+    StopAllCoroutines();
+    StartCoroutine(FlyIn());
+}
+
+platform::Task AnimatedPanel::FlyIn() {
+    BeforeAnimation.Invoke();
+    Place(children, OutFor(_outPostion, entryPosition));
+    for (const auto& child : children) {
+        Slide(child.get(), {0, 0}, animStepDuration, entryMethod);
+        co_await platform::WaitForSeconds{0.2f * animStepDuration};
+    }
+    co_await platform::WaitForSeconds{0.8f * animStepDuration};
+    AfterAnimation.Invoke();
+}
+
+// ---- HUDControllerGroup
+
+void HUDControllerGroup::Awake() {
+    m_Rect.Reset(GetComponent<platform::LayoutRect>());
+    GetAllChildren();
+}
+
+void HUDControllerGroup::GetAllChildren() {
+    m_HudChildren.clear();
+    for (const auto& child : gameObject().children()) {
+        auto* panel = child->GetComponent<HUDAnimController>();
+        auto* r = child->GetComponent<platform::LayoutRect>();
+        if (!panel || !r) continue;
+        r->Stretch();
+        m_HudChildren.emplace_back(panel);
+    }
+}
+
+void HUDControllerGroup::SetIndex(int value) {
+    if (value == index) return;
+    index = value;
+    for (int i = 0; i < static_cast<int>(m_HudChildren.size()); ++i)
+        if (auto* panel = m_HudChildren[i].get()) panel->SetVisible(i == index);
+}
+
+}  // namespace VelkStandardExt::HUD

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "lib/hud/animated_panels.h"
+#include "lib/hud/hud_anim_controller.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/image.h"
+#include "platform/time.h"
+
+using namespace platform;
+
+namespace VelkStandardExt::HUD {
+namespace {
+
+struct Panels : ::testing::Test {
+    Engine engine;
+    Panels() { Device::SetScreenSize(1280, 720); }
+    ~Panels() override { HUDAnimController::CurrentModals.clear(); }
+
+    template <class T>
+    T* Panel(const char* name, bool visible, SceneObject* parent = nullptr) {
+        auto* o = SceneObject::Create(name, parent);
+        o->SetActive(false);
+        o->AddComponent<LayoutRect>();
+        o->AddComponent<FadeGroup>();
+        auto* panel = o->AddComponent<T>();
+        panel->visible = visible;
+        o->SetActive(true);
+        return panel;
+    }
+    // Frames of 1/60 s.
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(1.0 / 60);
+    }
+};
+
+TEST_F(Panels, FadesOnRealTimeAndDeactivatesWhenFadedOut) {
+    auto* panel = Panel<ActiveHUDController>("Panel", false);
+    panel->SetAlpha(1.5f);
+    EXPECT_EQ(panel->Alpha(), 1);
+    Time::SetTimeScale(0);  // real time still runs
+    Seconds(0.5f);
+    EXPECT_NEAR(panel->Alpha(), 0.5f, 0.05f);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+    Seconds(0.6f);
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    Time::SetTimeScale(1);
+    // Shown again: active, from alpha 0.
+    panel->SetVisible(true);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+    EXPECT_EQ(panel->Alpha(), 0);
+    Seconds(1.1f);
+    EXPECT_EQ(panel->Alpha(), 1);
+}
+
+TEST_F(Panels, ShowingAVisiblePanelRunsAgainOnlyWhenItWasDeactivated) {
+    auto* panel = Panel<AnimatedPanelHUD>("Panel", true);
+    int shows = 0;
+    panel->BeforeShow.AddListener([&] { ++shows; });
+    panel->SetVisible(true);
+    EXPECT_EQ(shows, 0);
+    panel->gameObject().SetActive(false);
+    panel->SetVisible(true);
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(panel->gameObject().activeSelf());
+}
+
+TEST_F(Panels, BackClosesTheSubPanelFirstAndModalsAreTracked) {
+    auto* panel = Panel<HUDAnimController>("Panel", true);
+    auto* sub = Panel<HUDAnimController>("Sub", true);
+    panel->hideHandler.Reset(sub);
+    sub->isModal = true;
+    sub->SetVisible(false);
+    sub->SetVisible(true);
+    EXPECT_TRUE(HUDAnimController::ModalOnScreen());
+    panel->SetVisible(false);
+    EXPECT_FALSE(sub->visible);
+    EXPECT_TRUE(panel->visible);
+    EXPECT_FALSE(HUDAnimController::ModalOnScreen());
+    panel->SetVisible(false);
+    EXPECT_FALSE(panel->visible);
+    sub->SetVisible(true);
+    SceneObject::Destroy(&sub->gameObject());
+    EXPECT_FALSE(HUDAnimController::ModalOnScreen());
+}
+
+TEST_F(Panels, StaggeredShowAndEmptyPanel) {
+    auto* empty = Panel<AnimatedPanelHUD>("Empty", false);
+    int after = 0;
+    empty->AfterShow.AddListener([&] { ++after; });
+    empty->SetVisible(true);
+    Seconds(0.1f);
+    EXPECT_EQ(after, 0);
+    Seconds(0.1f);
+    EXPECT_EQ(after, 1);  // 0.8 × 0.2 s, rounded up to frames
+
+    auto* panel = Panel<AnimatedPanelHUD>("Panel", false);
+    panel->entryPosition = EntryPosition::Left;
+    std::vector<LayoutRect*> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(
+            SceneObject::Create("Row", &panel->gameObject())->AddComponent<LayoutRect>());
+        panel->children.emplace_back(rows.back());
+    }
+    panel->SetVisible(true);
+    EXPECT_EQ(rows[2]->anchoredPosition, (Vector2{-1280, 0}));
+    Seconds(0.5f);
+    for (auto* row : rows) EXPECT_EQ(row->anchoredPosition, (Vector2{0, 0}));
+    panel->SetVisible(false);
+    Seconds(0.5f);
+    EXPECT_EQ(rows[0]->anchoredPosition, (Vector2{-1280, 0}));
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+}
+
+TEST_F(Panels, MetroPanelWithReverseExitEntersAndLeavesOnTheFarSide) {
+    auto* panel = Panel<MetroPanelHUD>("Panel", false);
+    panel->entryPosition = EntryPosition::Left;
+    panel->reverseExit = true;
+    panel->SetVisible(true);
+    EXPECT_EQ(panel->rect()->anchoredPosition, (Vector2{1280, 0}));
+    Seconds(0.3f);
+    EXPECT_EQ(panel->rect()->anchoredPosition, (Vector2{0, 0}));
+    panel->SetVisible(false);
+    Seconds(0.3f);
+    EXPECT_EQ(panel->rect()->anchoredPosition, (Vector2{1280, 0}));
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+}
+
+TEST_F(Panels, GroupShowsOneChildAndNoneOutsideTheList) {
+    auto* root = SceneObject::Create("Group");
+    root->AddComponent<LayoutRect>();
+    auto* group = root->AddComponent<HUDControllerGroup>();
+    std::vector<HUDAnimController*> children;
+    for (int i = 0; i < 3; ++i) children.push_back(Panel<HUDAnimController>("Child", false, root));
+    group->GetAllChildren();
+    group->SetIndex(1);
+    EXPECT_EQ(children[1]->visible, true);
+    EXPECT_EQ(children[0]->visible, false);
+    EXPECT_EQ(children[0]->rect()->anchorMax, (Vector2{1, 1}));
+    for (int index : {-1, 1, 9}) {
+        group->SetIndex(index);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(children[i]->visible, i == index) << index;
+    }
+}
+
+}  // namespace
+}  // namespace VelkStandardExt::HUD
