@@ -73,7 +73,8 @@ class HttpFront : public ::testing::Test {
     void SetUp() override {
         dir_ = TempDir();
         Settings settings;
-        settings.readTimeoutMs = 300;  // slow clients are cut off within the test
+        settings.headTimeoutMs = 300;  // slow clients are cut off within the test
+        settings.idleTimeoutMs = 300;
         server_ = std::make_unique<TestServer>("sqlite", dir_, settings);
         ASSERT_EQ(
             CreateAccount(server_->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),

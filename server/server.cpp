@@ -5,6 +5,7 @@
 #include "endpoints.h"
 #include "form.h"
 #include "http_server.h"
+#include "url.h"
 
 namespace kelvora {
 namespace {
@@ -48,9 +49,14 @@ Server::Server(Settings settings, Database& database)
     HttpOptions options;
     options.host = settings_.host;
     options.port = settings_.port;
-    options.threads = settings_.threads;
-    options.maxBodyBytes = settings_.maxBodyBytes;
-    options.readTimeoutMs = settings_.readTimeoutMs;
+    options.ioThreads = settings_.ioThreads;
+    options.workerThreads = settings_.threads;
+    options.limits.maxHeadBytes = settings_.maxHeadBytes;
+    options.limits.maxBodyBytes = settings_.maxBodyBytes;
+    options.limits.headTimeoutMs = settings_.headTimeoutMs;
+    options.limits.idleTimeoutMs = settings_.idleTimeoutMs;
+    options.limits.minBodyBytesPerSecond = settings_.minBodyBytesPerSecond;
+    options.limits.maxConnections = settings_.maxConnections;
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
     http_ = std::make_unique<HttpServer>(
