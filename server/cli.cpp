@@ -29,8 +29,13 @@ const char* kHelp = R"(kelvora-server: the Mirelune training server, serving /Ke
 Commands:
   serve --data DIR [--listen HOST:PORT] [--database URL] [--tls-cert FILE --tls-key FILE]
         [--token-idle-hours N] [--open-user-list] [--threads N] [--no-request-log]
+        [--io-threads N] [--max-connections N] [--max-head-kib N] [--max-body-mib N]
+        [--head-timeout SECONDS] [--idle-timeout SECONDS] [--min-body-rate BYTES_PER_SECOND]
       Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT. --listen defaults to
       127.0.0.1:8080; the database to DIR/kelvora.db (SQLite), or a postgresql:// URL.
+      Limits (defaults): 10000 open connections, beyond which new ones get HTTP 503; a 16 KiB
+      request head and a 16 MiB body; 10 s to send a head; 60 s idle between requests; a
+      body arriving slower than 1024 bytes/s after the head time is cut off.
   admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).
   admin exists ID --data DIR [--database URL]
@@ -68,10 +73,17 @@ struct UsageError {
     std::string message;
 };
 
-const std::set<std::string> kValueOptions = {
-    "--data",    "--listen", "--database", "--tls-cert",    "--tls-key", "--token-idle-hours",
-    "--threads", "--name",   "--title",    "--description", "--lesson",  "--test",
-    "--start",   "--end"};
+const std::set<std::string> kValueOptions = {"--data",         "--listen",
+                                             "--database",     "--tls-cert",
+                                             "--tls-key",      "--token-idle-hours",
+                                             "--threads",      "--name",
+                                             "--title",        "--description",
+                                             "--lesson",       "--test",
+                                             "--start",        "--end",
+                                             "--io-threads",   "--max-connections",
+                                             "--max-head-kib", "--max-body-mib",
+                                             "--head-timeout", "--idle-timeout",
+                                             "--min-body-rate"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -157,6 +169,17 @@ Storage OpenConnection(const Args& args, Settings& settings, std::ostream& err, 
     return storage;
 }
 
+// A whole-number option within [minimum, maximum], or fallback when absent.
+long long Ranged(const Args& args, const std::string& name, long long minimum, long long maximum,
+                 long long fallback) {
+    if (!args.options.count(name)) return fallback;
+    auto value = Whole(args.Option(name));
+    if (!value || *value < minimum || *value > maximum)
+        throw UsageError{name + " must be " + std::to_string(minimum) + " to " +
+                         std::to_string(maximum)};
+    return *value;
+}
+
 void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const char* usage) {
     if (args.positional.size() < minimum || args.positional.size() > maximum)
         throw UsageError{usage};
@@ -190,6 +213,20 @@ int Serve(const Args& args, std::ostream& err) {
             throw UsageError{"--threads must be 1 to 4096"};
         settings.threads = static_cast<int>(*threads);
     }
+    settings.ioThreads = static_cast<int>(Ranged(args, "--io-threads", 1, 1024, 0));
+    settings.maxConnections =
+        static_cast<int>(Ranged(args, "--max-connections", 1, 1'000'000, settings.maxConnections));
+    settings.maxHeadBytes = static_cast<std::size_t>(
+        Ranged(args, "--max-head-kib", 1, 1024, settings.maxHeadBytes / 1024) * 1024);
+    settings.maxBodyBytes = static_cast<std::size_t>(
+        Ranged(args, "--max-body-mib", 1, 1024, settings.maxBodyBytes >> 20) << 20);
+    settings.headTimeoutMs = static_cast<int>(
+        Ranged(args, "--head-timeout", 1, 3600, settings.headTimeoutMs / 1000) * 1000);
+    settings.idleTimeoutMs = static_cast<int>(
+        Ranged(args, "--idle-timeout", 1, 86400, settings.idleTimeoutMs / 1000) * 1000);
+    settings.minBodyBytesPerSecond =
+        static_cast<std::size_t>(Ranged(args, "--min-body-rate", 0, 1LL << 30,
+                                        static_cast<long long>(settings.minBodyBytesPerSecond)));
     settings.openUserList = args.flags.count("--open-user-list") > 0;
     settings.requestLog = args.flags.count("--no-request-log") == 0;
 
