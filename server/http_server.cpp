@@ -9,9 +9,9 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -144,11 +144,15 @@ class SessionBase {
     virtual ~SessionBase() = default;
     // Ends the connection when it waits for its next request (the server is stopping).
     virtual void CloseIfIdle() = 0;
+    // Ends the connection when its deadline has passed.
+    virtual void Expire(Clock::time_point now) = 0;
 };
 
-// The connections of one event thread, touched only on that thread.
+// The connections of one event thread, touched only on that thread. One timer per thread
+// sweeps their deadlines, which costs far less than a timer per read or write.
 struct Shard {
     asio::io_context context{1};
+    asio::steady_timer sweep{context};
     std::unordered_set<SessionBase*> sessions;
 };
 
@@ -171,6 +175,7 @@ struct HttpServer::Front {
     int port = 0;
 
     void Accept();
+    void Sweep(Shard& shard);
     void Admit(tcp::socket socket, Shard& shard);
     void Reject(tcp::socket socket);
     void Log(const HttpRequest& request, int status) {
@@ -185,7 +190,7 @@ namespace {
 template <class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
   public:
-    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+    static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
 
     template <class... Args>
     Session(HttpServer::Front& front, Shard& shard, std::string peer, Args&&... args)
@@ -203,22 +208,41 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     void Start() {
         shard_.sessions.insert(this);
         if constexpr (kTls) {
-            Lowest().expires_after(milliseconds(limits_.headTimeoutMs));
+            ExpireAfter(limits_.headTimeoutMs);
             stream_.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code ec) {
                                         if (!ec) self->NextRequest(true);
                                     });
         } else {
+            // Workers write replies themselves when the socket takes them at once.
+            beast::error_code ec;
+            stream_.non_blocking(true, ec);
             NextRequest(true);
         }
     }
 
     void CloseIfIdle() override {
-        if (idle_) Lowest().cancel();
+        std::lock_guard lock(foreign_);
+        if (idle_) CloseSocket();
+    }
+
+    void Expire(Clock::time_point now) override {
+        std::lock_guard lock(foreign_);
+        if (now >= deadline_) CloseSocket();
     }
 
   private:
-    beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& Lowest() {
+        if constexpr (kTls)
+            return stream_.next_layer();
+        else
+            return stream_;
+    }
+    void CloseSocket() {
+        beast::error_code ec;
+        Lowest().close(ec);
+    }
+    void ExpireAfter(int ms) { deadline_ = Clock::now() + milliseconds(ms); }
 
     template <class Then>
     void ReadSome(Then then) {
@@ -248,7 +272,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
         if (front_.stopping) return Close(false);
         idle_ = true;
-        Lowest().expires_after(milliseconds(fresh ? limits_.headTimeoutMs : limits_.idleTimeoutMs));
+        ExpireAfter(fresh ? limits_.headTimeoutMs : limits_.idleTimeoutMs);
         ReadSome(&Session::FirstBytes);
     }
 
@@ -274,11 +298,11 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
                                       buffer_.size());
             if (received.find("\r\n\r\n") != std::string_view::npos) return Refuse(400);
             malformed_ = true;
-            Lowest().expires_at(headDeadline_);
+            deadline_ = headDeadline_;
             return ReadSome(&Session::ParseHead);
         }
         if (!headParser_->is_header_done()) {
-            Lowest().expires_at(headDeadline_);
+            deadline_ = headDeadline_;
             return ReadSome(&Session::ParseHead);
         }
         if (int refused = ReadHead(*headParser_, request_.head)) return Refuse(refused);
@@ -295,7 +319,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         bodyReceived_ = 0;
         if (head.expectContinue && buffer_.size() == 0) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            Lowest().expires_after(milliseconds(limits_.idleTimeoutMs));
+            ExpireAfter(limits_.idleTimeoutMs);
             asio::async_write(stream_, asio::buffer(kContinue),
                               [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                                   if (!ec) self->ParseBody();
@@ -324,7 +348,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
         if (ec && ec != http::error::need_more) return Refuse(400);
         if (!bodyParser_->is_done()) {
-            Lowest().expires_at(BodyDeadline());
+            deadline_ = BodyDeadline();
             return ReadSome(&Session::ParseBody);
         }
         request_.body = std::move(bodyParser_->get().body());
@@ -332,63 +356,85 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         Dispatch();
     }
 
-    // The handler runs on a worker; the reply is written back on this connection's thread.
+    // The handler runs on a worker. On plain connections the worker also writes the reply and
+    // waits for the next request when that is all there is to do, which saves waking this
+    // connection's thread; anything else goes back to that thread.
     void Dispatch() {
-        Lowest().expires_never();
+        deadline_ = Clock::time_point::max();
         asio::post(*front_.workers, [self = this->shared_from_this(),
                                      work = asio::make_work_guard(shard_.context)]() mutable {
-            Reply reply = self->front_.handler(self->request_);
+            self->Respond(self->front_.handler(self->request_));
+            std::size_t sent = 0;
+            if constexpr (!kTls) {
+                if (self->WriteAndWait(sent)) return;
+            }
             Shard& shard = self->shard_;
-            asio::post(shard.context, [self = std::move(self), reply = std::move(reply)] {
-                self->Respond(reply);
-            });
+            asio::post(shard.context, [self = std::move(self), sent] { self->Write(sent); });
         });
+    }
+
+    // On a worker; the connection's thread only expires or stops the connection meanwhile,
+    // under the same lock.
+    bool WriteAndWait(std::size_t& sent) {
+        std::lock_guard lock(foreign_);
+        beast::error_code ec;
+        sent = stream_.write_some(asio::buffer(out_), ec);
+        if (ec) sent = 0;  // would block, or fails again on the connection's thread
+        if (sent != out_.size() || !keepAlive_ || buffer_.size() > 0 || front_.stopping)
+            return false;
+        NextRequest(false);
+        return true;
     }
 
     void Respond(const Reply& reply) {
         const RequestHead& head = request_.head;
-        bool keepAlive = head.keepAlive && !request_.bodyTooLarge && !front_.stopping;
+        keepAlive_ = head.keepAlive && !request_.bodyTooLarge && !front_.stopping;
+        drain_ = request_.bodyTooLarge && !head.expectContinue;
         front_.Log(request_, reply.status);
-        FormatReply(reply, keepAlive, head.method != "HEAD", out_);
-        Write(keepAlive, request_.bodyTooLarge && !head.expectContinue);
+        FormatReply(reply, keepAlive_, head.method != "HEAD", out_);
     }
 
     void Refuse(int status) {
         front_.Log(request_, status);
         FormatReply({status, ""}, false, true, out_);
-        Write(false, true);
+        keepAlive_ = false;
+        drain_ = true;
+        Write(0);
     }
 
-    void Write(bool keepAlive, bool drain) {
-        Lowest().expires_after(milliseconds(limits_.idleTimeoutMs));
-        asio::async_write(
-            stream_, asio::buffer(out_),
-            [self = this->shared_from_this(), keepAlive, drain](beast::error_code ec, std::size_t) {
-                if (ec) return;
-                if (keepAlive) return self->NextRequest(false);
-                self->Close(drain);
-            });
+    // out_ from byte `sent` on, then the next request or the end of the connection.
+    void Write(std::size_t sent) {
+        if (sent == out_.size()) return Written();
+        ExpireAfter(limits_.idleTimeoutMs);
+        asio::async_write(stream_, asio::buffer(out_) + sent,
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (!ec) self->Written();
+                          });
+    }
+
+    void Written() {
+        if (keepAlive_) return NextRequest(false);
+        Close(drain_);
     }
 
     // With drain, what the client still sends is read and dropped for a while, so that the
     // reply already sent is not lost to a reset.
     void Close(bool drain) {
         beast::error_code ec;
-        Lowest().socket().shutdown(drain ? tcp::socket::shutdown_send : tcp::socket::shutdown_both,
-                                   ec);
-        if (!drain) return Lowest().close();
+        Lowest().shutdown(drain ? tcp::socket::shutdown_send : tcp::socket::shutdown_both, ec);
+        if (!drain) return CloseSocket();
         buffer_.clear();
         drained_ = 0;
         Drain();
     }
 
     void Drain() {
-        Lowest().expires_after(milliseconds(limits_.headTimeoutMs));
+        ExpireAfter(limits_.headTimeoutMs);
         Lowest().async_read_some(
             buffer_.prepare(kReadChunk),
             [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
                 self->drained_ += n;
-                if (ec || self->drained_ > kMaxDrainBytes) return self->Lowest().close();
+                if (ec || self->drained_ > kMaxDrainBytes) return self->CloseSocket();
                 self->Drain();
             });
     }
@@ -402,7 +448,11 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     std::optional<http::request_parser<http::string_body>> bodyParser_;
     HttpRequest request_;
     std::string out_;
+    std::mutex foreign_;  // held by a worker that reads or writes the socket
     bool idle_ = false;
+    bool keepAlive_ = false;
+    bool drain_ = false;
+    Clock::time_point deadline_ = Clock::time_point::max();
     bool malformed_ = false;  // the head is bad, but has not ended yet
     Clock::time_point headDeadline_;
     Clock::time_point bodyStart_;
@@ -412,25 +462,32 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 
 // A connection over the limit: told so at once, then closed.
 struct Rejected : std::enable_shared_from_this<Rejected> {
-    explicit Rejected(tcp::socket socket) : stream(std::move(socket)) {}
+    explicit Rejected(tcp::socket socket)
+        : socket(std::move(socket)), linger(this->socket.get_executor()) {}
     void Start() {
         static const std::string kReply =
             "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        stream.expires_after(kRejectLinger);
-        asio::async_write(stream, asio::buffer(kReply),
+        linger.expires_after(kRejectLinger);
+        linger.async_wait([self = shared_from_this()](beast::error_code) {
+            beast::error_code ignored;
+            self->socket.close(ignored);
+        });
+        asio::async_write(socket, asio::buffer(kReply),
                           [self = shared_from_this()](beast::error_code ec, std::size_t) {
                               beast::error_code ignored;
-                              self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                              self->socket.shutdown(tcp::socket::shutdown_send, ignored);
                               if (!ec) self->Drain();
                           });
     }
     void Drain() {
-        stream.async_read_some(asio::buffer(scratch),
+        socket.async_read_some(asio::buffer(scratch),
                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                   if (!ec) self->Drain();
+                                   if (!ec) return self->Drain();
+                                   self->linger.cancel();
                                });
     }
-    beast::tcp_stream stream;
+    tcp::socket socket;
+    asio::steady_timer linger;
     char scratch[4096];
 };
 
@@ -454,6 +511,19 @@ void HttpServer::Front::Accept() {
     });
 }
 
+void HttpServer::Front::Sweep(Shard& shard) {
+    const HttpLimits& limits = options.limits;
+    int interval = std::clamp(std::min(limits.headTimeoutMs, limits.idleTimeoutMs) / 10, 10, 250);
+    shard.sweep.expires_after(milliseconds(interval));
+    shard.sweep.async_wait([this, &shard](beast::error_code ec) {
+        if (ec) return;
+        Clock::time_point now = Clock::now();
+        std::vector<SessionBase*> sessions(shard.sessions.begin(), shard.sessions.end());
+        for (SessionBase* session : sessions) session->Expire(now);
+        if (!stopping || !shard.sessions.empty()) Sweep(shard);
+    });
+}
+
 void HttpServer::Front::Admit(tcp::socket socket, Shard& shard) {
     beast::error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
@@ -462,13 +532,12 @@ void HttpServer::Front::Admit(tcp::socket socket, Shard& shard) {
     asio::post(shard.context, [this, &shard, socket = std::move(socket)]() mutable {
         std::string peer = PeerAddress(socket);
         if (tls) {
-            using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+            using TlsStream = asio::ssl::stream<tcp::socket>;
             std::make_shared<Session<TlsStream>>(*this, shard, std::move(peer), std::move(socket),
                                                  *tls)
                 ->Start();
         } else {
-            std::make_shared<Session<beast::tcp_stream>>(*this, shard, std::move(peer),
-                                                         std::move(socket))
+            std::make_shared<Session<tcp::socket>>(*this, shard, std::move(peer), std::move(socket))
                 ->Start();
         }
     });
@@ -558,7 +627,10 @@ void HttpServer::Run() {
         if (!front.stopping) front.Accept();
     });
     std::vector<std::thread> threads;
-    for (auto& shard : front.shards) threads.emplace_back([&shard] { shard->context.run(); });
+    for (auto& shard : front.shards) {
+        asio::post(shard->context, [&front, &shard = *shard] { front.Sweep(shard); });
+        threads.emplace_back([&shard] { shard->context.run(); });
+    }
     for (std::thread& thread : threads) thread.join();
     front.workers->join();
     front.running = false;

@@ -16,7 +16,7 @@ struct Settings {
     std::string tlsCert, tlsKey;
     std::int64_t tokenIdleMs = 12LL * 60 * 60 * 1000;
     bool openUserList = false;  // open_user_list: hand trainee hashes to anyone who asks
-    int threads = 64;           // workers for the handlers, whose database calls block
+    int threads = 16;           // workers for the handlers, whose database calls block
     int ioThreads = 0;          // event threads, each with its own connections; 0: one per core
     bool requestLog = true;
     // Limits of the HTTP front. A body must keep arriving at minBodyBytesPerSecond once the
