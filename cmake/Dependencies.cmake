@@ -23,4 +23,6 @@ if(MIRELUNE_TESTS)
 endif()
 if(MIRELUNE_BENCH)
   find_package(benchmark REQUIRED)
+  # ICU is a yardstick for the shaping benchmark only; the application never links it.
+  find_package(ICU REQUIRED COMPONENTS uc)
 endif()

@@ -19,13 +19,30 @@ const std::string& CharSetControl::FixArabicSymbols(std::string_view text) {
 }
 
 const CsRes& CharSetControl::IFixArabicSymbols(std::string_view text) {
-    if (auto found = arabicTable_.find(text); found != arabicTable_.end()) return found->second;
     return iFixArabicSymbols(text);
 }
 
 const CsRes& CharSetControl::iFixArabicSymbols(std::string_view text) {
-    if (auto found = arabicTable_.find(text); found != arabicTable_.end()) return found->second;
-    return arabicTable_.emplace(std::string(text), Convert(text)).first->second;
+    if (auto found = arabicTable_.find(text); found != arabicTable_.end()) {
+        if (found->second != recent_.begin())
+            recent_.splice(recent_.begin(), recent_, found->second);
+        return found->second->res;
+    }
+    while (recent_.size() >= cacheLimit_) {
+        arabicTable_.erase(recent_.back().text);
+        recent_.pop_back();
+    }
+    recent_.push_front({std::string(text), Convert(text)});
+    arabicTable_.emplace(recent_.front().text, recent_.begin());
+    return recent_.front().res;
+}
+
+void CharSetControl::SetCacheLimit(size_t entries) {
+    cacheLimit_ = entries == 0 ? 1 : entries;
+    while (recent_.size() > cacheLimit_) {
+        arabicTable_.erase(recent_.back().text);
+        recent_.pop_back();
+    }
 }
 
 CsRes CharSetControl::Convert(std::string_view text) const {

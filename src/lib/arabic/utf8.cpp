@@ -23,19 +23,26 @@ LeadByte ClassifyLead(unsigned char b) {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
-    out.reserve(text.size());
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+    // Never more code points than bytes: written in place, then cut to size.
+    out.resize(text.size());
+    char32_t* at = out.data();
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            out.push_back(b);
+            *at++ = b;
             ++i;
             continue;
         }
         const LeadByte lead = ClassifyLead(b);
         if (lead.length == 0) {
-            out.push_back(kReplacementChar);
+            *at++ = kReplacementChar;
             ++i;
             continue;
         }
@@ -53,10 +60,10 @@ std::u32string DecodeUtf8(std::string_view text) {
             cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
         }
         // A broken sequence is replaced up to the offending byte, which starts afresh.
-        out.push_back(ok ? cp : kReplacementChar);
+        *at++ = ok ? cp : kReplacementChar;
         i = j;
     }
-    return out;
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 size_t EncodeUtf8Char(char32_t c, char* out) {

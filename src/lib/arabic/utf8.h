@@ -11,6 +11,8 @@ namespace VelkStandardArabic {
 inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
 std::u32string DecodeUtf8(std::string_view text);
+// The same into `out`, whose storage is reused.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 // Writes the UTF-8 of `c` (U+FFFD for a surrogate or a value past U+10FFFF) to `out`, which
 // has room for 4 bytes; returns the number of bytes written.
 size_t EncodeUtf8Char(char32_t c, char* out);
