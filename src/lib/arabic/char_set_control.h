@@ -62,6 +62,16 @@ class CharSetControl {
                 static_cast<size_t>(bucket.end - bucket.begin)};
     }
     size_t CachedCount() const { return arabicTable_.size(); }
+    // For shaping without the matcher: the row of an Arabic-page character that is the only
+    // row starting with it, a letter or a mark; kNoPlainRow otherwise.
+    static constexpr uint8_t kNoPlainRow = 0xFF;
+    uint8_t PlainRow(char32_t c) const {
+        return c >= 0x0600 && c <= 0x06FF ? plainRows_[c - 0x0600] : kNoPlainRow;
+    }
+    // The row a lam followed by `next` matches (a lam-alef, or the lam itself), and an alef's
+    // row where the word of God does not start.
+    uint8_t LamRow(char32_t next) const;
+    uint8_t AlefRow() const { return alefRow_; }
     // The pieces of one line (no U+000A inside), appended to `pieces`; `rows` is working
     // storage.
     void ParseLine(std::u32string_view line, PieceList& pieces, std::vector<uint8_t>& rows) const;
@@ -86,6 +96,7 @@ class CharSetControl {
                     char32_t rlchar, CharLinkAndDirection direction);
     void BuildTable();
     void BuildIndex();
+    void BuildPlainRows();
     void AppendPieces(std::u32string_view line, int offset, const PieceList& pieces,
                       CsRes& res) const;
 
@@ -94,6 +105,9 @@ class CharSetControl {
     std::vector<Page> pages_;
     std::array<int8_t, 256> pageSlot_;  // page of a BMP code point -> index in pages_, or -1
     std::vector<uint16_t> rowsByFirstChar_;
+    std::array<uint8_t, 256> plainRows_;
+    uint8_t lamRow_ = kNoPlainRow, alefRow_ = kNoPlainRow;
+    std::array<uint8_t, 4> lamAlefRows_;  // after U+0622, U+0623, U+0625, U+0627
     CacheList recent_;
     std::unordered_map<std::string_view, CacheList::iterator> arabicTable_;
     size_t cacheLimit_ = kDefaultCacheLimit;

@@ -132,7 +132,11 @@ TEST(CharSetControl, ShapeGivesConvertsTextOnEveryInput) {
     std::vector<std::string> texts = SampleWords(200'000);
     for (const char32_t* text :
          {U"", U"\n", U"ab \u0644\u0627\n1", U"\u0628\u0628\n\u0644\u0627\n",
-          U"\u062A\u0639\u0644\u0645 25 (x) \u0641\u064A", U"\u0627\u0644\u0644\u0647 abc 3.5"})
+          U"\u062A\u0639\u0644\u0645 25 (x) \u0641\u064A", U"\u0627\u0644\u0644\u0647 abc 3.5",
+          // Pure Arabic words at the edges of the plain-word path.
+          U"\u0627\u0644\u0644\u0647", U"\u0627\u0644\u0644\u0647\u0645", U"\u0644",
+          U"\u0644\u0622\u0644\u0623\u0644\u0625", U"\u064E", U"\u0628\u064E\u0644\u0651\u0627",
+          U"\u0640\u0628", U"\u06A9\u06CC"})
         texts.push_back(U8(text));
     texts.push_back("\xFF\xD8\xA8\xE0\x80\xD9");
     std::string shaped;
