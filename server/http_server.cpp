@@ -221,9 +221,11 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
     }
 
+    // A request whose bytes have arrived but are not read yet is in flight, not idle.
     void CloseIfIdle() override {
         std::lock_guard lock(foreign_);
-        if (idle_) CloseSocket();
+        beast::error_code ec;
+        if (idle_ && Lowest().available(ec) == 0) CloseSocket();
     }
 
     void Expire(Clock::time_point now) override {

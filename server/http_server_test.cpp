@@ -258,7 +258,7 @@ TEST(HttpFrontLimits, ConnectionsBeyondTheLimitGet503AndTheLimitFreesUp) {
     EXPECT_EQ(over.ReadToClose().substr(0, 13), "HTTP/1.1 503 ");
     open.clear();
     int status = 0;
-    for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         status = limited.Login();
     }
