@@ -564,8 +564,11 @@ HttpServer::HttpServer(HttpOptions options, HttpHandler handler, RequestLog* log
         front_->shards.push_back(std::make_unique<Shard>());
         front_->guards.push_back(asio::make_work_guard(front_->shards.back()->context));
     }
-    front_->workers = std::make_unique<asio::thread_pool>(
-        static_cast<std::size_t>(std::max(1, front_->options.workerThreads)));
+    // Measured on loopback: more workers than half the cores only add hand-over latency.
+    int workers = front_->options.workerThreads > 0
+                      ? front_->options.workerThreads
+                      : static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
+    front_->workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
 }
 
 HttpServer::~HttpServer() {

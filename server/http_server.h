@@ -46,9 +46,9 @@ struct HttpLimits {
 
 struct HttpOptions {
     std::string host;
-    int port = 0;       // 0 picks a free one
-    int ioThreads = 0;  // 0: one per core
-    int workerThreads = 1;
+    int port = 0;           // 0 picks a free one
+    int ioThreads = 0;      // 0: one per core
+    int workerThreads = 0;  // 0: half the cores, at least two
     HttpLimits limits;
     std::string tlsCert, tlsKey;  // empty for plain HTTP
 };

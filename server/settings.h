@@ -16,8 +16,8 @@ struct Settings {
     std::string tlsCert, tlsKey;
     std::int64_t tokenIdleMs = 12LL * 60 * 60 * 1000;
     bool openUserList = false;  // open_user_list: hand trainee hashes to anyone who asks
-    int threads = 16;           // workers for the handlers, whose database calls block
-    int ioThreads = 0;          // event threads, each with its own connections; 0: one per core
+    int threads = 0;    // workers for the handlers (whose database calls block); 0: half the cores
+    int ioThreads = 0;  // event threads, each with its own connections; 0: one per core
     bool requestLog = true;
     // Limits of the HTTP front. A body must keep arriving at minBodyBytesPerSecond once the
     // head time (its grace period) is used up.
