@@ -221,11 +221,13 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
     }
 
-    // A request whose bytes have arrived but are not read yet is in flight, not idle.
+    // A request whose bytes have arrived is in flight, not idle: still in the socket, or read
+    // already with its completion queued behind this call. Cancelling leaves the latter alone;
+    // a read that is still waiting ends, and the connection with it.
     void CloseIfIdle() override {
         std::lock_guard lock(foreign_);
         beast::error_code ec;
-        if (idle_ && Lowest().available(ec) == 0) CloseSocket();
+        if (idle_ && Lowest().available(ec) == 0) Lowest().cancel(ec);
     }
 
     void Expire(Clock::time_point now) override {
@@ -272,7 +274,8 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
             ParseHead();
             return;
         }
-        if (front_.stopping) return Close(false);
+        beast::error_code ec;
+        if (front_.stopping && Lowest().available(ec) == 0) return Close(false);
         idle_ = true;
         ExpireAfter(fresh ? limits_.headTimeoutMs : limits_.idleTimeoutMs);
         ReadSome(&Session::FirstBytes);
@@ -646,7 +649,16 @@ void HttpServer::Stop() {
     if (front.stopping.exchange(true)) return;
     if (front.acceptor)
         asio::post(front.shards.front()->context, [&front] {
+            // Connections already made are served: their requests may be on the way.
             beast::error_code ec;
+            front.acceptor->non_blocking(true, ec);
+            for (int backlog = 0; backlog < 4096; ++backlog) {
+                Shard& shard = *front.shards[front.nextShard++ % front.shards.size()];
+                tcp::socket socket(shard.context);
+                front.acceptor->accept(socket, ec);
+                if (ec) break;
+                front.Admit(std::move(socket), shard);
+            }
             front.acceptor->close(ec);
             front.retry->cancel();
         });
