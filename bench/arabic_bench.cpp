@@ -1,9 +1,14 @@
-// Shaping cost: one sentence without the cache, a cache hit, and line length against time.
+// Shaping cost: one sentence without the cache, a cache hit, line length against time, and
+// 200,000 distinct words shaped in bulk beside ICU's u_shapeArabic on the same words.
 #include <benchmark/benchmark.h>
+#include <unicode/ushape.h>
+#include <unicode/ustring.h>
 
 #include <string>
+#include <vector>
 
 #include "lib/arabic/char_set_control.h"
+#include "lib/arabic/sample_words.h"
 #include "lib/arabic/text_helpers.h"
 
 namespace {
@@ -64,5 +69,69 @@ void BM_LineLengthMixed(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LineLengthMixed)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+const std::vector<std::string>& Words() {
+    static const std::vector<std::string> words = VelkStandardArabic::SampleWords(200'000);
+    return words;
+}
+
+void CountWords(benchmark::State& state) {
+    size_t bytes = 0;
+    for (const std::string& word : Words()) bytes += word.size();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Words().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+// What `arabize` does: each word shaped into one reused string, nothing kept.
+void BM_WordsShaped(benchmark::State& state) {
+    const CharSetControl engine;
+    std::string out;
+    for (auto _ : state) {
+        for (const std::string& word : Words()) {
+            engine.Shape(word, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    CountWords(state);
+}
+BENCHMARK(BM_WordsShaped)->Unit(benchmark::kMillisecond);
+
+// ICU on the same words: UTF-8 in, letters shaped, UTF-8 out.
+void BM_WordsIcu(benchmark::State& state) {
+    std::vector<UChar> in(64), shaped(64);
+    std::string out;
+    for (auto _ : state) {
+        for (const std::string& word : Words()) {
+            UErrorCode error = U_ZERO_ERROR;
+            int32_t length = 0;
+            u_strFromUTF8(in.data(), static_cast<int32_t>(in.size()), &length, word.data(),
+                          static_cast<int32_t>(word.size()), &error);
+            length =
+                u_shapeArabic(in.data(), length, shaped.data(), static_cast<int32_t>(shaped.size()),
+                              U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL, &error);
+            out.resize(static_cast<size_t>(length) * 3);
+            int32_t bytes = 0;
+            u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &bytes, shaped.data(), length,
+                        &error);
+            out.resize(static_cast<size_t>(bytes));
+            if (U_FAILURE(error)) state.SkipWithError(u_errorName(error));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    CountWords(state);
+}
+BENCHMARK(BM_WordsIcu)->Unit(benchmark::kMillisecond);
+
+// The words through the conversion cache, as bulk callers used to: every word a miss, an
+// insert and an eviction once the cache is full.
+void BM_WordsThroughTheCache(benchmark::State& state) {
+    for (auto _ : state) {
+        CharSetControl engine;
+        for (const std::string& word : Words())
+            benchmark::DoNotOptimize(engine.IFixArabicSymbols(word).convStr.data());
+    }
+    CountWords(state);
+}
+BENCHMARK(BM_WordsThroughTheCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,8 @@ const CommandHelp kCommands[] = {
     {"serve",
      R"(  serve --data DIR [--listen HOST:PORT] [--database URL] [--tls-cert FILE --tls-key FILE]
         [--token-idle-hours N] [--open-user-list] [--threads N] [--no-request-log]
+        [--io-threads N] [--max-connections N] [--max-head-kib N] [--max-body-mib N]
+        [--head-timeout SECONDS] [--idle-timeout SECONDS] [--min-body-rate BYTES_PER_SECOND]
       Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT.
       --data DIR            the data folder; the SQLite database is DIR/kelvora.db
       --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
@@ -44,7 +46,15 @@ const CommandHelp kCommands[] = {
       --token-idle-hours N  a login token unused this long ends (1 to 8760, default 12)
       --open-user-list      "get_users.jsp" hands the trainees' password hashes to anyone
                             who asks, as old devices expect (off by default)
-      --threads N           serving threads, one per open keep-alive connection (default 128)
+      --threads N           threads that run the requests (default half the cores)
+      --io-threads N        threads that read and write connections (default one per core)
+      --max-connections N   open connections; a new one beyond them gets HTTP 503 (10000)
+      --max-head-kib N      largest request head, HTTP 431 beyond (16)
+      --max-body-mib N      largest request body, HTTP 413 beyond (16)
+      --head-timeout S      seconds to send a complete head (10)
+      --idle-timeout S      seconds a kept-alive connection may sit idle (60)
+      --min-body-rate B     a body slower than B bytes a second after the head time is cut
+                            off (1024)
       --no-request-log      no line per request on standard error
 )"},
     {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
@@ -120,10 +130,17 @@ struct UsageError {
     std::string message;
 };
 
-const std::set<std::string> kValueOptions = {
-    "--data",    "--listen", "--database", "--tls-cert",    "--tls-key", "--token-idle-hours",
-    "--threads", "--name",   "--title",    "--description", "--lesson",  "--test",
-    "--start",   "--end"};
+const std::set<std::string> kValueOptions = {"--data",         "--listen",
+                                             "--database",     "--tls-cert",
+                                             "--tls-key",      "--token-idle-hours",
+                                             "--threads",      "--name",
+                                             "--title",        "--description",
+                                             "--lesson",       "--test",
+                                             "--start",        "--end",
+                                             "--io-threads",   "--max-connections",
+                                             "--max-head-kib", "--max-body-mib",
+                                             "--head-timeout", "--idle-timeout",
+                                             "--min-body-rate"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -232,6 +249,17 @@ std::optional<std::string> ReadPassword(std::istream& in, std::ostream& err) {
     return password;
 }
 
+// A whole-number option within [minimum, maximum], or fallback when absent.
+long long Ranged(const Args& args, const std::string& name, long long minimum, long long maximum,
+                 long long fallback) {
+    if (!args.options.count(name)) return fallback;
+    auto value = Whole(args.Option(name));
+    if (!value || *value < minimum || *value > maximum)
+        throw UsageError{name + " must be " + std::to_string(minimum) + " to " +
+                         std::to_string(maximum)};
+    return *value;
+}
+
 void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const char* usage) {
     if (args.positional.size() < minimum || args.positional.size() > maximum)
         throw UsageError{usage};
@@ -265,6 +293,20 @@ int Serve(const Args& args, std::ostream& err) {
             throw UsageError{"--threads must be 1 to 4096"};
         settings.threads = static_cast<int>(*threads);
     }
+    settings.ioThreads = static_cast<int>(Ranged(args, "--io-threads", 1, 1024, 0));
+    settings.maxConnections =
+        static_cast<int>(Ranged(args, "--max-connections", 1, 1'000'000, settings.maxConnections));
+    settings.maxHeadBytes = static_cast<std::size_t>(
+        Ranged(args, "--max-head-kib", 1, 1024, settings.maxHeadBytes / 1024) * 1024);
+    settings.maxBodyBytes = static_cast<std::size_t>(
+        Ranged(args, "--max-body-mib", 1, 1024, settings.maxBodyBytes >> 20) << 20);
+    settings.headTimeoutMs = static_cast<int>(
+        Ranged(args, "--head-timeout", 1, 3600, settings.headTimeoutMs / 1000) * 1000);
+    settings.idleTimeoutMs = static_cast<int>(
+        Ranged(args, "--idle-timeout", 1, 86400, settings.idleTimeoutMs / 1000) * 1000);
+    settings.minBodyBytesPerSecond =
+        static_cast<std::size_t>(Ranged(args, "--min-body-rate", 0, 1LL << 30,
+                                        static_cast<long long>(settings.minBodyBytesPerSecond)));
     settings.openUserList = args.flags.count("--open-user-list") > 0;
     settings.requestLog = args.flags.count("--no-request-log") == 0;
 

@@ -54,6 +54,8 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhy) {
         {{"admin", "delete", "x", "--data", "/tmp/x"}, "unknown admin command"},
         {{"course", "enrol", "abc", "u1", "--data", "/tmp/x"}, "COURSE_ID"},
         {{"course", "create", "--data", "/tmp/x"}, "--title"},
+        {{"serve", "--data", "/tmp/x", "--max-connections", "0"}, "--max-connections must be"},
+        {{"serve", "--data", "/tmp/x", "--head-timeout", "x"}, "--head-timeout must be"},
     };
     for (const auto& c : cases) {
         CliRun run = Cli(c.args);

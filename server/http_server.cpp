@@ -1,26 +1,41 @@
 #include "http_server.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
+#include <openssl/ssl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+#include "url.h"
 
 namespace kelvora {
 namespace {
 
-constexpr std::size_t kMaxHeadBytes = 64 * 1024;
-// A refused body is read and dropped up to this much, so that the client, which may still be
-// sending it, gets the reply rather than a reset.
-constexpr std::uint64_t kMaxDrainBytes = 64 * 1024 * 1024;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::size_t kReadChunk = 16 * 1024;
+// After a refusal, what the client may still be sending is read and dropped up to this much,
+// so that it gets the reply rather than a reset.
+constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
+constexpr milliseconds kRejectLinger{1000};
 
 const char* Reason(int status) {
     switch (status) {
@@ -57,268 +72,9 @@ const char* Reason(int status) {
     }
 }
 
-std::string AddressText(const sockaddr_storage& address) {
-    char text[INET6_ADDRSTRLEN] = "";
-    if (address.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
-                  sizeof text);
-    else if (address.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
-                  sizeof text);
-    return text;
-}
-
-void Configure(int fd, int timeoutMs) {
-    int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
-
-int Listen(const std::string& host, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* found = nullptr;
-    std::string service = std::to_string(port);
-    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return -1;
-    int fd = -1;
-    for (addrinfo* at = found; at && fd < 0; at = at->ai_next) {
-        fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
-        if (fd < 0) continue;
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (bind(fd, at->ai_addr, at->ai_addrlen) != 0 || listen(fd, SOMAXCONN) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    freeaddrinfo(found);
-    return fd;
-}
-
-int BoundPort(int fd) {
-    sockaddr_storage address{};
-    socklen_t size = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return -1;
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6&>(address).sin6_port);
-    return -1;
-}
-
-}  // namespace
-
-// Bytes received and not yet used: the head being read, or what a client sent after it.
-struct HttpServer::Buffer {
-    std::vector<char> data = std::vector<char>(kMaxHeadBytes + 16 * 1024);
-    std::size_t begin = 0, end = 0;
-
-    std::string_view Unread() const { return {data.data() + begin, end - begin}; }
-    void Consume(std::size_t count) {
-        begin += count;
-        if (begin == end) begin = end = 0;
-    }
-    void Compact() {
-        std::memmove(data.data(), data.data() + begin, end - begin);
-        end -= begin;
-        begin = 0;
-    }
-};
-
-HttpServer::HttpServer(HttpOptions options, HttpHandler handler, RequestLog* log)
-    : options_(std::move(options)), handler_(std::move(handler)), log_(log) {
-    for (int i = 0; i < std::max(1, options_.threads); ++i)
-        slots_.push_back(std::make_unique<Slot>());
-}
-
-HttpServer::~HttpServer() {
-    if (listenFd_ >= 0) ::close(listenFd_);
-}
-
-bool HttpServer::Bind(std::string& error) {
-    if (!options_.tlsCert.empty()) {
-        tls_ = TlsContext::Load(options_.tlsCert, options_.tlsKey);
-        if (!tls_) {
-            error = "cannot load the TLS certificate or key";
-            return false;
-        }
-    }
-    listenFd_ = Listen(options_.host, options_.port);
-    port_ = listenFd_ >= 0 ? BoundPort(listenFd_) : -1;
-    if (port_ <= 0) {
-        error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
-        return false;
-    }
-    return true;
-}
-
-void HttpServer::Run() {
-    if (listenFd_ < 0) return;
-    std::vector<std::thread> workers;
-    for (auto& slot : slots_) workers.emplace_back([this, &slot] { Work(*slot); });
-    running_ = true;
-    Accept();
-    {
-        std::lock_guard lock(queueMutex_);
-        for (const Pending& pending : queue_) ::close(pending.fd);
-        queue_.clear();
-    }
-    queueReady_.notify_all();
-    for (std::thread& worker : workers) worker.join();
-    running_ = false;
-}
-
-void HttpServer::Stop() {
-    stopping_ = true;
-    // Wakes the blocked accept; the descriptor itself is closed only when the server goes.
-    if (listenFd_ >= 0) ::shutdown(listenFd_, SHUT_RDWR);
-    for (auto& slot : slots_) {
-        std::lock_guard lock(slot->mutex);
-        if (slot->idleFd >= 0) ::shutdown(slot->idleFd, SHUT_RD);
-    }
-    queueReady_.notify_all();
-}
-
-void HttpServer::Accept() {
-    while (!stopping_) {
-        sockaddr_storage address{};
-        socklen_t size = sizeof address;
-        int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_CLOEXEC);
-        if (fd < 0) {
-            // Out of descriptors: wait for connections to close instead of spinning.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        Configure(fd, options_.readTimeoutMs);
-        {
-            std::lock_guard lock(queueMutex_);
-            queue_.push_back({fd, AddressText(address)});
-        }
-        queueReady_.notify_one();
-    }
-}
-
-void HttpServer::Work(Slot& slot) {
-    // A peer gone mid-write must fail the write, not end the process (TLS writes through the
-    // plain socket calls, which have no flag for it).
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    Buffer buffer;
-    for (;;) {
-        Pending pending;
-        {
-            std::unique_lock lock(queueMutex_);
-            queueReady_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            pending = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        Stream stream(pending.fd, tls_.get());
-        if (!stream.Open()) continue;
-        buffer.begin = buffer.end = 0;
-        Serve(stream, pending.remote, slot, buffer);
-    }
-}
-
-void HttpServer::Serve(Stream& stream, const std::string& remote, Slot& slot, Buffer& buffer) {
-    while (ServeOne(stream, remote, slot, buffer)) {
-    }
-}
-
-// A read while the connection holds no request in flight, which Stop may end at once.
-long HttpServer::ReadIdle(Stream& stream, Slot& slot, char* data, std::size_t size) {
-    {
-        std::lock_guard lock(slot.mutex);
-        if (stopping_) return 0;
-        slot.idleFd = stream.fd();
-    }
-    long n = stream.Read(data, size);
-    std::lock_guard lock(slot.mutex);
-    slot.idleFd = -1;
-    return n;
-}
-
-// One request and its reply; false when the connection is to be closed.
-bool HttpServer::ServeOne(Stream& stream, const std::string& remote, Slot& slot, Buffer& buffer) {
-    HttpRequest request;
-    request.remote = remote;
-    std::size_t headLength = 0;
-    while ((headLength = HeadLength(buffer.Unread())) == 0) {
-        if (buffer.end - buffer.begin >= kMaxHeadBytes) {
-            Respond(stream, request, {431, ""}, false);
-            return false;
-        }
-        if (buffer.end == buffer.data.size()) buffer.Compact();
-        long n = ReadIdle(stream, slot, buffer.data.data() + buffer.end,
-                          buffer.data.size() - buffer.end);
-        if (n <= 0) return false;
-        buffer.end += static_cast<std::size_t>(n);
-    }
-    if (headLength > kMaxHeadBytes) {
-        Respond(stream, request, {431, ""}, false);
-        return false;
-    }
-    int refused = ParseHead(buffer.Unread().substr(0, headLength), request.head);
-    buffer.Consume(headLength);
-    if (refused) {
-        Respond(stream, request, {refused, ""}, false);
-        return false;
-    }
-    if (!ReadBody(stream, buffer, request)) return false;
-    Reply reply = handler_(request);
-    bool keepAlive = request.head.keepAlive && !request.bodyTooLarge && !stopping_;
-    return Respond(stream, request, reply, keepAlive) && keepAlive;
-}
-
-bool HttpServer::ReadBody(Stream& stream, Buffer& buffer, HttpRequest& request) {
-    std::uint64_t length = request.head.contentLength;
-    auto buffered =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.end - buffer.begin));
-    if (length > options_.maxBodyBytes) {
-        request.bodyTooLarge = true;
-        // A client waiting for the go-ahead sends nothing more; others are drained.
-        if (request.head.expectContinue || length > kMaxDrainBytes) return true;
-        std::uint64_t left = length - buffered;
-        buffer.Consume(buffered);
-        buffer.begin = buffer.end = 0;
-        while (left > 0) {
-            long n = stream.Read(
-                buffer.data.data(),
-                static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.data.size())));
-            if (n <= 0) return false;
-            left -= static_cast<std::uint64_t>(n);
-        }
-        return true;
-    }
-    request.body.resize(static_cast<std::size_t>(length));
-    std::memcpy(request.body.data(), buffer.data.data() + buffer.begin, buffered);
-    buffer.Consume(buffered);
-    std::size_t got = buffered;
-    if (got < request.body.size() && request.head.expectContinue &&
-        !stream.Write("HTTP/1.1 100 Continue\r\n\r\n"))
-        return false;
-    while (got < request.body.size()) {
-        long n = stream.Read(request.body.data() + got, request.body.size() - got);
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool HttpServer::Respond(Stream& stream, const HttpRequest& request, const Reply& reply,
-                         bool keepAlive) {
-    if (log_)
-        log_->Add(request.remote + " " + request.head.method + " " + request.head.path + " " +
-                  std::to_string(reply.status));
-    std::string out;
-    out.reserve(160 + reply.body.size());
+// Status line, headers and body in one buffer, so a reply is one write.
+void FormatReply(const Reply& reply, bool keepAlive, bool withBody, std::string& out) {
+    out.clear();
     out += "HTTP/1.1 ";
     out += std::to_string(reply.status);
     out += ' ';
@@ -329,8 +85,590 @@ bool HttpServer::Respond(Stream& stream, const HttpRequest& request, const Reply
     out += "Content-Length: ";
     out += std::to_string(reply.body.size());
     out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
-    if (request.head.method != "HEAD") out += reply.body;
-    return stream.Write(out);
+    if (withBody) out += reply.body;
+}
+
+std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
+
+// 0 when the head is one the server serves, otherwise the status to refuse it with.
+int ReadHead(const http::request_parser<http::empty_body>& parser, RequestHead& out) {
+    const auto& head = parser.get();
+    if (head.version() != 10 && head.version() != 11) return 400;
+    out.minorVersion = head.version() % 10;
+    std::string_view target = View(head.target());
+    if (target.empty() || target.front() != '/') return 400;
+    for (char c : target)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') return 400;
+    out.method.assign(View(head.method_string()));
+    std::size_t question = target.find('?');
+    out.path = DecodeUrl(target.substr(0, question), false);
+    out.query.assign(question == std::string_view::npos ? std::string_view{}
+                                                        : target.substr(question + 1));
+    if (head.find(http::field::transfer_encoding) != head.end())
+        return head.find(http::field::content_length) != head.end() ? 400 : 411;
+    out.contentLength = parser.content_length().value_or(0);
+    out.contentType.assign(View(head[http::field::content_type]));
+    if (auto expect = head.find(http::field::expect); expect != head.end()) {
+        if (!beast::iequals(expect->value(), "100-continue")) return 417;
+        out.expectContinue = true;
+    }
+    out.keepAlive = out.minorVersion == 1 && head.keep_alive();
+    return 0;
+}
+
+std::string PeerAddress(const tcp::socket& socket) {
+    beast::error_code ec;
+    asio::ip::address address = socket.remote_endpoint(ec).address();
+    if (ec) return "-";
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
+
+// Many idle keep-alive connections need many descriptors; the soft limit is often far below
+// what the system allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+bool OutOfDescriptors(const beast::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+           ec == asio::error::no_memory || ec.value() == ENFILE;
+}
+
+class SessionBase {
+  public:
+    virtual ~SessionBase() = default;
+    // Ends the connection when it waits for its next request (the server is stopping).
+    virtual void CloseIfIdle() = 0;
+    // Ends the connection when its deadline has passed.
+    virtual void Expire(Clock::time_point now) = 0;
+};
+
+// The connections of one event thread, touched only on that thread. One timer per thread
+// sweeps their deadlines, which costs far less than a timer per read or write.
+struct Shard {
+    asio::io_context context{1};
+    asio::steady_timer sweep{context};
+    std::unordered_set<SessionBase*> sessions;
+};
+
+}  // namespace
+
+struct HttpServer::Front {
+    HttpOptions options;
+    HttpHandler handler;
+    RequestLog* log;
+    std::vector<std::unique_ptr<Shard>> shards;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    std::optional<asio::ssl::context> tls;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<asio::steady_timer> retry;
+    std::unique_ptr<asio::thread_pool> workers;
+    std::atomic<int> open{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> running{false};
+    std::size_t nextShard = 0;
+    int port = 0;
+
+    void Accept();
+    void Sweep(Shard& shard);
+    void Admit(tcp::socket socket, Shard& shard);
+    void Reject(tcp::socket socket);
+    void Log(const HttpRequest& request, int status) {
+        if (log)
+            log->Add(request.peerAddress + " " + request.head.method + " " + request.head.path +
+                     " " + std::to_string(status));
+    }
+};
+
+namespace {
+
+template <class Stream>
+class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+  public:
+    static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
+
+    template <class... Args>
+    Session(HttpServer::Front& front, Shard& shard, std::string peer, Args&&... args)
+        : front_(front),
+          limits_(front.options.limits),
+          shard_(shard),
+          stream_(std::forward<Args>(args)...) {
+        request_.peerAddress = std::move(peer);
+    }
+    ~Session() override {
+        shard_.sessions.erase(this);
+        --front_.open;
+    }
+
+    void Start() {
+        shard_.sessions.insert(this);
+        if constexpr (kTls) {
+            ExpireAfter(limits_.headTimeoutMs);
+            stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (!ec) self->NextRequest(true);
+                                    });
+        } else {
+            // Workers write replies themselves when the socket takes them at once.
+            beast::error_code ec;
+            stream_.non_blocking(true, ec);
+            NextRequest(true);
+        }
+    }
+
+    // A request whose bytes have arrived is in flight, not idle: still in the socket, or read
+    // already with its completion queued behind this call. Cancelling leaves the latter alone;
+    // a read that is still waiting ends, and the connection with it.
+    void CloseIfIdle() override {
+        std::lock_guard lock(foreign_);
+        beast::error_code ec;
+        if (idle_ && Lowest().available(ec) == 0) Lowest().cancel(ec);
+    }
+
+    void Expire(Clock::time_point now) override {
+        std::lock_guard lock(foreign_);
+        if (now >= deadline_) CloseSocket();
+    }
+
+  private:
+    tcp::socket& Lowest() {
+        if constexpr (kTls)
+            return stream_.next_layer();
+        else
+            return stream_;
+    }
+    void CloseSocket() {
+        beast::error_code ec;
+        Lowest().close(ec);
+    }
+    void ExpireAfter(int ms) { deadline_ = Clock::now() + milliseconds(ms); }
+
+    template <class Then>
+    void ReadSome(Then then) {
+        stream_.async_read_some(
+            buffer_.prepare(kReadChunk),
+            [self = this->shared_from_this(), then](beast::error_code ec, std::size_t n) {
+                if (ec) return;  // closed, timed out or reset: the session ends here
+                self->buffer_.commit(n);
+                (self.get()->*then)();
+            });
+    }
+
+    // A new connection has the head time to send its first request; between keep-alive
+    // requests it may wait the idle time.
+    void NextRequest(bool fresh) {
+        request_.head = RequestHead{};
+        request_.body.clear();
+        request_.bodyTooLarge = false;
+        headParser_.emplace();
+        headParser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeadBytes));
+        headParser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // checked below
+        headParser_->eager(false);
+        if (buffer_.size() > 0) {
+            headDeadline_ = Clock::now() + milliseconds(limits_.headTimeoutMs);
+            ParseHead();
+            return;
+        }
+        beast::error_code ec;
+        if (front_.stopping && Lowest().available(ec) == 0) return Close(false);
+        idle_ = true;
+        ExpireAfter(fresh ? limits_.headTimeoutMs : limits_.idleTimeoutMs);
+        ReadSome(&Session::FirstBytes);
+    }
+
+    void FirstBytes() {
+        idle_ = false;
+        headDeadline_ = Clock::now() + milliseconds(limits_.headTimeoutMs);
+        ParseHead();
+    }
+
+    void ParseHead() {
+        beast::error_code ec;
+        if (malformed_) {
+            ec = http::error::bad_version;  // what it was does not matter any more
+        } else if (buffer_.size() > 0) {
+            buffer_.consume(headParser_->put(buffer_.data(), ec));
+        }
+        if (ec && ec != http::error::need_more) {
+            if (ec == http::error::header_limit || buffer_.size() >= limits_.maxHeadBytes)
+                return Refuse(431);
+            // Refused once the head is complete, as a client sending lines ended by a bare LF
+            // never completes it.
+            std::string_view received(static_cast<const char*>(buffer_.data().data()),
+                                      buffer_.size());
+            if (received.find("\r\n\r\n") != std::string_view::npos) return Refuse(400);
+            malformed_ = true;
+            deadline_ = headDeadline_;
+            return ReadSome(&Session::ParseHead);
+        }
+        if (!headParser_->is_header_done()) {
+            deadline_ = headDeadline_;
+            return ReadSome(&Session::ParseHead);
+        }
+        if (int refused = ReadHead(*headParser_, request_.head)) return Refuse(refused);
+        const RequestHead& head = request_.head;
+        if (head.contentLength > limits_.maxBodyBytes) {
+            request_.bodyTooLarge = true;
+            return Dispatch();
+        }
+        if (headParser_->is_done()) return Dispatch();
+        bodyParser_.emplace(std::move(*headParser_));
+        bodyParser_->body_limit(limits_.maxBodyBytes);
+        bodyParser_->eager(true);
+        bodyStart_ = Clock::now();
+        bodyReceived_ = 0;
+        if (head.expectContinue && buffer_.size() == 0) {
+            static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            ExpireAfter(limits_.idleTimeoutMs);
+            asio::async_write(stream_, asio::buffer(kContinue),
+                              [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                  if (!ec) self->ParseBody();
+                              });
+            return;
+        }
+        ParseBody();
+    }
+
+    // The body must keep to the floor rate once the grace period is over, and may never pause
+    // longer than the idle time.
+    Clock::time_point BodyDeadline() const {
+        Clock::time_point latest = Clock::now() + milliseconds(limits_.idleTimeoutMs);
+        if (limits_.minBodyBytesPerSecond == 0) return latest;
+        auto earned = std::chrono::microseconds(
+            static_cast<std::int64_t>(bodyReceived_ * 1'000'000 / limits_.minBodyBytesPerSecond));
+        return std::min(latest, bodyStart_ + milliseconds(limits_.headTimeoutMs) + earned);
+    }
+
+    void ParseBody() {
+        beast::error_code ec;
+        if (buffer_.size() > 0) {
+            std::size_t used = bodyParser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            bodyReceived_ += used;
+        }
+        if (ec && ec != http::error::need_more) return Refuse(400);
+        if (!bodyParser_->is_done()) {
+            deadline_ = BodyDeadline();
+            return ReadSome(&Session::ParseBody);
+        }
+        request_.body = std::move(bodyParser_->get().body());
+        bodyParser_.reset();
+        Dispatch();
+    }
+
+    // The handler runs on a worker. On plain connections the worker also writes the reply and
+    // waits for the next request when that is all there is to do, which saves waking this
+    // connection's thread; anything else goes back to that thread.
+    void Dispatch() {
+        deadline_ = Clock::time_point::max();
+        asio::post(*front_.workers, [self = this->shared_from_this(),
+                                     work = asio::make_work_guard(shard_.context)]() mutable {
+            self->Respond(self->front_.handler(self->request_));
+            std::size_t sent = 0;
+            if constexpr (!kTls) {
+                if (self->WriteAndWait(sent)) return;
+            }
+            Shard& shard = self->shard_;
+            asio::post(shard.context, [self = std::move(self), sent] { self->Write(sent); });
+        });
+    }
+
+    // On a worker; the connection's thread only expires or stops the connection meanwhile,
+    // under the same lock.
+    bool WriteAndWait(std::size_t& sent) {
+        std::lock_guard lock(foreign_);
+        beast::error_code ec;
+        sent = stream_.write_some(asio::buffer(out_), ec);
+        if (ec) sent = 0;  // would block, or fails again on the connection's thread
+        if (sent != out_.size() || !keepAlive_ || buffer_.size() > 0 || front_.stopping)
+            return false;
+        NextRequest(false);
+        return true;
+    }
+
+    void Respond(const Reply& reply) {
+        const RequestHead& head = request_.head;
+        keepAlive_ = head.keepAlive && !request_.bodyTooLarge && !front_.stopping;
+        drain_ = request_.bodyTooLarge && !head.expectContinue;
+        front_.Log(request_, reply.status);
+        FormatReply(reply, keepAlive_, head.method != "HEAD", out_);
+    }
+
+    void Refuse(int status) {
+        front_.Log(request_, status);
+        FormatReply({status, ""}, false, true, out_);
+        keepAlive_ = false;
+        drain_ = true;
+        Write(0);
+    }
+
+    // out_ from byte `sent` on, then the next request or the end of the connection.
+    void Write(std::size_t sent) {
+        if (sent == out_.size()) return Written();
+        ExpireAfter(limits_.idleTimeoutMs);
+        asio::async_write(stream_, asio::buffer(out_) + sent,
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (!ec) self->Written();
+                          });
+    }
+
+    void Written() {
+        if (keepAlive_) return NextRequest(false);
+        Close(drain_);
+    }
+
+    // With drain, what the client still sends is read and dropped for a while, so that the
+    // reply already sent is not lost to a reset.
+    void Close(bool drain) {
+        beast::error_code ec;
+        Lowest().shutdown(drain ? tcp::socket::shutdown_send : tcp::socket::shutdown_both, ec);
+        if (!drain) return CloseSocket();
+        buffer_.clear();
+        drained_ = 0;
+        Drain();
+    }
+
+    void Drain() {
+        ExpireAfter(limits_.headTimeoutMs);
+        Lowest().async_read_some(
+            buffer_.prepare(kReadChunk),
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                self->drained_ += n;
+                if (ec || self->drained_ > kMaxDrainBytes) return self->CloseSocket();
+                self->Drain();
+            });
+    }
+
+    HttpServer::Front& front_;
+    const HttpLimits& limits_;
+    Shard& shard_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::empty_body>> headParser_;
+    std::optional<http::request_parser<http::string_body>> bodyParser_;
+    HttpRequest request_;
+    std::string out_;
+    std::mutex foreign_;  // held by a worker that reads or writes the socket
+    bool idle_ = false;
+    bool keepAlive_ = false;
+    bool drain_ = false;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    bool malformed_ = false;  // the head is bad, but has not ended yet
+    Clock::time_point headDeadline_;
+    Clock::time_point bodyStart_;
+    std::size_t bodyReceived_ = 0;
+    std::size_t drained_ = 0;
+};
+
+// A connection over the limit: told so at once, then closed.
+struct Rejected : std::enable_shared_from_this<Rejected> {
+    explicit Rejected(tcp::socket socket)
+        : socket(std::move(socket)), linger(this->socket.get_executor()) {}
+    void Start() {
+        static const std::string kReply =
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        linger.expires_after(kRejectLinger);
+        linger.async_wait([self = shared_from_this()](beast::error_code) {
+            beast::error_code ignored;
+            self->socket.close(ignored);
+        });
+        asio::async_write(socket, asio::buffer(kReply),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              beast::error_code ignored;
+                              self->socket.shutdown(tcp::socket::shutdown_send, ignored);
+                              if (!ec) self->Drain();
+                          });
+    }
+    void Drain() {
+        socket.async_read_some(asio::buffer(scratch),
+                               [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                   if (!ec) return self->Drain();
+                                   self->linger.cancel();
+                               });
+    }
+    tcp::socket socket;
+    asio::steady_timer linger;
+    char scratch[4096];
+};
+
+}  // namespace
+
+void HttpServer::Front::Accept() {
+    Shard& shard = *shards[nextShard++ % shards.size()];
+    acceptor->async_accept(shard.context, [this, &shard](beast::error_code ec, tcp::socket socket) {
+        if (!acceptor->is_open()) return;
+        if (!ec) {
+            Admit(std::move(socket), shard);
+        } else if (OutOfDescriptors(ec)) {
+            // Wait for connections to close instead of spinning.
+            retry->expires_after(milliseconds(10));
+            retry->async_wait([this](beast::error_code waitError) {
+                if (!waitError && acceptor->is_open()) Accept();
+            });
+            return;
+        }
+        Accept();
+    });
+}
+
+void HttpServer::Front::Sweep(Shard& shard) {
+    const HttpLimits& limits = options.limits;
+    int interval = std::clamp(std::min(limits.headTimeoutMs, limits.idleTimeoutMs) / 10, 10, 250);
+    shard.sweep.expires_after(milliseconds(interval));
+    shard.sweep.async_wait([this, &shard](beast::error_code ec) {
+        if (ec) return;
+        Clock::time_point now = Clock::now();
+        std::vector<SessionBase*> sessions(shard.sessions.begin(), shard.sessions.end());
+        for (SessionBase* session : sessions) session->Expire(now);
+        if (!stopping || !shard.sessions.empty()) Sweep(shard);
+    });
+}
+
+void HttpServer::Front::Admit(tcp::socket socket, Shard& shard) {
+    beast::error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+    if (open >= options.limits.maxConnections) return Reject(std::move(socket));
+    ++open;
+    asio::post(shard.context, [this, &shard, socket = std::move(socket)]() mutable {
+        std::string peer = PeerAddress(socket);
+        if (tls) {
+            using TlsStream = asio::ssl::stream<tcp::socket>;
+            std::make_shared<Session<TlsStream>>(*this, shard, std::move(peer), std::move(socket),
+                                                 *tls)
+                ->Start();
+        } else {
+            std::make_shared<Session<tcp::socket>>(*this, shard, std::move(peer), std::move(socket))
+                ->Start();
+        }
+    });
+}
+
+void HttpServer::Front::Reject(tcp::socket socket) {
+    auto executor = socket.get_executor();
+    asio::post(executor, [socket = std::move(socket)]() mutable {
+        std::make_shared<Rejected>(std::move(socket))->Start();
+    });
+}
+
+HttpServer::HttpServer(HttpOptions options, HttpHandler handler, RequestLog* log)
+    : front_(std::make_unique<Front>()) {
+    front_->options = std::move(options);
+    front_->handler = std::move(handler);
+    front_->log = log;
+    int threads = front_->options.ioThreads > 0
+                      ? front_->options.ioThreads
+                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 0; i < threads; ++i) {
+        front_->shards.push_back(std::make_unique<Shard>());
+        front_->guards.push_back(asio::make_work_guard(front_->shards.back()->context));
+    }
+    // Measured on loopback: more workers than half the cores only add hand-over latency.
+    int workers = front_->options.workerThreads > 0
+                      ? front_->options.workerThreads
+                      : static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
+    front_->workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
+}
+
+HttpServer::~HttpServer() {
+    front_->guards.clear();
+    front_->workers->join();
+}
+
+bool HttpServer::Bind(std::string& error) {
+    Front& front = *front_;
+    const HttpOptions& options = front.options;
+    if (!options.tlsCert.empty()) {
+        front.tls.emplace(asio::ssl::context::tls_server);
+        SSL_CTX_set_min_proto_version(front.tls->native_handle(), TLS1_2_VERSION);
+        beast::error_code ec;
+        front.tls->use_certificate_chain_file(options.tlsCert, ec);
+        if (!ec) front.tls->use_private_key_file(options.tlsKey, asio::ssl::context::pem, ec);
+        if (ec || SSL_CTX_check_private_key(front.tls->native_handle()) != 1) {
+            error = "cannot load the TLS certificate or key";
+            return false;
+        }
+    }
+    RaiseDescriptorLimit();
+    std::string where = options.host + ":" + std::to_string(options.port);
+    asio::io_context& context = front.shards.front()->context;
+    tcp::resolver resolver(context);
+    beast::error_code ec;
+    auto endpoints = resolver.resolve(options.host, std::to_string(options.port),
+                                      tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    if (ec) {
+        error = "cannot listen on " + where + ": " + ec.message();
+        return false;
+    }
+    for (const auto& entry : endpoints) {
+        tcp::acceptor acceptor(context);
+        ec = {};
+        acceptor.open(entry.endpoint().protocol(), ec);
+        if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor.bind(entry.endpoint(), ec);
+        if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+        if (!ec) {
+            front.port = acceptor.local_endpoint().port();
+            front.acceptor.emplace(std::move(acceptor));
+            front.retry.emplace(context);
+            return true;
+        }
+    }
+    error = "cannot listen on " + where + ": " +
+            (ec ? ec.message() : std::string("no address to listen on"));
+    return false;
+}
+
+int HttpServer::port() const { return front_->port; }
+
+bool HttpServer::Running() const { return front_->running; }
+
+void HttpServer::Run() {
+    Front& front = *front_;
+    if (!front.acceptor) return;
+    front.running = true;
+    asio::post(front.shards.front()->context, [&front] {
+        if (!front.stopping) front.Accept();
+    });
+    std::vector<std::thread> threads;
+    for (auto& shard : front.shards) {
+        asio::post(shard->context, [&front, &shard = *shard] { front.Sweep(shard); });
+        threads.emplace_back([&shard] { shard->context.run(); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    front.workers->join();
+    front.running = false;
+}
+
+void HttpServer::Stop() {
+    Front& front = *front_;
+    if (front.stopping.exchange(true)) return;
+    if (front.acceptor)
+        asio::post(front.shards.front()->context, [&front] {
+            // Connections already made are served: their requests may be on the way.
+            beast::error_code ec;
+            front.acceptor->non_blocking(true, ec);
+            for (int backlog = 0; backlog < 4096; ++backlog) {
+                Shard& shard = *front.shards[front.nextShard++ % front.shards.size()];
+                tcp::socket socket(shard.context);
+                front.acceptor->accept(socket, ec);
+                if (ec) break;
+                front.Admit(std::move(socket), shard);
+            }
+            front.acceptor->close(ec);
+            front.retry->cancel();
+        });
+    for (auto& shard : front.shards)
+        asio::post(shard->context, [&shard = *shard] {
+            std::vector<SessionBase*> sessions(shard.sessions.begin(), shard.sessions.end());
+            for (SessionBase* session : sessions) session->CloseIfIdle();
+        });
+    front.guards.clear();
 }
 
 }  // namespace kelvora

@@ -1,39 +1,55 @@
-// A small HTTP/1.1 server: one accept thread and a fixed pool of workers, each serving one
-// keep-alive connection at a time with blocking reads and writes. A request is read whole
-// (Content-Length bodies only), handed to the handler, and its reply goes out in one write.
+// The HTTP/1.1 front: event threads, each running its own share of the connections, parse
+// requests and write replies; the handler runs on a pool of workers, so a handler that waits
+// on the database never holds up another connection. Bodies are framed by Content-Length only.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "endpoints.h"
-#include "http_parser.h"
-#include "http_stream.h"
 #include "request_log.h"
 
 namespace kelvora {
+
+// The head of a request: only what the server acts on.
+struct RequestHead {
+    std::string method;
+    std::string path;   // percent-decoded, without the query
+    std::string query;  // as sent, after '?'
+    std::string contentType;
+    int minorVersion = 1;  // HTTP/1.<minor>
+    std::uint64_t contentLength = 0;
+    bool keepAlive = true;
+    bool expectContinue = false;
+};
 
 struct HttpRequest {
     RequestHead head;
     std::string body;
     bool bodyTooLarge = false;  // the body was not kept
-    std::string remote;         // the client's address
+    // The client's IP address as text, without the port ("127.0.0.1", "::1"; an IPv4 client
+    // of an IPv6 socket shows as IPv4). Never empty for a request that reached a handler.
+    std::string peerAddress;
+};
+
+struct HttpLimits {
+    std::size_t maxHeadBytes = 16 * 1024;         // 431 beyond
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;  // 413 beyond
+    int headTimeoutMs = 10'000;                   // from the first byte to the blank line
+    int idleTimeoutMs = 60'000;                   // between keep-alive requests
+    std::size_t minBodyBytesPerSecond = 1024;     // after headTimeoutMs of grace
+    int maxConnections = 10'000;                  // 503 beyond
 };
 
 struct HttpOptions {
     std::string host;
-    int port = 0;  // 0 picks a free one
-    int threads = 1;
-    std::size_t maxBodyBytes = 0;
-    int readTimeoutMs = 30000;
+    int port = 0;           // 0 picks a free one
+    int ioThreads = 0;      // 0: one per core
+    int workerThreads = 0;  // 0: half the cores, at least two
+    HttpLimits limits;
     std::string tlsCert, tlsKey;  // empty for plain HTTP
 };
 
@@ -45,45 +61,18 @@ class HttpServer {
     HttpServer(HttpOptions options, HttpHandler handler, RequestLog* log);
     ~HttpServer();
 
+    // Loads the certificate and binds; false with the reason on failure.
     bool Bind(std::string& error);
-    int port() const { return port_; }
+    int port() const;
     // Serves until Stop; requests in flight are finished, idle connections closed.
     void Run();
     void Stop();
-    bool Running() const { return running_; }
+    bool Running() const;
+
+    struct Front;  // the event loops, the connections and the workers
 
   private:
-    struct Pending {
-        int fd;
-        std::string remote;
-    };
-    // What Stop needs of a worker: the connection it waits on between requests.
-    struct Slot {
-        std::mutex mutex;
-        int idleFd = -1;
-    };
-    struct Buffer;
-
-    void Accept();
-    void Work(Slot& slot);
-    void Serve(Stream& stream, const std::string& remote, Slot& slot, Buffer& buffer);
-    bool ServeOne(Stream& stream, const std::string& remote, Slot& slot, Buffer& buffer);
-    long ReadIdle(Stream& stream, Slot& slot, char* data, std::size_t size);
-    bool ReadBody(Stream& stream, Buffer& buffer, HttpRequest& request);
-    bool Respond(Stream& stream, const HttpRequest& request, const Reply& reply, bool keepAlive);
-
-    const HttpOptions options_;
-    const HttpHandler handler_;
-    RequestLog* const log_;
-    std::unique_ptr<TlsContext> tls_;
-    int listenFd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> stopping_{false};
-    std::vector<std::unique_ptr<Slot>> slots_;
-    std::mutex queueMutex_;
-    std::condition_variable queueReady_;
-    std::deque<Pending> queue_;
+    std::unique_ptr<Front> front_;
 };
 
 }  // namespace kelvora

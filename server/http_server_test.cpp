@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "accounts.h"
 #include "test_server.h"
@@ -73,7 +74,8 @@ class HttpFront : public ::testing::Test {
     void SetUp() override {
         dir_ = TempDir();
         Settings settings;
-        settings.readTimeoutMs = 300;  // slow clients are cut off within the test
+        settings.headTimeoutMs = 300;  // slow clients are cut off within the test
+        settings.idleTimeoutMs = 300;
         server_ = std::make_unique<TestServer>("sqlite", dir_, settings);
         ASSERT_EQ(
             CreateAccount(server_->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
@@ -118,6 +120,12 @@ TEST_F(HttpFront, BadRequestsAreRefusedOrCutOffAndServingGoesOn) {
         {"BREW /Kelvora/login.jsp HTTP/1.1\r\n\r\n", "HTTP/1.1 400 "},
         {"GET /Kelvora/login.jsp HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 "},
         {"GET /Kelvora/x HTTP/1.1\r\nH: " + std::string(70 * 1024, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 "},
+        // The head limit is 16 KiB.
+        {"GET /Kelvora/x HTTP/1.1\r\nConnection: close\r\nH: " + std::string(15 * 1024, 'a') +
+             "\r\n\r\n",
+         "HTTP/1.1 404 "},
+        {"GET /Kelvora/x HTTP/1.1\r\nH: " + std::string(17 * 1024, 'a') + "\r\n\r\n",
          "HTTP/1.1 431 "},
         {PostHead("Content-Length: -5\r\n") + kLogin, "HTTP/1.1 400 "},
         {PostHead("Content-Length: 99999999999999999999999\r\n") + kLogin, "HTTP/1.1 400 "},
@@ -180,9 +188,114 @@ TEST_F(HttpFront, HeadAnswersWithoutABody) {
     EXPECT_EQ(reply.substr(reply.size() - 4), "\r\n\r\n");
 }
 
+TEST_F(HttpFront, SilentConnectionsAreClosed) {
+    RawClient fresh(server_->port());
+    EXPECT_EQ(fresh.ReadToClose(), "") << "a connection that never sends a head";
+    RawClient kept(server_->port());
+    ASSERT_TRUE(kept.Send("GET /nothing HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(kept.ReadReply(0).substr(0, 13), "HTTP/1.1 404 ");
+    EXPECT_EQ(kept.ReadToClose(), "") << "an idle keep-alive connection";
+}
+
+// A server of its own limits, with an administrator to log in as.
+struct LimitedServer {
+    explicit LimitedServer(const Settings& settings)
+        : dir(TempDir()), server(std::make_unique<TestServer>("sqlite", dir, settings)) {
+        EXPECT_EQ(CreateAccount(server->db(), "admin", "Admin", "pw", kRoleAdministrator, false, 0),
+                  Outcome::Ok);
+    }
+    ~LimitedServer() {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+    int Login() {
+        return server
+            ->Post("login.jsp", {{"userID", "admin"}, {"password", "pw"}, {"app", "Mirelune"}})
+            .status;
+    }
+    std::string dir;
+    std::unique_ptr<TestServer> server;
+};
+
+TEST(HttpFrontLimits, ABodySlowerThanTheFloorRateIsCutOff) {
+    Settings settings;
+    settings.headTimeoutMs = 1000;  // the grace period before the floor rate applies
+    settings.minBodyBytesPerSecond = 100;
+    LimitedServer limited(settings);
+    std::string body = kLogin + "&pad=" + std::string(300 - kLogin.size() - 5, 'x');
+
+    // 100 bytes every 200 ms keeps well above the floor.
+    RawClient steady(limited.server->port());
+    ASSERT_TRUE(steady.Send(PostHead("Content-Length: 300\r\nConnection: close\r\n")));
+    for (std::size_t at = 0; at < body.size(); at += 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(steady.Send(body.substr(at, 100)));
+    }
+    EXPECT_EQ(steady.ReadToClose().substr(0, 15), "HTTP/1.1 200 OK");
+
+    // A byte every 200 ms is cut off long before the body is complete.
+    RawClient slow(limited.server->port());
+    ASSERT_TRUE(slow.Send(PostHead("Content-Length: 300\r\n")));
+    bool cut = false;
+    for (std::size_t at = 0; at < 60 && !cut; ++at) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cut = !slow.Send(body.substr(at, 1));
+    }
+    EXPECT_TRUE(cut);
+}
+
+TEST(HttpFrontLimits, ConnectionsBeyondTheLimitGet503AndTheLimitFreesUp) {
+    Settings settings;
+    settings.maxConnections = 3;
+    LimitedServer limited(settings);
+    std::vector<std::unique_ptr<RawClient>> open;
+    for (int i = 0; i < 3; ++i) {
+        open.push_back(std::make_unique<RawClient>(limited.server->port()));
+        ASSERT_TRUE(open.back()->Send("GET /nothing HTTP/1.1\r\n\r\n"));
+        ASSERT_EQ(open.back()->ReadReply(0).substr(0, 13), "HTTP/1.1 404 ");
+    }
+    RawClient over(limited.server->port());
+    EXPECT_EQ(over.ReadToClose().substr(0, 13), "HTTP/1.1 503 ");
+    open.clear();
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = limited.Login();
+    }
+    EXPECT_EQ(status, 200);
+}
+
+TEST(HttpFrontLimits, ManyIdleKeepAliveConnectionsLeaveRoomForALogin) {
+    LimitedServer limited{Settings{}};
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 400; ++i) {
+        idle.push_back(std::make_unique<RawClient>(limited.server->port()));
+        ASSERT_TRUE(idle.back()->Send("GET /nothing HTTP/1.1\r\n\r\n")) << i;
+        ASSERT_EQ(idle.back()->ReadReply(0).substr(0, 13), "HTTP/1.1 404 ") << i;
+    }
+    EXPECT_EQ(limited.Login(), 200);
+}
+
+TEST(HttpFrontLimits, CannotListenSaysWhy) {
+    std::string dir = TempDir();
+    TestServer first("sqlite", dir);
+    std::string error;
+    auto database = Database::Open(dir + "/kelvora.db", error);
+    ASSERT_TRUE(database) << error;
+    Settings settings;
+    settings.port = first.port();
+    Server second(settings, *database);
+    EXPECT_FALSE(second.Bind(error));
+    EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(first.port()) +
+                         ": Address already in use"),
+              std::string::npos)
+        << error;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(HttpFrontStop, StoppingClosesIdleKeepAliveConnections) {
     std::string dir = TempDir();
-    auto server = std::make_unique<TestServer>("sqlite", dir);  // the usual 30 s idle timeout
+    auto server = std::make_unique<TestServer>("sqlite", dir);  // the usual 60 s idle timeout
     RawClient client(server->port());
     ASSERT_TRUE(client.Send("GET /nothing HTTP/1.1\r\n\r\n"));
     EXPECT_EQ(client.ReadReply(0).substr(0, 13), "HTTP/1.1 404 ");

@@ -5,6 +5,7 @@
 #include "endpoints.h"
 #include "form.h"
 #include "http_server.h"
+#include "url.h"
 
 namespace kelvora {
 namespace {
@@ -48,9 +49,14 @@ Server::Server(Settings settings, Database& database)
     HttpOptions options;
     options.host = settings_.host;
     options.port = settings_.port;
-    options.threads = settings_.threads;
-    options.maxBodyBytes = settings_.maxBodyBytes;
-    options.readTimeoutMs = settings_.readTimeoutMs;
+    options.ioThreads = settings_.ioThreads;
+    options.workerThreads = settings_.threads;
+    options.limits.maxHeadBytes = settings_.maxHeadBytes;
+    options.limits.maxBodyBytes = settings_.maxBodyBytes;
+    options.limits.headTimeoutMs = settings_.headTimeoutMs;
+    options.limits.idleTimeoutMs = settings_.idleTimeoutMs;
+    options.limits.minBodyBytesPerSecond = settings_.minBodyBytesPerSecond;
+    options.limits.maxConnections = settings_.maxConnections;
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
     http_ = std::make_unique<HttpServer>(
@@ -77,12 +83,12 @@ Reply Server::Post(const std::string& endpoint, const HttpRequest& request) {
     if (request.bodyTooLarge) return ErrorFor(endpoint, 413, "The request is too large");
     auto form = IsForm(request) ? Form::Parse(request.body) : std::nullopt;
     if (!form) return ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
-    Context context{database_, settings_, NowMs(settings_), request.remote};
+    Context context{database_, settings_, NowMs(settings_), request.peerAddress};
     return PostHandler(endpoint)(context, *form);
 }
 
 Reply Server::DoneApplicant(const HttpRequest& request) {
-    Context context{database_, settings_, NowMs(settings_), request.remote};
+    Context context{database_, settings_, NowMs(settings_), request.peerAddress};
     std::string name = QueryValue(request.head.query, "application_number");
     return IsUtf8(name) ? HandleDoneApplicant(context, name)
                         : ErrorFor("done_smart_applicants.php", 400, "Invalid application_number");

@@ -1,6 +1,7 @@
 // What an operator can set when starting the server.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,10 +16,17 @@ struct Settings {
     std::string tlsCert, tlsKey;
     std::int64_t tokenIdleMs = 12LL * 60 * 60 * 1000;
     bool openUserList = false;  // open_user_list: hand trainee hashes to anyone who asks
-    int threads = 128;          // one per open keep-alive connection
-    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    int threads = 0;    // workers for the handlers (whose database calls block); 0: half the cores
+    int ioThreads = 0;  // event threads, each with its own connections; 0: one per core
     bool requestLog = true;
-    int readTimeoutMs = 30000;            // a connection silent this long is closed
+    // Limits of the HTTP front. A body must keep arriving at minBodyBytesPerSecond once the
+    // head time (its grace period) is used up.
+    std::size_t maxHeadBytes = 16 * 1024;
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    int headTimeoutMs = 10'000;
+    int idleTimeoutMs = 60'000;
+    std::size_t minBodyBytesPerSecond = 1024;
+    int maxConnections = 10'000;
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
 };
 

@@ -2,14 +2,19 @@
 # Loopback throughput of kelvora-server beside nginx serving a static file of the same size:
 #   1. nginx, static file the size of a "my_course.jsp" reply
 #   2. "my_course.jsp" with a valid trainee token
-#   3. "sync_answers.jsp" with one new 20-question report per request (SQLite, durable)
-#   4. the same while a flood of wrong passwords for the administrator hits "login.jsp"
+#   3. the same while 10,000 idle keep-alive connections are held open
+#   4. the same at 1,000 connections
+#   5. "sync_answers.jsp" with one new 20-question report per request (SQLite, durable)
+#   6. "sync_answers.jsp" while a flood of wrong passwords for the administrator hits "login.jsp"
 # Installs wrk and nginx through apt-get when missing, builds a Release server, and cleans up.
-#   bench/server/run-wrk.sh [SECONDS] [CONNECTIONS]
+#   bench/server/run-wrk.sh [SECONDS] [CONNECTIONS] [IDLE_CONNECTIONS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECONDS_PER_RUN=${1:-10}
 CONNECTIONS=${2:-64}
+IDLE=${3:-10000}
+# Idle connections, wrk and the server each need a descriptor per connection.
+ulimit -n "$(ulimit -Hn)"
 
 need=()
 command -v wrk >/dev/null || need+=(wrk)
@@ -23,13 +28,14 @@ NGINX=$(command -v nginx || echo /usr/sbin/nginx)
 
 BUILD=build-bench
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DMIRELUNE_TESTS=OFF -DMIRELUNE_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j 8 --target kelvora-server >/dev/null
+cmake --build "$BUILD" -j 4 --target kelvora-server >/dev/null
 SERVER="$BUILD/server/kelvora-server"
 
 WORK=$(mktemp -d -t kelvora-bench-XXXXXX)
 chmod 755 "$WORK"
-SERVER_PID="" NGINX_PID=""
+SERVER_PID="" NGINX_PID="" IDLE_PID=""
 cleanup() {
+  [ -n "$IDLE_PID" ] && kill "$IDLE_PID" 2>/dev/null && wait "$IDLE_PID" 2>/dev/null || true
   [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
   [ -n "$NGINX_PID" ] && kill -QUIT "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -42,7 +48,10 @@ BASE="http://127.0.0.1:$PORT/Kelvora"
 echo "bench-admin-pass" | "$SERVER" admin create admin --data "$WORK/data" >/dev/null
 COURSE=$("$SERVER" course create --title "Police signs" --description "Basic course" --lesson Numbers \
   --lesson Colors --test pretest --test posttest --data "$WORK/data")
-"$SERVER" serve --listen "127.0.0.1:$PORT" --data "$WORK/data" 2>"$WORK/server.log" &
+c++ -O2 -std=c++17 -o "$WORK/idle_connections" bench/server/idle_connections.cpp
+# Room for the idle connections beside the measured ones.
+"$SERVER" serve --listen "127.0.0.1:$PORT" --data "$WORK/data" --max-connections $((IDLE + 2000)) \
+  2>"$WORK/server.log" &
 SERVER_PID=$!
 for _ in $(seq 100); do curl -s -o /dev/null "$BASE/" && break; sleep 0.1; done
 
@@ -107,14 +116,38 @@ function request()
 end
 LUA
 
+# Prints wrk's summary and keeps its requests per second in RATE.
+RATE=0
 run() {
   echo
   echo "== $1"
   shift
-  wrk -t4 -c"$CONNECTIONS" -d"${SECONDS_PER_RUN}s" --latency "$@" | grep -E "Requests/sec|Latency|50%|99%|Non-2xx|requests in"
+  local out
+  out=$(wrk -t4 -c"$CONNECTIONS" -d"${SECONDS_PER_RUN}s" --latency "$@")
+  echo "$out" | grep -E "Requests/sec|Latency|50%|99%|Non-2xx|Socket errors|requests in"
+  RATE=$(echo "$out" | sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p')
 }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
 run "nginx, static file of the same size" "http://127.0.0.1:$NGINX_PORT/course.json"
+NGINX_RATE=$RATE
 run "kelvora-server my_course.jsp" -s "$WORK/course.lua" "$BASE/my_course.jsp"
+COURSE_RATE=$RATE
+
+"$WORK/idle_connections" "$PORT" "$IDLE" $((SECONDS_PER_RUN + 30)) >"$WORK/idle.log" &
+IDLE_PID=$!
+for _ in $(seq 600); do grep -q "idle connections open" "$WORK/idle.log" && break; sleep 0.1; done
+cat "$WORK/idle.log"
+run "kelvora-server my_course.jsp, $IDLE idle connections open" -s "$WORK/course.lua" "$BASE/my_course.jsp"
+IDLE_RATE=$RATE
+kill "$IDLE_PID" 2>/dev/null && wait "$IDLE_PID" 2>/dev/null || true
+IDLE_PID=""
+
+SAVED=$CONNECTIONS
+CONNECTIONS=1000
+run "kelvora-server my_course.jsp, 1000 connections" -s "$WORK/course.lua" "$BASE/my_course.jsp"
+CONNECTIONS=$SAVED
+
 before=$(sqlite3 "$WORK/data/kelvora.db" "SELECT COUNT(*) FROM reports" 2>/dev/null || echo 0)
 run "kelvora-server sync_answers.jsp, one 20-question report per request" -s "$WORK/sync.lua" "$BASE/sync_answers.jsp"
 after=$(sqlite3 "$WORK/data/kelvora.db" "SELECT COUNT(*) FROM reports" 2>/dev/null || echo "?")
@@ -133,3 +166,6 @@ run "kelvora-server sync_answers.jsp while wrong logins flood login.jsp (16 conn
   -s "$WORK/sync.lua" "$BASE/sync_answers.jsp"
 wait "$FLOOD_PID"
 echo "login flood: $(grep -E 'Requests/sec' "$WORK/flood.txt")"
+echo
+echo "my_course.jsp / nginx: $(ratio "$COURSE_RATE" "$NGINX_RATE")"
+echo "my_course.jsp with $IDLE idle connections / without: $(ratio "$IDLE_RATE" "$COURSE_RATE")"

@@ -1,11 +1,12 @@
 // arabize: shapes Arabic text into the visual-order presentation forms the interface draws.
 // Reads UTF-8 lines on standard input and writes each converted line, or converts one
-// (possibly multi-line) text given with --text. Damaged UTF-8 comes out as U+FFFD.
+// (possibly multi-line) text given with --text. Damaged UTF-8 comes out as U+FFFD. Lines are
+// shaped one at a time and nothing is kept, so memory stays flat whatever the input size.
 #include <iostream>
 #include <string>
 #include <string_view>
 
-#include "lib/arabic/text_helpers.h"
+#include "lib/arabic/char_set_control.h"
 
 namespace {
 
@@ -21,13 +22,17 @@ int Fail(std::string_view message) {
     return 2;
 }
 
+using VelkStandardArabic::CharSetControl;
+
 void ConvertLines(std::istream& in, std::ostream& out) {
-    std::string line;
+    const CharSetControl& engine = CharSetControl::GCharSetControl();
+    std::string line, shaped;
     while (std::getline(in, line)) {
         // Keep a Windows line end as it came; the shaper would move the CR to the line's start.
         const bool crlf = !line.empty() && line.back() == '\r';
         if (crlf) line.pop_back();
-        out << VelkStandardExt::UTILES::ToArabic(line) << (crlf ? "\r\n" : "\n");
+        engine.Shape(line, shaped);
+        out << shaped << (crlf ? "\r\n" : "\n");
     }
 }
 
@@ -47,7 +52,9 @@ int main(int argc, char** argv) {
     }
     if (first == "--text") {
         if (argc != 3) return Fail(argc < 3 ? "--text needs a text" : "too many arguments");
-        std::cout << VelkStandardExt::UTILES::ToArabic(argv[2]) << '\n';
+        std::string shaped;
+        CharSetControl::GCharSetControl().Shape(argv[2], shaped);
+        std::cout << shaped << '\n';
         return std::cout.good() ? 0 : 1;
     }
     return Fail("unknown argument '" + std::string(first) + "'");

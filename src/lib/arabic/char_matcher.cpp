@@ -7,8 +7,10 @@ constexpr size_t kWordOfGodRow = 0;
 
 }  // namespace
 
-CharMatcher::CharMatcher(const CharSetControl& engine, std::u32string_view line)
-    : engine_(engine), table_(engine.mCharSet()), line_(line), rowAt_(line.size(), kNoRow) {
+CharMatcher::CharMatcher(const CharSetControl& engine, std::u32string_view line,
+                         std::vector<uint8_t>& rows)
+    : engine_(engine), table_(engine.mCharSet()), line_(line), rowAt_(rows) {
+    rowAt_.assign(line.size(), kNoRow);
     for (size_t p = line.size(); p-- > 0;) rowAt_[p] = FindRow(p);
 }
 

@@ -14,7 +14,12 @@ namespace VelkStandardArabic {
 
 class CharMatcher {
   public:
-    CharMatcher(const CharSetControl& engine, std::u32string_view line);
+    CharMatcher(const CharSetControl& engine, std::u32string_view line)
+        : CharMatcher(engine, line, own_) {}
+    // The same with the row of every position kept in `rows`, whose storage is reused.
+    CharMatcher(const CharSetControl& engine, std::u32string_view line, std::vector<uint8_t>& rows);
+    CharMatcher(const CharMatcher&) = delete;
+    CharMatcher& operator=(const CharMatcher&) = delete;
 
     // The first row in table order that matches at `p`, or nullptr.
     const ArCharSet* GetChar(size_t p) const {
@@ -42,7 +47,8 @@ class CharMatcher {
     const CharSetControl& engine_;
     const std::vector<ArCharSet>& table_;
     std::u32string_view line_;
-    std::vector<uint8_t> rowAt_;  // filled from the end, so p + 4 is known when p is matched
+    std::vector<uint8_t> own_;
+    std::vector<uint8_t>& rowAt_;  // filled from the end, so p + 4 is known when p is matched
 };
 
 }  // namespace VelkStandardArabic

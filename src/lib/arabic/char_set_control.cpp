@@ -7,6 +7,49 @@ namespace VelkStandardArabic {
 CharSetControl::CharSetControl() {
     BuildTable();
     BuildIndex();
+    BuildPlainRows();
+}
+
+void CharSetControl::BuildPlainRows() {
+    plainRows_.fill(kNoPlainRow);
+    for (char32_t c = 0x0600; c <= 0x06FF; ++c) {
+        // With single-character keys only, the first row in table order always matches.
+        const std::span<const uint16_t> rows = RowsStartingWith(c);
+        if (rows.empty()) continue;
+        bool single = true;
+        for (uint16_t row : rows) single = single && mCharSet_[row].charSize == 1;
+        if (single && !mCharSet_[rows[0]].IsNeutral())
+            plainRows_[c - 0x0600] = static_cast<uint8_t>(rows[0]);
+    }
+    // Table order decides between rows of one first character: the first that matches wins.
+    lamAlefRows_.fill(kNoPlainRow);
+    for (uint16_t row : RowsStartingWith(0x0644)) {
+        const ArCharSet& entry = mCharSet_[row];
+        if (entry.charSize == 1 && lamRow_ == kNoPlainRow) lamRow_ = static_cast<uint8_t>(row);
+        if (entry.charSize != 2) continue;
+        const char32_t alefs[] = {0x0622, 0x0623, 0x0625, 0x0627};
+        for (size_t i = 0; i < 4; ++i)
+            if (entry.sChar[1] == alefs[i] && lamAlefRows_[i] == kNoPlainRow)
+                lamAlefRows_[i] = static_cast<uint8_t>(row);
+    }
+    for (uint16_t row : RowsStartingWith(0x0627))
+        if (mCharSet_[row].charSize == 1 && alefRow_ == kNoPlainRow)
+            alefRow_ = static_cast<uint8_t>(row);
+}
+
+uint8_t CharSetControl::LamRow(char32_t next) const {
+    switch (next) {
+        case 0x0622:
+            return lamAlefRows_[0];
+        case 0x0623:
+            return lamAlefRows_[1];
+        case 0x0625:
+            return lamAlefRows_[2];
+        case 0x0627:
+            return lamAlefRows_[3];
+        default:
+            return lamRow_;
+    }
 }
 
 CharSetControl& CharSetControl::GCharSetControl() {
@@ -19,13 +62,30 @@ const std::string& CharSetControl::FixArabicSymbols(std::string_view text) {
 }
 
 const CsRes& CharSetControl::IFixArabicSymbols(std::string_view text) {
-    if (auto found = arabicTable_.find(text); found != arabicTable_.end()) return found->second;
     return iFixArabicSymbols(text);
 }
 
 const CsRes& CharSetControl::iFixArabicSymbols(std::string_view text) {
-    if (auto found = arabicTable_.find(text); found != arabicTable_.end()) return found->second;
-    return arabicTable_.emplace(std::string(text), Convert(text)).first->second;
+    if (auto found = arabicTable_.find(text); found != arabicTable_.end()) {
+        if (found->second != recent_.begin())
+            recent_.splice(recent_.begin(), recent_, found->second);
+        return found->second->res;
+    }
+    while (recent_.size() >= cacheLimit_) {
+        arabicTable_.erase(recent_.back().text);
+        recent_.pop_back();
+    }
+    recent_.push_front({std::string(text), Convert(text)});
+    arabicTable_.emplace(recent_.front().text, recent_.begin());
+    return recent_.front().res;
+}
+
+void CharSetControl::SetCacheLimit(size_t entries) {
+    cacheLimit_ = entries == 0 ? 1 : entries;
+    while (recent_.size() > cacheLimit_) {
+        arabicTable_.erase(recent_.back().text);
+        recent_.pop_back();
+    }
 }
 
 CsRes CharSetControl::Convert(std::string_view text) const {

@@ -2,7 +2,8 @@
 // the visual-order string that a plain left-to-right renderer shows correctly (presentation
 // forms chosen by the neighbours, lam-alef and the word of God as ligatures, the line reversed
 // while Latin runs and numbers keep their order, brackets mirrored in Arabic text). Each line
-// of a text is converted by itself; every converted text is cached for the life of the process.
+// of a text is converted by itself. Converted texts are cached, up to a limit past which the
+// least recently used one is dropped; bulk work shapes through Shape, which keeps nothing.
 //
 // The table lookup is indexed by first character, so a conversion is linear in the line length.
 // Not thread-safe: conversions run on the interface thread.
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,14 +32,23 @@ class CharSetControl {
 
     // The one shared engine, with its table built on first use.
     static CharSetControl& GCharSetControl();
-    // Converted text, right to left. The reference stays valid for the life of the process.
+    // Converted text, right to left. The reference stays valid until the next cached
+    // conversion.
     static const std::string& FixArabicSymbols(std::string_view text);
 
-    // Cached conversion: the stored result, or a fresh one that is then stored.
+    static constexpr size_t kDefaultCacheLimit = 4096;
+    // Cached conversion: the stored result, or a fresh one that is then stored. The reference
+    // stays valid until the next cached conversion, which may drop it.
     const CsRes& IFixArabicSymbols(std::string_view text);
     const CsRes& iFixArabicSymbols(std::string_view text);
+    // At most `entries` (at least 1) texts stay cached; the least recently used go first.
+    void SetCacheLimit(size_t entries);
+    size_t CacheLimit() const { return cacheLimit_; }
     // Conversion without the cache (single or multi-line).
     CsRes Convert(std::string_view text) const;
+    // The converted text alone (Convert(text).convStr), written to `out`; nothing is cached
+    // and the working storage is reused, so bulk callers stay flat in memory.
+    void Shape(std::string_view text, std::string& out) const;
     CsRes iFixArabicSymbolsML(std::u32string_view text) const;
     // Appends the pieces of one line (no U+000A inside) to `res`, positions moved by `offset`.
     void parsingSegments(std::u32string_view line, CsRes& res, int offset = 0) const;
@@ -51,12 +62,27 @@ class CharSetControl {
                 static_cast<size_t>(bucket.end - bucket.begin)};
     }
     size_t CachedCount() const { return arabicTable_.size(); }
+    // For shaping without the matcher: the row of an Arabic-page character that is the only
+    // row starting with it, a letter or a mark; kNoPlainRow otherwise.
+    static constexpr uint8_t kNoPlainRow = 0xFF;
+    uint8_t PlainRow(char32_t c) const {
+        return c >= 0x0600 && c <= 0x06FF ? plainRows_[c - 0x0600] : kNoPlainRow;
+    }
+    // The row a lam followed by `next` matches (a lam-alef, or the lam itself), and an alef's
+    // row where the word of God does not start.
+    uint8_t LamRow(char32_t next) const;
+    uint8_t AlefRow() const { return alefRow_; }
+    // The pieces of one line (no U+000A inside), appended to `pieces`; `rows` is working
+    // storage.
+    void ParseLine(std::u32string_view line, PieceList& pieces, std::vector<uint8_t>& rows) const;
 
   private:
-    struct StringHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // Most recently used first; the index keys view the entries' own text.
+    struct CacheEntry {
+        std::string text;
+        CsRes res;
     };
+    using CacheList = std::list<CacheEntry>;
     struct Bucket {
         uint16_t begin = 0, end = 0;
     };
@@ -70,6 +96,7 @@ class CharSetControl {
                     char32_t rlchar, CharLinkAndDirection direction);
     void BuildTable();
     void BuildIndex();
+    void BuildPlainRows();
     void AppendPieces(std::u32string_view line, int offset, const PieceList& pieces,
                       CsRes& res) const;
 
@@ -78,7 +105,12 @@ class CharSetControl {
     std::vector<Page> pages_;
     std::array<int8_t, 256> pageSlot_;  // page of a BMP code point -> index in pages_, or -1
     std::vector<uint16_t> rowsByFirstChar_;
-    std::unordered_map<std::string, CsRes, StringHash, std::equal_to<>> arabicTable_;
+    std::array<uint8_t, 256> plainRows_;
+    uint8_t lamRow_ = kNoPlainRow, alefRow_ = kNoPlainRow;
+    std::array<uint8_t, 4> lamAlefRows_;  // after U+0622, U+0623, U+0625, U+0627
+    CacheList recent_;
+    std::unordered_map<std::string_view, CacheList::iterator> arabicTable_;
+    size_t cacheLimit_ = kDefaultCacheLimit;
 };
 
 }  // namespace VelkStandardArabic

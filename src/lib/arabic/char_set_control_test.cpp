@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/arabic/sample_words.h"
 #include "lib/arabic/utf8.h"
 
 namespace VelkStandardArabic {
@@ -106,6 +107,46 @@ TEST(CharSetControl, DamagedUtf8IsReplacedNotFatal) {
     const CsRes res = engine.Convert(damaged);
     EXPECT_EQ(res.convStr, U8(U"\uFFFD\uFFFD\uFFFD\uFE8F\uFFFD"));
     EXPECT_EQ(res.orginalStr, damaged);
+}
+
+TEST(CharSetControl, CacheDropsTheLeastRecentlyUsedTextPastItsLimit) {
+    CharSetControl engine;
+    engine.SetCacheLimit(2);
+    const std::string a = U8(U"\u0628"), b = U8(U"\u0628\u0628"), c = U8(U"\u0644\u0627");
+    const CsRes* firstA = &engine.IFixArabicSymbols(a);
+    engine.IFixArabicSymbols(b);
+    EXPECT_EQ(&engine.IFixArabicSymbols(a), firstA) << "a hit keeps the stored result";
+    EXPECT_EQ(engine.IFixArabicSymbols(c).convStr, U8(U"\uFEFB"));  // drops b, used least
+    EXPECT_EQ(engine.CachedCount(), 2u);
+    EXPECT_EQ(&engine.IFixArabicSymbols(a), firstA);
+    EXPECT_EQ(engine.IFixArabicSymbols(b).convStr, U8(U"\uFE90\uFE91"));  // converted again
+    EXPECT_EQ(engine.CachedCount(), 2u);
+    engine.SetCacheLimit(1);
+    EXPECT_EQ(engine.CachedCount(), 1u);
+}
+
+// Shape is what bulk callers use in place of the cache; its text must be the one Convert
+// gives, for single and multi-line texts, mixed and damaged input, and many real-looking words.
+TEST(CharSetControl, ShapeGivesConvertsTextOnEveryInput) {
+    const CharSetControl engine;
+    std::vector<std::string> texts = SampleWords(200'000);
+    for (const char32_t* text :
+         {U"", U"\n", U"ab \u0644\u0627\n1", U"\u0628\u0628\n\u0644\u0627\n",
+          U"\u062A\u0639\u0644\u0645 25 (x) \u0641\u064A", U"\u0627\u0644\u0644\u0647 abc 3.5",
+          // Pure Arabic words at the edges of the plain-word path.
+          U"\u0627\u0644\u0644\u0647", U"\u0627\u0644\u0644\u0647\u0645", U"\u0644",
+          U"\u0644\u0622\u0644\u0623\u0644\u0625", U"\u064E", U"\u0628\u064E\u0644\u0651\u0627",
+          U"\u0640\u0628", U"\u06A9\u06CC"})
+        texts.push_back(U8(text));
+    texts.push_back("\xFF\xD8\xA8\xE0\x80\xD9");
+    std::string shaped;
+    size_t differing = 0;
+    for (const std::string& text : texts) {
+        engine.Shape(text, shaped);
+        if (shaped != engine.Convert(text).convStr && differing++ < 5)
+            ADD_FAILURE() << "differs for " << text;
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

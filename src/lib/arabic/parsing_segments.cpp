@@ -27,8 +27,9 @@ Piece CharPiece(size_t pos, const ArCharSet& entry, char32_t shown, bool leftToR
 
 class LineConverter {
   public:
-    LineConverter(const CharSetControl& engine, std::u32string_view line)
-        : matcher_(engine, line), line_(line) {}
+    LineConverter(const CharSetControl& engine, std::u32string_view line,
+                  std::vector<uint8_t>& rows)
+        : matcher_(engine, line, rows), line_(line) {}
 
     void Run(PieceList& pieces);
 
@@ -133,10 +134,16 @@ void LineConverter::EmitNeutralRun(size_t p, PieceList& pieces) {
 
 }  // namespace
 
+void CharSetControl::ParseLine(std::u32string_view line, PieceList& pieces,
+                               std::vector<uint8_t>& rows) const {
+    pieces.Reserve(line.size() + 1);
+    LineConverter(*this, line, rows).Run(pieces);
+}
+
 void CharSetControl::parsingSegments(std::u32string_view line, CsRes& res, int offset) const {
     PieceList pieces;
-    pieces.Reserve(line.size() + 1);
-    LineConverter(*this, line).Run(pieces);
+    std::vector<uint8_t> rows;
+    ParseLine(line, pieces, rows);
     AppendPieces(line, offset, pieces, res);
 }
 

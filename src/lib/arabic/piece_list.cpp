@@ -4,14 +4,6 @@
 
 namespace VelkStandardArabic {
 
-void PieceList::PushFront(const Piece& piece) {
-    if (recording_) {
-        ops_.push_back({piece, 0});
-    } else {
-        reversed_.push_back(piece);
-    }
-}
-
 void PieceList::Insert(size_t index, const Piece& piece) {
     index = std::min(index, size());
     if (!recording_ && index > kDirectLimit) StartRecording();

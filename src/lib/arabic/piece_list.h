@@ -21,7 +21,18 @@ struct Piece {
 class PieceList {
   public:
     void Reserve(size_t pieces) { reversed_.reserve(pieces); }
-    void PushFront(const Piece& piece);
+    // Empties the list, keeping its storage.
+    void Clear() {
+        reversed_.clear();
+        ops_.clear();
+        recording_ = false;
+    }
+    void PushFront(const Piece& piece) {
+        if (recording_)
+            ops_.push_back({piece, 0});
+        else
+            reversed_.push_back(piece);
+    }
     // `index` counts from the front and must not exceed size().
     void Insert(size_t index, const Piece& piece);
     size_t size() const { return recording_ ? ops_.size() : reversed_.size(); }

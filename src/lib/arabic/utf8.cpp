@@ -23,19 +23,34 @@ LeadByte ClassifyLead(unsigned char b) {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
-    out.reserve(text.size());
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+    // Never more code points than bytes: written in place, then cut to size.
+    out.resize(text.size());
+    char32_t* at = out.data();
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            out.push_back(b);
+            *at++ = b;
             ++i;
+            continue;
+        }
+        // Arabic letters are two-byte sequences: the usual case, checked first.
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            *at++ = static_cast<char32_t>(((b & 0x1F) << 6) |
+                                          (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+            i += 2;
             continue;
         }
         const LeadByte lead = ClassifyLead(b);
         if (lead.length == 0) {
-            out.push_back(kReplacementChar);
+            *at++ = kReplacementChar;
             ++i;
             continue;
         }
@@ -53,34 +68,10 @@ std::u32string DecodeUtf8(std::string_view text) {
             cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
         }
         // A broken sequence is replaced up to the offending byte, which starts afresh.
-        out.push_back(ok ? cp : kReplacementChar);
+        *at++ = ok ? cp : kReplacementChar;
         i = j;
     }
-    return out;
-}
-
-size_t EncodeUtf8Char(char32_t c, char* out) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
