@@ -1,6 +1,7 @@
 #include "tests/timer_new_gui.h"
 
 #include "lib/hud/countdown.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 using VelkStandardExt::HUD::CountdownAt;
@@ -34,6 +35,7 @@ void TimerNewGUI::Update() {
     if (secondsLabel) secondsLabel->SetText(c.seconds);
     if (slider) slider->SetValue(c.fraction);
     if (time < duration || !eventReceiver || functionName.empty()) return;
-    eventReceiver->SendMessage(functionName);
+    if (auto sent = eventReceiver->SendMessage(functionName); !sent)
+        platform::Log::Error("TimerNewGUI: " + sent.error());
     timerEnabled = false;
 }
