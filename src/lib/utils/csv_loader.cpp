@@ -43,6 +43,8 @@ bool AllFieldsEmpty(std::string_view line) {
 void CSVLoader::Load(std::string_view content, bool skipEmptyRows) {
     _lines.clear();
     if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+    text_.assign(content);
+    content = text_;
     while (!content.empty()) {
         size_t end = content.find('\n');
         std::string_view line = content.substr(0, end);
@@ -50,18 +52,19 @@ void CSVLoader::Load(std::string_view content, bool skipEmptyRows) {
         // "\r\n" ends a line like "\n"; a lone "\r" stays in the text.
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty() || (skipEmptyRows && AllFieldsEmpty(line))) continue;
-        _lines.emplace_back(line);
+        _lines.emplace_back(line.data() - text_.data(), line.size());
     }
 }
 
 std::vector<std::string> CSVLoader::GetRow(int lineIndex) const {
     if (lineIndex < 0 || lineIndex >= rowsCount()) return {};
-    return FilterLine(_lines[lineIndex]);
+    return FilterLine(Line(lineIndex));
 }
 
 int CSVLoader::maxWidth() const {
     size_t widest = 0;
-    for (const std::string& line : _lines) widest = std::max(widest, FilterLine(line).size());
+    for (size_t i = 0; i < _lines.size(); ++i)
+        widest = std::max(widest, FilterLine(Line(i)).size());
     return static_cast<int>(widest);
 }
 

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace VelkStandardExt::Utiles {
@@ -32,7 +33,13 @@ class CSVLoader {
     static bool CheckEmptyRow(const std::vector<std::string>* row);
 
   private:
-    std::vector<std::string> _lines;
+    std::string_view Line(size_t i) const {
+        return {text_.data() + _lines[i].first, _lines[i].second};
+    }
+
+    // The lines, as offset and length in one copy of the loaded text (so copies stay valid).
+    std::string text_;
+    std::vector<std::pair<size_t, size_t>> _lines;
 };
 
 }  // namespace VelkStandardExt::Utiles
