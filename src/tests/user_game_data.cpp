@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "accounts/app_controller_network.h"
+#include "lib/hud/active_text.h"
 #include "lib/utils/utiles_collections.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
@@ -15,6 +16,18 @@
 #include "tests/signs_quis_pool.h"
 
 UserGameData* UserGameData::Instance = nullptr;
+
+namespace {
+
+// A sliding name tag slides out with a new name; a plain label just shows it.
+void ShowName(platform::SceneObject& target, const std::string& name) {
+    if (auto* tag = target.GetComponent<VelkStandardExt::HUD::ActiveText>())
+        tag->SetTextStr(name);
+    else
+        platform::SetObjectText(target, name);
+}
+
+}  // namespace
 
 MIRELUNE_REGISTER(UserGameData, "UserGameData", platform::Behaviour,
                   t.Field("userNameText", &UserGameData::userNameText);
@@ -35,12 +48,12 @@ void UserGameData::onUserLoginSucceed() {
     filterVideos();
     filterQuestions();
     auto user = ReportManager::currentUser ? ReportManager::currentUser() : nullptr;
-    if (user && userNameText) platform::SetObjectText(*userNameText, user->name);
+    if (user && userNameText) ShowName(*userNameText, user->name);
 }
 
 void UserGameData::onUserLogout() {
     ++logoutNotices;
-    if (userNameText) platform::SetObjectText(*userNameText, "");
+    if (userNameText) ShowName(*userNameText, "");
 }
 
 bool UserGameData::CourseAllows(const std::vector<std::string>& courses,

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lib/utils/ui_util.h"
+#include "platform/audio_mixer.h"
+#include "platform/log.h"
 #include "platform/transform_tweens.h"
 
 using platform::LayoutRect;
@@ -180,4 +182,35 @@ void TweenLocalPRS::OnUpdate(float factor, bool) {
     rect->SetLocalPosition(Lerp(fromP, toP, factor));
     rect->rotation = platform::LerpAngle(fromR, toR, factor);
     rect->localScale = Lerp(fromS, toS, factor);
+}
+
+MIRELUNE_REGISTER(TweenMixerVolume, "TweenMixerVolume", platform::UITweener,
+                  t.Field("from", &TweenMixerVolume::from);
+                  t.Field("to", &TweenMixerVolume::to);
+                  t.Field("mValueName", &TweenMixerVolume::mValueName);)
+
+TweenMixerVolume* TweenMixerVolume::Begin(platform::SceneObject& go, platform::AudioMixer* mixer,
+                                          const std::string& valueName, float duration,
+                                          float value) {
+    auto* tween = BeginTween<TweenMixerVolume>(go, duration);
+    tween->mAudioMixer = mixer;
+    tween->mValueName = valueName;
+    tween->to = value;
+    if (!mixer) {
+        platform::Log::Error(platform::ObjectPath(&go) +
+                             ": TweenMixerVolume needs an AudioMixer to work with");
+        tween->SetEnabled(false);
+        return tween;
+    }
+    // A parameter the mixer does not expose has no start value: the tween stops.
+    if (!mixer->GetFloat(valueName, tween->from)) {
+        tween->SetEnabled(false);
+        return tween;
+    }
+    if (duration <= 0) tween->FinishAtOnce();
+    return tween;
+}
+
+void TweenMixerVolume::OnUpdate(float factor, bool) {
+    if (mAudioMixer) mAudioMixer->SetFloat(mValueName, Lerp(from, to, factor));
 }

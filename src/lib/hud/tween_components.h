@@ -5,6 +5,8 @@
 // others follow its overshoot.
 #pragma once
 
+#include <string>
+
 #include "platform/fade_group.h"
 #include "platform/graphic.h"
 #include "platform/layout_rect.h"
@@ -102,6 +104,25 @@ class TweenLocalPRS : public platform::UITweener {
 
     static TweenLocalPRS* Begin(platform::SceneObject& go, float duration, platform::Vector3 pos,
                                 float rot, platform::Vector3 scale);
+
+  protected:
+    void OnUpdate(float factor, bool isFinished) override;
+};
+
+namespace platform {
+class AudioMixer;
+}
+
+// The named exposed parameter of an audio mixer, from its present value.
+class TweenMixerVolume : public platform::UITweener {
+    MIRELUNE_COMPONENT(TweenMixerVolume)
+  public:
+    float from = 0, to = 1;
+    platform::AudioMixer* mAudioMixer = nullptr;
+    std::string mValueName;
+
+    static TweenMixerVolume* Begin(platform::SceneObject& go, platform::AudioMixer* mixer,
+                                   const std::string& valueName, float duration, float value);
 
   protected:
     void OnUpdate(float factor, bool isFinished) override;

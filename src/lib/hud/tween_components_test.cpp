@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/image.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "platform/transform_tweens.h"
 
@@ -117,6 +119,27 @@ TEST_F(TweenTest, EngineKindsStartFromThePresentValue) {
     TweenLocalPosition::Begin(*panel, 0, {7, 8, 0});
     EXPECT_NEAR(rect->localPosition().x, 7, 1e-3);
     EXPECT_NEAR(rect->localPosition().y, 8, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TweenMixerVolumeTest, MovesAnExposedParameterAndStopsWithoutOne) {
+    Engine engine;
+    platform::LogCapture log;
+    auto* host = SceneObject::Create("Host");
+    AudioMixer mixer("Test");
+    mixer.Expose("music", -20);
+    auto* tween = TweenMixerVolume::Begin(*host, &mixer, "music", 1, 0);
+    for (int i = 0; i < 5; ++i) engine.Step(0.1);
+    float value = 0;
+    ASSERT_TRUE(mixer.GetFloat("music", value));
+    EXPECT_NEAR(value, -10, 1e-3);
+    EXPECT_FALSE(TweenMixerVolume::Begin(*host, &mixer, "voices", 1, 0)->enabled());
+    EXPECT_EQ(tween, TweenMixerVolume::Begin(*host, nullptr, "music", 1, 0));
+    EXPECT_FALSE(tween->enabled());
+    EXPECT_TRUE(log.Contains("TweenMixerVolume needs an AudioMixer to work with"));
 }
 
 }  // namespace
