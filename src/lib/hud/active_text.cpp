@@ -32,8 +32,13 @@ platform::FadeGroup* ActiveText::canvas() {
 
 std::string ActiveText::TextStr() const { return text ? text->text : std::string(); }
 
+// An empty tag is invisible and must not catch taps meant for what lies beneath it.
 void ActiveText::ShowAlpha() {
-    if (platform::FadeGroup* group = canvas()) group->SetAlpha(TextStr().empty() ? 0 : 1);
+    if (platform::FadeGroup* group = canvas()) {
+        const bool shown = !TextStr().empty();
+        group->SetAlpha(shown ? 1 : 0);
+        group->blocksRaycasts = shown;
+    }
 }
 
 void ActiveText::SetTextStr(const std::string& value) {

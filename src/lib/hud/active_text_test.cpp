@@ -58,6 +58,7 @@ TEST_F(ActiveTextTest, ANewNameWhileOutRestartsTheTimerAndEmptyTextIsTransparent
     tag->SetTextStr("");
     EXPECT_TRUE(tag->Visible());
     EXPECT_EQ(tag->canvas()->Alpha(), 0);
+    EXPECT_FALSE(tag->canvas()->blocksRaycasts) << "an invisible tag catches no taps";
 }
 
 TEST_F(ActiveTextTest, TapTogglesTheTag) {
