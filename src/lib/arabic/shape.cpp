@@ -21,7 +21,6 @@ struct Scratch {
     std::u32string decoded;
     PieceList pieces;
     std::vector<uint8_t> rows;
-    std::u16string chars;
     std::vector<PlainPiece> plain;
 };
 
@@ -53,16 +52,15 @@ bool AppendPlainWord(const CharSetControl& engine, std::string_view text, Scratc
                      std::string& out) {
     const size_t count = text.size() / 2;
     if (count == 0 || text.size() % 2 != 0) return false;
-    // Every character must come from the Arabic page (U+0600 to U+06FF, two bytes of UTF-8).
-    if (scratch.chars.size() < count + 3) scratch.chars.resize(count + 3);
-    char16_t* chars = scratch.chars.data();
+    // Every character must come from the Arabic page (U+0600 to U+06FF, two bytes of UTF-8);
+    // past the end, or where that is not so, this gives 0.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < count; ++i) {
+    auto charAt = [bytes, count](size_t i) -> char16_t {
+        if (i >= count) return 0;
         const unsigned lead = bytes[2 * i], next = bytes[2 * i + 1];
-        if (lead - 0xD8u > 3u || (next & 0xC0u) != 0x80u) return false;
-        chars[i] = static_cast<char16_t>(((lead & 0x1Fu) << 6) | (next & 0x3Fu));
-    }
-    chars[count] = chars[count + 1] = chars[count + 2] = 0;  // what follows the end
+        if (lead - 0xD8u > 3u || (next & 0xC0u) != 0x80u) return 0;
+        return static_cast<char16_t>(((lead & 0x1Fu) << 6) | (next & 0x3Fu));
+    };
     if (scratch.plain.size() < count) scratch.plain.resize(count);
     PlainPiece* pieces = scratch.plain.data();
     size_t used = 0;
@@ -70,13 +68,14 @@ bool AppendPlainWord(const CharSetControl& engine, std::string_view text, Scratc
     bool prevJoins = false;
     // Forward: each position's row, and whether a letter joins the one before it.
     for (size_t k = 0; k < count;) {
-        const char16_t c = chars[k];
+        const char16_t c = charAt(k);
+        if (c == 0) return false;
         uint8_t row = engine.PlainRow(c);
         if (row == CharSetControl::kNoPlainRow) {
             if (c == kLam) {
-                row = engine.LamRow(chars[k + 1]);
+                row = engine.LamRow(charAt(k + 1));
             } else if (c == kAlef &&
-                       !(chars[k + 1] == kLam && chars[k + 2] == kLam && chars[k + 3] == kHeh)) {
+                       !(charAt(k + 1) == kLam && charAt(k + 2) == kLam && charAt(k + 3) == kHeh)) {
                 row = engine.AlefRow();
             } else {
                 return false;
