@@ -38,6 +38,7 @@ const CommandHelp kCommands[] = {
         [--token-idle-hours N] [--open-user-list] [--threads N] [--no-request-log]
         [--io-threads N] [--max-connections N] [--max-head-kib N] [--max-body-mib N]
         [--head-timeout SECONDS] [--idle-timeout SECONDS] [--min-body-rate BYTES_PER_SECOND]
+        [--token-cache-ms N]
       Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT.
       --data DIR            the data folder; the SQLite database is DIR/kelvora.db
       --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
@@ -56,6 +57,8 @@ const CommandHelp kCommands[] = {
       --min-body-rate B     a body slower than B bytes a second after the head time is cut
                             off (1024)
       --no-request-log      no line per request on standard error
+      --token-cache-ms N    a "my_course.jsp" reply is reused for its token this long
+                            (0 to 60000, default 1000; 0 asks the database every time)
 )"},
     {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).
@@ -130,17 +133,17 @@ struct UsageError {
     std::string message;
 };
 
-const std::set<std::string> kValueOptions = {"--data",         "--listen",
-                                             "--database",     "--tls-cert",
-                                             "--tls-key",      "--token-idle-hours",
-                                             "--threads",      "--name",
-                                             "--title",        "--description",
-                                             "--lesson",       "--test",
-                                             "--start",        "--end",
-                                             "--io-threads",   "--max-connections",
-                                             "--max-head-kib", "--max-body-mib",
-                                             "--head-timeout", "--idle-timeout",
-                                             "--min-body-rate"};
+const std::set<std::string> kValueOptions = {"--data",          "--listen",
+                                             "--database",      "--tls-cert",
+                                             "--tls-key",       "--token-idle-hours",
+                                             "--threads",       "--name",
+                                             "--title",         "--description",
+                                             "--lesson",        "--test",
+                                             "--start",         "--end",
+                                             "--io-threads",    "--max-connections",
+                                             "--max-head-kib",  "--max-body-mib",
+                                             "--head-timeout",  "--idle-timeout",
+                                             "--min-body-rate", "--token-cache-ms"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -307,6 +310,8 @@ int Serve(const Args& args, std::ostream& err) {
     settings.minBodyBytesPerSecond =
         static_cast<std::size_t>(Ranged(args, "--min-body-rate", 0, 1LL << 30,
                                         static_cast<long long>(settings.minBodyBytesPerSecond)));
+    settings.tokenCacheMs =
+        static_cast<int>(Ranged(args, "--token-cache-ms", 0, 60'000, settings.tokenCacheMs));
     settings.openUserList = args.flags.count("--open-user-list") > 0;
     settings.requestLog = args.flags.count("--no-request-log") == 0;
 

@@ -362,11 +362,18 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         Dispatch();
     }
 
-    // The handler runs on a worker. On plain connections the worker also writes the reply and
+    // A reply the event thread can give at once is written from here. Otherwise the handler
+    // runs on a worker. On plain connections the worker also writes the reply and
     // waits for the next request when that is all there is to do, which saves waking this
     // connection's thread; anything else goes back to that thread.
     void Dispatch() {
         deadline_ = Clock::time_point::max();
+        if (front_.options.quick) {
+            if (std::optional<Reply> reply = front_.options.quick(request_)) {
+                Respond(*reply);
+                return Write(0);
+            }
+        }
         asio::post(*front_.workers, [self = this->shared_from_this(),
                                      work = asio::make_work_guard(shard_.context)]() mutable {
             self->Respond(self->front_.handler(self->request_));

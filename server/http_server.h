@@ -1,12 +1,14 @@
 // The HTTP/1.1 front: event threads, each running its own share of the connections, parse
 // requests and write replies; the handler runs on a pool of workers, so a handler that waits
-// on the database never holds up another connection. Bodies are framed by Content-Length only.
+// on the database never holds up another connection. Only a reply that needs no waiting (the
+// quick option) is given on the event thread. Bodies are framed by Content-Length only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "endpoints.h"
@@ -51,6 +53,9 @@ struct HttpOptions {
     int workerThreads = 0;  // 0: half the cores, at least two
     HttpLimits limits;
     std::string tlsCert, tlsKey;  // empty for plain HTTP
+    // Run on the event thread before a request goes to the workers: the reply when it can be
+    // given without blocking (no database, no lock held for long), otherwise nothing.
+    std::function<std::optional<Reply>(const HttpRequest&)> quick;
 };
 
 using HttpHandler = std::function<Reply(const HttpRequest&)>;

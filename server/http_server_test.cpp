@@ -1,5 +1,7 @@
 // The HTTP front spoken to over raw sockets: what a device, a broken client or an attacker
 // may send.
+#include "http_server.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -323,6 +326,49 @@ TEST(HttpFrontStop, ARequestInFlightIsFinishedFirst) {
     EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"role\":1"), std::string::npos) << reply;
     std::filesystem::remove_all(dir);
+}
+
+// Replies the event thread gives at once do not wait for a worker held up by a slow request,
+// and what it declines still reaches the workers.
+TEST(HttpFrontQuick, AQuickReplyDoesNotWaitForABusyWorker) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    HttpOptions options;
+    options.host = "127.0.0.1";
+    options.workerThreads = 1;
+    options.ioThreads = 1;
+    options.quick = [](const HttpRequest& request) -> std::optional<Reply> {
+        if (request.head.path == "/quick") return Reply(200, "quick");
+        return std::nullopt;
+    };
+    HttpServer server(
+        options,
+        [released](const HttpRequest& request) {
+            if (request.head.path == "/slow") released.wait_for(std::chrono::seconds(20));
+            return Reply(200, request.head.path.substr(1));
+        },
+        nullptr);
+    std::string error;
+    ASSERT_TRUE(server.Bind(error)) << error;
+    std::thread serving([&] { server.Run(); });
+
+    RawClient slow(server.port());
+    ASSERT_TRUE(slow.Send("GET /slow HTTP/1.1\r\n\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // lets the worker take it
+    RawClient quick(server.port());
+    ASSERT_TRUE(quick.Send("GET /quick HTTP/1.1\r\n\r\n"));
+    std::string reply = quick.ReadReply(5);
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK") << reply;
+    EXPECT_EQ(reply.substr(reply.size() - 5), "quick") << reply;
+    ASSERT_TRUE(quick.Send("GET /declined HTTP/1.1\r\n\r\n"));  // queued behind the slow one
+    release.set_value();
+    reply = slow.ReadReply(4);
+    EXPECT_EQ(reply.substr(reply.size() - 4), "slow") << reply;
+    reply = quick.ReadReply(8);
+    EXPECT_EQ(reply.substr(reply.size() - 8), "declined") << reply;
+
+    server.Stop();
+    serving.join();
 }
 
 }  // namespace

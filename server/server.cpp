@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "crypto.h"
 #include "endpoints.h"
 #include "form.h"
+#include "http_reply_cache.h"
 #include "http_server.h"
 #include "url.h"
 
@@ -13,6 +15,20 @@ namespace {
 using Handler = Reply (*)(Context&, const Form&);
 
 constexpr std::string_view kBase = "/Kelvora/";
+constexpr std::string_view kMyCourse = "my_course.jsp";
+
+// Endpoints after which a token may stand for another account state.
+bool ChangesTokens(std::string_view endpoint) {
+    return endpoint == "change_password.jsp" || endpoint == "reset_password.jsp" ||
+           endpoint == "register.jsp";
+}
+
+// The token of a form, when it is one the database could know.
+std::optional<std::string> TokenHash(const Form& form) {
+    std::string token = form.Get("token");
+    if (token.empty() || token.size() > 256) return std::nullopt;
+    return Sha256Hex(token);
+}
 
 Handler PostHandler(std::string_view endpoint) {
     static const std::pair<std::string_view, Handler> posts[] = {
@@ -46,6 +62,7 @@ bool IsKnownMethod(std::string_view method) {
 Server::Server(Settings settings, Database& database)
     : settings_(std::move(settings)), database_(database) {
     if (settings_.requestLog) log_ = std::make_unique<RequestLog>();
+    if (settings_.tokenCacheMs > 0) cache_ = std::make_unique<ReplyCache>(settings_.tokenCacheMs);
     HttpOptions options;
     options.host = settings_.host;
     options.port = settings_.port;
@@ -59,6 +76,7 @@ Server::Server(Settings settings, Database& database)
     options.limits.maxConnections = settings_.maxConnections;
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
+    if (cache_) options.quick = [this](const HttpRequest& request) { return Quick(request); };
     http_ = std::make_unique<HttpServer>(
         std::move(options), [this](const HttpRequest& request) { return Route(request); },
         log_.get());
@@ -84,7 +102,35 @@ Reply Server::Post(const std::string& endpoint, const HttpRequest& request) {
     auto form = IsForm(request) ? Form::Parse(request.body) : std::nullopt;
     if (!form) return ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
     Context context{database_, settings_, NowMs(settings_), request.peerAddress};
-    return PostHandler(endpoint)(context, *form);
+    if (cache_ && endpoint == kMyCourse) return MyCourse(context, *form);
+    Reply reply = PostHandler(endpoint)(context, *form);
+    if (cache_ && ChangesTokens(endpoint)) cache_->Clear();
+    return reply;
+}
+
+std::optional<Reply> Server::Quick(const HttpRequest& request) const {
+    const RequestHead& head = request.head;
+    // A device sends the token alone; a large body is parsed on a worker, not here.
+    if (head.method != "POST" || request.body.size() > 1024 || !IsForm(request) ||
+        head.path.size() != kBase.size() + kMyCourse.size() || head.path.rfind(kBase, 0) != 0 ||
+        head.path.compare(kBase.size(), kMyCourse.size(), kMyCourse) != 0)
+        return std::nullopt;
+    auto form = Form::Parse(request.body);
+    if (!form) return std::nullopt;
+    auto hash = TokenHash(*form);
+    return hash ? cache_->Find(*hash, NowMs(settings_)) : std::nullopt;
+}
+
+// Only a course handed out is kept: a refusal may change at any moment.
+Reply Server::MyCourse(Context& context, const Form& form) {
+    const std::uint64_t generation = cache_->Generation();
+    Reply reply = HandleMyCourse(context, form);
+    constexpr std::string_view kNoError = "\"Error\":null}";
+    const std::string_view body = reply.body;
+    if (reply.status == 200 && body.size() >= kNoError.size() &&
+        body.substr(body.size() - kNoError.size()) == kNoError)
+        if (auto hash = TokenHash(form)) cache_->Store(*hash, reply, context.now, generation);
+    return reply;
 }
 
 Reply Server::DoneApplicant(const HttpRequest& request) {

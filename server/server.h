@@ -3,17 +3,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "database.h"
+#include "endpoints.h"
 #include "request_log.h"
 #include "settings.h"
 
 namespace kelvora {
 
 class HttpServer;
+class ReplyCache;
 struct HttpRequest;
-struct Reply;
 
 class Server {
   public:
@@ -30,12 +32,16 @@ class Server {
 
   private:
     Reply Route(const HttpRequest& request);
+    // The reply when the event thread can give it at once (a cached "my_course.jsp").
+    std::optional<Reply> Quick(const HttpRequest& request) const;
+    Reply MyCourse(Context& context, const Form& form);
     Reply Post(const std::string& endpoint, const HttpRequest& request);
     Reply DoneApplicant(const HttpRequest& request);
 
     Settings settings_;
     Database& database_;
     std::unique_ptr<RequestLog> log_;
+    std::unique_ptr<ReplyCache> cache_;  // null when settings_.tokenCacheMs is 0
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;
 };

@@ -19,6 +19,9 @@ struct Settings {
     int threads = 0;    // workers for the handlers (whose database calls block); 0: half the cores
     int ioThreads = 0;  // event threads, each with its own connections; 0: one per core
     bool requestLog = true;
+    // How long a "my_course.jsp" reply is reused for its token, answered without the database;
+    // 0: never. Another server sharing the database sees a password change up to this late.
+    int tokenCacheMs = 1000;
     // Limits of the HTTP front. A body must keep arriving at minBodyBytesPerSecond once the
     // head time (its grace period) is used up.
     std::size_t maxHeadBytes = 16 * 1024;

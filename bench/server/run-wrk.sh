@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Loopback throughput of kelvora-server beside nginx serving a static file of the same size:
 #   1. nginx, static file the size of a "my_course.jsp" reply
-#   2. "my_course.jsp" with a valid trainee token
+#   2. "my_course.jsp" with a valid trainee token, and the same on a second server on the same
+#      database that hands every request to its workers (--token-cache-ms 0)
 #   3. the same while 10,000 idle keep-alive connections are held open
 #   4. the same at 1,000 connections
 #   5. "sync_answers.jsp" with one new 20-question report per request (SQLite, durable)
@@ -33,8 +34,9 @@ SERVER="$BUILD/server/kelvora-server"
 
 WORK=$(mktemp -d -t kelvora-bench-XXXXXX)
 chmod 755 "$WORK"
-SERVER_PID="" NGINX_PID="" IDLE_PID=""
+SERVER_PID="" NGINX_PID="" IDLE_PID="" POOL_PID=""
 cleanup() {
+  [ -n "$POOL_PID" ] && kill -TERM "$POOL_PID" 2>/dev/null && wait "$POOL_PID" 2>/dev/null || true
   [ -n "$IDLE_PID" ] && kill "$IDLE_PID" 2>/dev/null && wait "$IDLE_PID" 2>/dev/null || true
   [ -n "$SERVER_PID" ] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
   [ -n "$NGINX_PID" ] && kill -QUIT "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
@@ -44,6 +46,7 @@ trap cleanup EXIT
 
 PORT=$((20000 + RANDOM % 20000))
 NGINX_PORT=$((PORT + 1))
+POOL_PORT=$((PORT + 2))
 BASE="http://127.0.0.1:$PORT/Kelvora"
 echo "bench-admin-pass" | "$SERVER" admin create admin --data "$WORK/data" >/dev/null
 COURSE=$("$SERVER" course create --title "Police signs" --description "Basic course" --lesson Numbers \
@@ -54,6 +57,10 @@ c++ -O2 -std=c++17 -o "$WORK/idle_connections" bench/server/idle_connections.cpp
   2>"$WORK/server.log" &
 SERVER_PID=$!
 for _ in $(seq 100); do curl -s -o /dev/null "$BASE/" && break; sleep 0.1; done
+"$SERVER" serve --listen "127.0.0.1:$POOL_PORT" --data "$WORK/data" --token-cache-ms 0 \
+  2>"$WORK/pool.log" &
+POOL_PID=$!
+for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$POOL_PORT/" && break; sleep 0.1; done
 
 token_of() { sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p'; }
 ADMIN=$(curl -s "$BASE/login.jsp" --data "userID=admin&password=bench-admin-pass&app=Mirelune" | token_of)
@@ -120,6 +127,7 @@ LUA
 RATE=0
 run() {
   echo
+  echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "== $1"
   shift
   local out
@@ -133,6 +141,11 @@ run "nginx, static file of the same size" "http://127.0.0.1:$NGINX_PORT/course.j
 NGINX_RATE=$RATE
 run "kelvora-server my_course.jsp" -s "$WORK/course.lua" "$BASE/my_course.jsp"
 COURSE_RATE=$RATE
+run "kelvora-server my_course.jsp, every request handed to a worker (--token-cache-ms 0)" \
+  -s "$WORK/course.lua" "http://127.0.0.1:$POOL_PORT/Kelvora/my_course.jsp"
+POOL_RATE=$RATE
+kill -TERM "$POOL_PID" 2>/dev/null && wait "$POOL_PID" 2>/dev/null || true
+POOL_PID=""
 
 "$WORK/idle_connections" "$PORT" "$IDLE" $((SECONDS_PER_RUN + 30)) >"$WORK/idle.log" &
 IDLE_PID=$!
@@ -168,4 +181,5 @@ wait "$FLOOD_PID"
 echo "login flood: $(grep -E 'Requests/sec' "$WORK/flood.txt")"
 echo
 echo "my_course.jsp / nginx: $(ratio "$COURSE_RATE" "$NGINX_RATE")"
+echo "my_course.jsp through the workers / nginx: $(ratio "$POOL_RATE" "$NGINX_RATE")"
 echo "my_course.jsp with $IDLE idle connections / without: $(ratio "$IDLE_RATE" "$COURSE_RATE")"

@@ -11,6 +11,18 @@ CharSetControl::CharSetControl() {
 }
 
 void CharSetControl::BuildPlainRows() {
+    for (size_t row = 0; row < mCharSet_.size() && row < kNoPlainRow; ++row) {
+        const ArCharSet& entry = mCharSet_[row];
+        PlainGlyph& glyph = plainGlyphs_[row];
+        const char32_t forms[4] = {entry.nChar, entry.rChar, entry.lChar, entry.rlChar};
+        for (size_t i = 0; i < 4; ++i)
+            if (forms[i] != 0 && !entry.IsMark())
+                glyph.lengths[i] = static_cast<uint8_t>(EncodeUtf8Char(forms[i], glyph.forms[i]));
+        glyph.mark = entry.IsMark();
+        glyph.joinsBefore = Has(entry.Direction, CharLinkAndDirection::RightLinked);
+        glyph.joinsAfter = Has(entry.Direction, CharLinkAndDirection::LeftLinked);
+        glyph.size = static_cast<uint8_t>(entry.charSize);
+    }
     plainRows_.fill(kNoPlainRow);
     for (char32_t c = 0x0600; c <= 0x06FF; ++c) {
         // With single-character keys only, the first row in table order always matches.

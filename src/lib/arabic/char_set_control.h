@@ -75,6 +75,17 @@ class CharSetControl {
     // The pieces of one line (no U+000A inside), appended to `pieces`; `rows` is working
     // storage.
     void ParseLine(std::u32string_view line, PieceList& pieces, std::vector<uint8_t>& rows) const;
+    // A row's four forms as UTF-8, indexed by (joins the one before ? 1 : 0) | (joins the one
+    // after ? 2 : 0), each with its length, 0 where the input shows unchanged.
+    struct PlainGlyph {
+        char forms[4][4];
+        uint8_t lengths[4];
+        bool mark;
+        bool joinsBefore;  // RightLinked
+        bool joinsAfter;   // LeftLinked
+        uint8_t size;      // input characters
+    };
+    const PlainGlyph& Glyph(uint8_t row) const { return plainGlyphs_[row]; }
 
   private:
     // Most recently used first; the index keys view the entries' own text.
@@ -106,6 +117,7 @@ class CharSetControl {
     std::array<int8_t, 256> pageSlot_;  // page of a BMP code point -> index in pages_, or -1
     std::vector<uint16_t> rowsByFirstChar_;
     std::array<uint8_t, 256> plainRows_;
+    std::array<PlainGlyph, 256> plainGlyphs_{};
     uint8_t lamRow_ = kNoPlainRow, alefRow_ = kNoPlainRow;
     std::array<uint8_t, 4> lamAlefRows_;  // after U+0622, U+0623, U+0625, U+0627
     CacheList recent_;
