@@ -16,6 +16,7 @@
 #include "platform/font.h"
 #include "platform/http.h"
 #include "platform/interface_assets.h"
+#include "platform/layout_group.h"
 #include "platform/log.h"
 #include "platform/png_codec.h"
 #include "platform/prefs.h"
@@ -40,6 +41,8 @@ AppRuntime::AppRuntime() {
     platform::Device::Reset();
     engine_ = std::make_unique<platform::Engine>();
     events_ = std::make_unique<platform::EventSystem>(*engine_);
+    // Layout groups place their children each frame; the hook lives as long as the engine.
+    platform::LayoutRebuilder::Install(*engine_);
 }
 
 AppRuntime::~AppRuntime() {

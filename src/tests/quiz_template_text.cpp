@@ -10,6 +10,7 @@
 MIRELUNE_REGISTER(QuizTemplateText, "QuizTemplateText", platform::Behaviour,
                   t.Field("questionNumberLabel", &QuizTemplateText::questionNumberLabel);
                   t.Field("questionLabel", &QuizTemplateText::questionLabel);
+                  t.Field("Options", &QuizTemplateText::Options);
                   t.Field("optionsRoot", &QuizTemplateText::optionsRoot);
                   t.Operation("enable", &QuizTemplateText::enable);)
 

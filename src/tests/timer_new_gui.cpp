@@ -34,6 +34,7 @@ void TimerNewGUI::Update() {
     if (secondsLabel) secondsLabel->SetText(c.seconds);
     if (slider) slider->SetValue(c.fraction);
     if (time < duration || !eventReceiver || functionName.empty()) return;
-    eventReceiver->SendMessage(functionName);
+    // A receiver without a handler of that name is no error.
+    (void)eventReceiver->SendMessage(functionName);
     timerEnabled = false;
 }
