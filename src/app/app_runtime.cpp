@@ -16,7 +16,6 @@
 #include "platform/font.h"
 #include "platform/http.h"
 #include "platform/interface_assets.h"
-#include "platform/layout_group.h"
 #include "platform/log.h"
 #include "platform/png_codec.h"
 #include "platform/prefs.h"
@@ -41,8 +40,6 @@ AppRuntime::AppRuntime() {
     platform::Device::Reset();
     engine_ = std::make_unique<platform::Engine>();
     events_ = std::make_unique<platform::EventSystem>(*engine_);
-    // Layout groups place their children each frame; the hook lives as long as the engine.
-    platform::LayoutRebuilder::Install(*engine_);
 }
 
 AppRuntime::~AppRuntime() {

@@ -8,6 +8,7 @@
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "lib/localize/localization.h"
+#include "platform/event_system.h"
 #include "platform/object_text.h"
 #include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
@@ -93,9 +94,15 @@ TEST(TestScreen, TapsAnswerEveryQuestionThenTheScoreShowsAndTheMenuLeadsToTheNex
         EXPECT_EQ(TextOf(t.scene, kQuestion), shown.text.value_or(""));
         auto options = VisibleOptions(t.scene);
         ASSERT_EQ(options.size(), shown.answers.size());
-        for (auto* option : options)
+        float above = -1;  // screen y grows downwards: the display order runs down the screen
+        for (auto* option : options) {
             EXPECT_EQ(TextOf(t.scene, option->Path() + "/Label"),
                       SignsQuisPool::Translate(t.view->OptionText(*option)));
+            platform::Vector2 centre;
+            ASSERT_TRUE(platform::EventSystem::ScreenCentre(*option, centre));
+            EXPECT_GT(centre.y, above + 40) << option->name() << " overlaps the option above";
+            above = centre.y;
+        }
         tapped.push_back(t.Tap(static_cast<size_t>(q)));
     }
     t.scene.Frames(30);
