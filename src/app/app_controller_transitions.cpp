@@ -6,6 +6,7 @@
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
 #include "lib/localize/localization.h"
+#include "lib/utils/utiles_text.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
@@ -123,10 +124,11 @@ void AppController::OnTestDone() { Begin(TestDoneSteps()); }
 std::string AppController::ScoreText(int answers, int correct, bool arabic) {
     std::string label =
         VelkStandardExt::Localize::Localization::GetString(GameConfig::NO_OF_ANSWERS, "");
+    // Arabic reads the total first.
     int first = arabic ? answers : correct;
     int second = arabic ? correct : answers;
-    // NO_OF_QUESTIONS_FORMAT: "{0} {1}/{2}".
-    return label + " " + std::to_string(first) + "/" + std::to_string(second);
+    return VelkStandardExt::UTILES::Format(GameConfig::NO_OF_QUESTIONS_FORMAT, label, first,
+                                           second);
 }
 
 Task AppController::TestDoneSteps() {

@@ -98,8 +98,8 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
         const char* opens;  // empty: the menu stays with the notice
     };
     const Case cases[] = {
-        {"Button - PreTest", true, ""},
-        {"Button - PostTest", true, ""},
+        {"Button - PreTest", true, "QuizPanel"},
+        {"Button - PostTest", true, "QuizPanel"},
         {"Button - Videos", true, "questionsPanel"},
         {"Button - Guide", true, ""},
         {"Button - Videos", false, "questionsPanel"},  // the live build needs no courses

@@ -57,9 +57,11 @@
 #include "tests/movie_question_new_gui.h"
 #include "tests/movie_questions_list_new_gui.h"
 #include "tests/quiz_manager_gui.h"
+#include "tests/quiz_template_text.h"
 #include "tests/round_timer_bar_gui.h"
 #include "tests/sign_category_picker.h"
 #include "tests/sign_video_question.h"
+#include "tests/signs_quis_pool.h"
 #include "tests/timer_gui.h"
 #include "tests/timer_hud.h"
 #include "tests/timer_new_gui.h"
@@ -141,6 +143,8 @@ void RegisterComponentTypes() {
     (void)QuizManagerGUI::StaticType();
     (void)GoogleQuizDowloader::StaticType();
     (void)UserGameData::StaticType();
+    (void)SignsQuisPool::StaticType();
+    (void)QuizTemplateText::StaticType();
     (void)SignsCategoriesSearch::StaticType();
     (void)Guidelines::StaticType();
     (void)FormKeys::StaticType();

@@ -1,6 +1,7 @@
 // Where a test question is shown: the question view and the player of the sign's clip. The
-// test screen's components implement these and hand themselves to SignsQuisPool; without
-// them, questions are still generated, shown, answered and reported, with nothing on screen.
+// test screen's components implement these and the scene names them to SignsQuisPool;
+// without them, questions are still generated, shown, answered and reported, with nothing on
+// screen.
 #pragma once
 
 #include <string>

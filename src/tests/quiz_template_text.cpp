@@ -1,6 +1,7 @@
 #include "tests/quiz_template_text.h"
 
 #include "lib/localize/localization.h"
+#include "platform/layout_group.h"
 #include "platform/object_text.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -10,6 +11,7 @@
 MIRELUNE_REGISTER(QuizTemplateText, "QuizTemplateText", platform::Behaviour,
                   t.Field("questionNumberLabel", &QuizTemplateText::questionNumberLabel);
                   t.Field("questionLabel", &QuizTemplateText::questionLabel);
+                  t.Field("Options", &QuizTemplateText::Options);
                   t.Field("optionsRoot", &QuizTemplateText::optionsRoot);
                   t.Operation("enable", &QuizTemplateText::enable);)
 
@@ -45,6 +47,7 @@ void QuizTemplateText::Setup(const Question& q) {
             platform::SetObjectText(*label, SignsQuisPool::Translate(q.answers[i]));
     }
     if (optionsRoot) shuffleChildren(*optionsRoot);
+    ArrangeOptions();
     if (isActiveAndEnabled())
         StartCoroutine(EnableLater());
     else
@@ -63,7 +66,25 @@ void QuizTemplateText::enable() {
     timeOfSelection = 0;
 }
 
+void QuizTemplateText::OnEnable() { arrangePending_ = true; }
+
+// The order changes only in Setup, so the group is laid out then rather than every frame. A
+// group places only active children: a view set up off screen is arranged in its first
+// frame on screen.
+void QuizTemplateText::ArrangeOptions() {
+    arrangePending_ = true;
+    if (!optionsRoot || !optionsRoot->activeInHierarchy()) return;
+    arrangePending_ = false;
+    auto* group = optionsRoot->GetComponent<platform::LayoutGroup>();
+    if (!group || !group->enabled()) return;
+    for (int axis = 0; axis < 2; ++axis) {
+        group->CalculateLayoutInput(axis);
+        group->SetLayout(axis);
+    }
+}
+
 void QuizTemplateText::Update() {
+    if (arrangePending_) ArrangeOptions();
     if (timeOfSelection > kMoveOnDelay && !finished) {
         if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->OnNext(false);
         finished = true;

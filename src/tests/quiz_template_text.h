@@ -46,10 +46,15 @@ class QuizTemplateText : public platform::Behaviour, public QuestionView {
     std::string OptionText(const platform::SceneObject& button) const;
 
   protected:
+    void OnEnable() override;
     void Update() override;
 
   private:
     platform::Task EnableLater();
+    // Places the options in their display order when optionsRoot carries a layout group;
+    // until the options are on screen the arrangement waits (arrangePending_).
+    void ArrangeOptions();
+    bool arrangePending_ = false;
     std::vector<platform::ListenerId> taps_;
     std::vector<std::string> optionTexts_;
 };

@@ -5,15 +5,16 @@
 
 #include <string>
 
+#include "tests/question_display.h"
 #include "tests/video_question_player.h"
 
-class SignVideoQuestion : public VideoQuestionPlayer {
+class SignVideoQuestion : public VideoQuestionPlayer, public SignQuestionPlayer {
     MIRELUNE_COMPONENT(SignVideoQuestion)
   public:
     std::string signToPlay;
     std::string lastViewedSign;
 
-    void Play(const std::string& signVideoPath);
+    void Play(const std::string& signVideoPath) override;
     void Replay();
     void SetSliderValue(float value) { VideoQuestionPlayer::SetSliderValue(value); }
 

@@ -13,15 +13,23 @@ SignsQuisPool* SignsQuisPool::instance = nullptr;
 std::vector<std::string> SignsQuisPool::_staticAnswers;
 
 MIRELUNE_REGISTER(SignsQuisPool, "SignsQuisPool", platform::Behaviour,
+                  t.Field("signVideoQuestion", &SignsQuisPool::scenePlayer);
+                  t.Field("quizTemplateText", &SignsQuisPool::sceneView);
                   t.Field("staticAnswersText", &SignsQuisPool::staticAnswersText);)
 
 using VelkStandardExt::Localize::LanguageCode;
 using VelkStandardExt::Localize::Localization;
 
-void SignsQuisPool::Awake() { instance = this; }
+void SignsQuisPool::Awake() {
+    instance = this;
+    if (!signVideoQuestion && scenePlayer) signVideoQuestion = scenePlayer.get();
+    if (!quizTemplateText && sceneView) quizTemplateText = sceneView.get();
+}
 
 void SignsQuisPool::OnDestroy() {
     if (instance == this) instance = nullptr;
+    signVideoQuestion = nullptr;
+    quizTemplateText = nullptr;
 }
 
 namespace {

@@ -16,6 +16,8 @@
 #include "records/question.h"
 #include "signs/videos_subject.h"
 #include "tests/question_display.h"
+#include "tests/quiz_template_text.h"
+#include "tests/sign_video_question.h"
 #include "tests/user_game_data.h"
 
 class SignsQuisPool : public platform::Behaviour {
@@ -35,6 +37,10 @@ class SignsQuisPool : public platform::Behaviour {
     // Filled by the test screen; null while there is none.
     SignQuestionPlayer* signVideoQuestion = nullptr;
     QuestionView* quizTemplateText = nullptr;
+    // The test screen's player and view as the scene names them; they fill the two above
+    // when this component wakes.
+    platform::Ref<SignVideoQuestion> scenePlayer;
+    platform::Ref<QuizTemplateText> sceneView;
     // The resource holding the static answer texts.
     std::string staticAnswersText = "StaticAnswers.txt";
 
