@@ -37,7 +37,7 @@ Task AppController::Crossfade(std::vector<ObjectRef> hide, std::function<void()>
     for (const ObjectRef& panel : hide) FadeOut(panel);
     co_await WaitForSeconds{kHalfFade};
     if (between) between();
-    FadeIn(show);
+    if (show) FadeIn(show);  // some steps choose what to show themselves
 }
 
 void AppController::OnInstructionsOK() { Begin(InstructionsOKSteps()); }
