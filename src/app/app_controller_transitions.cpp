@@ -36,7 +36,7 @@ Task AppController::Crossfade(std::vector<ObjectRef> hide, std::function<void()>
     for (const ObjectRef& panel : hide) FadeOut(panel);
     co_await WaitForSeconds{kHalfFade};
     if (between) between();
-    FadeIn(show);
+    if (show) FadeIn(show);  // the report screens show themselves
 }
 
 void AppController::OnInstructionsOK() { Begin(InstructionsOKSteps()); }
