@@ -1,6 +1,7 @@
 #include "reports/report_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,13 +254,53 @@ std::vector<Item> DecodeAll(const std::string& name, const std::vector<std::stri
     return items;
 }
 
+// A whole file mapped into memory for reading: report files run to tens of megabytes, and
+// reading them into a growing string copied them several times over.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at =
+                ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                data_ = static_cast<const char*>(at);
+                size_ = static_cast<size_t>(info.st_size);
+                ::madvise(at, size_, MADV_SEQUENTIAL | MADV_WILLNEED);
+            }
+        }
+        ok_ = data_ || (::fstat(fd, &info) == 0 && info.st_size == 0);
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return ok_; }
+    std::string_view text() const { return {data_ ? data_ : "", size_}; }
+
+  private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    bool ok_ = false;
+};
+
 template <class Item, class DecodeLine>
 std::vector<Item> ReadWith(const std::string& name, DecodeLine decode) {
     if (!platform::Files::Exists(name)) return {};
-    auto text = platform::Files::ReadAllText(name);
-    if (!text) return {};  // logged by the reader
+    auto path = platform::Files::FullPath(name);
+    if (!path) return {};
+    MappedFile file(*path);
+    if (!file.ok()) {
+        platform::Log::Error(name + ": cannot be read: " + SystemError());
+        return {};
+    }
     size_t complete = 0;
-    auto lines = SplitLines(*text, complete);
+    auto lines = SplitLines(file.text(), complete);
     return DecodeAll<Item>(name, lines, complete, decode);
 }
 

@@ -65,6 +65,12 @@ Slot MemberSlot(T& record, std::string_view key) {
     return slot;
 }
 
+template <class T>
+void Restart(std::vector<T>& list, size_t room) {
+    list.clear();
+    list.reserve(room);
+}
+
 // An open object or array: the record it fills, or the list it appends to.
 struct Frame {
     Kind kind;  // Report, Question, Answer for objects; Questions .. Texts for arrays; Skip
@@ -119,10 +125,11 @@ class Reader : public nlohmann::json_sax<Json> {
     bool string(string_t& value) override {
         Slot s = Next();
         if (s.kind == Kind::Skip) return true;
+        // Copied, not moved: the parser keeps its buffer for the next token.
         if (s.kind == Kind::Text) {
-            *static_cast<std::string*>(s.target) = std::move(value);
+            *static_cast<std::string*>(s.target) = value;
         } else if (s.kind == Kind::NullableText) {
-            *static_cast<std::optional<std::string>*>(s.target) = std::move(value);
+            *static_cast<std::optional<std::string>*>(s.target) = value;
         } else {
             return Refuse(s);
         }
@@ -176,17 +183,18 @@ class Reader : public nlohmann::json_sax<Json> {
         switch (s.kind) {
             case Kind::Skip:
                 break;
+            // Room for a usual test (20 questions of up to four options) at once.
             case Kind::Questions:
-                static_cast<std::vector<Question>*>(s.target)->clear();
+                Restart(*static_cast<std::vector<Question>*>(s.target), 20);
                 break;
             case Kind::Answers:
-                static_cast<std::vector<ReportAnswer>*>(s.target)->clear();
+                Restart(*static_cast<std::vector<ReportAnswer>*>(s.target), 20);
                 break;
             case Kind::Ints:
-                static_cast<std::vector<std::int32_t>*>(s.target)->clear();
+                Restart(*static_cast<std::vector<std::int32_t>*>(s.target), 1);
                 break;
             case Kind::Texts:
-                static_cast<std::vector<std::string>*>(s.target)->clear();
+                Restart(*static_cast<std::vector<std::string>*>(s.target), 4);
                 break;
             default:
                 return Refuse(s);

@@ -62,17 +62,17 @@ bool DecodeClean(std::string_view text, Bytes& out) {
     return true;
 }
 
-// Blanks and line breaks are skipped; a text without them is decoded where it lies.
+// Blanks and line breaks are skipped; a text without them, the usual case, is decoded where
+// it lies.
 template <class Bytes>
 bool DecodeAny(std::string_view text, Bytes& out) {
+    if (DecodeClean(text, out)) return true;
     const auto& table = Table();
-    bool blanks = false;
-    for (unsigned char ch : text) blanks |= table[ch] == kSkip;
-    if (!blanks) return DecodeClean(text, out);
     std::string clean;
     clean.reserve(text.size());
     for (char ch : text)
         if (table[static_cast<unsigned char>(ch)] != kSkip) clean.push_back(ch);
+    if (clean.size() == text.size()) return false;  // nothing was skipped: not Base64
     return DecodeClean(std::string_view(clean), out);
 }
 
