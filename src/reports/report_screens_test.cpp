@@ -130,7 +130,7 @@ TEST(ReportTexts, PercentagesAndHeaderFollowTheLanguage) {
         {20, 13, "65%", false, "N 13/20", "P 65%"},  {20, 13, "65%", true, "N 20/13", "P %65"},
         {8, 1, "12%", false, "N 1/8", "P 12%"},  // 12.5 rounds to the even 12
         {8, 3, "38%", false, "N 3/8", "P 38%"},  // 37.5 rounds to the even 38
-        {0, 0, "-", false, "N 0/0", "P -%"},     // no answers, no percentage
+        {0, 0, "-", true, "N 0/0", "P -"},       // no answers, no percentage
         {20, 20, "100%", true, "N 20/20", "P %100"},
     };
     for (const auto& c : cases) {

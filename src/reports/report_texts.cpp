@@ -32,7 +32,8 @@ std::string CountsText(const std::string& caption, int correct, int total, bool 
 }
 
 std::string PercentageText(const std::string& caption, std::optional<int> percent, bool arabic) {
-    const std::string p = percent ? std::to_string(*percent) : "-";
+    if (!percent) return caption + " -";
+    const std::string p = std::to_string(*percent);
     return arabic ? caption + " %" + p : caption + " " + p + "%";
 }
 
