@@ -24,7 +24,8 @@ constexpr std::string_view kYesNoQuestion = "SGY:";
 constexpr std::string_view kPrefix = "SGN:";
 
 std::string Shown(const std::string& arabic) {
-    return ReportItem::translate ? ReportItem::translate(arabic) : arabic;
+    if (arabic.empty() || !ReportItem::translate) return arabic;
+    return ReportItem::translate(arabic);
 }
 
 std::string Answer(const ::Question& q, int index) {
