@@ -51,8 +51,10 @@ std::optional<ReportItem::Texts> ReportItem::TextsOf(const ReportAnswer& answer,
     if (text.size() >= kPrefix.size())
         VideosLocations::GetSignInfo(std::string_view(text).substr(kPrefix.size()), category, name);
     out.question = Shown(name);
-    if (text.starts_with(kYesNoQuestion) && askedSentence)
-        out.question += "\n" + WithName(Shown(askedSentence()), Shown(Answer(q, 2)));
+    if (text.starts_with(kYesNoQuestion) && askedSentence) {
+        out.question += '\n';
+        out.question += WithName(Shown(askedSentence()), Shown(Answer(q, 2)));
+    }
     if (!answer.optionIndex.empty()) {
         std::string chosen = Answer(q, answer.optionIndex.front());
         chosen.erase(std::remove(chosen.begin(), chosen.end(), '@'), chosen.end());

@@ -1,11 +1,13 @@
 #include "reports/report_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/json.h"
@@ -73,10 +75,20 @@ void Restart(std::vector<T>& list, size_t room) {
 
 // An open object or array: the record it fills, or the list it appends to.
 struct Frame {
+    Frame(Kind k, void* t, const char* n) : kind(k), target(t), name(n) {}
+
     Kind kind;  // Report, Question, Answer for objects; Questions .. Texts for arrays; Skip
     void* target;
     const char* name;
+    // Objects: the member being read, and the members whose value was refused. A later copy
+    // of the same key replaces the value, as it does for a document.
+    const char* member = nullptr;
+    std::vector<std::pair<std::string, std::string>> refused;
 };
+
+bool IsObject(Kind kind) {
+    return kind == Kind::Report || kind == Kind::Question || kind == Kind::Answer;
+}
 
 class Reader : public nlohmann::json_sax<Json> {
   public:
@@ -135,7 +147,10 @@ class Reader : public nlohmann::json_sax<Json> {
         }
         return true;
     }
-    bool binary(binary_t&) override { return Fail(Next(), "not valid JSON"); }
+    bool binary(binary_t&) override {
+        error = "not valid JSON";
+        return false;
+    }
 
     bool start_object(std::size_t) override {
         if (!Deeper()) return false;
@@ -154,13 +169,13 @@ class Reader : public nlohmann::json_sax<Json> {
                 record = &static_cast<std::vector<ReportAnswer>*>(s.target)->emplace_back();
                 break;
             default:
-                return Refuse(s);
+                return Refuse(s) && SkipValue();
         }
-        frames_.push_back({s.kind, record, s.name});
+        frames_.emplace_back(s.kind, record, s.name);
         return true;
     }
     bool key(string_t& key) override {
-        const Frame& top = frames_.back();
+        Frame& top = frames_.back();
         switch (top.kind) {
             case Kind::Report:
                 pending_ = MemberSlot(*static_cast<Report*>(top.target), key);
@@ -173,6 +188,10 @@ class Reader : public nlohmann::json_sax<Json> {
                 break;
             default:
                 pending_ = Slot{};
+        }
+        if (IsObject(top.kind)) {
+            top.member = pending_.kind == Kind::Skip ? nullptr : pending_.name;
+            std::erase_if(top.refused, [&](const auto& r) { return r.first == key; });
         }
         return true;
     }
@@ -197,9 +216,9 @@ class Reader : public nlohmann::json_sax<Json> {
                 Restart(*static_cast<std::vector<std::string>*>(s.target), 4);
                 break;
             default:
-                return Refuse(s);
+                return Refuse(s) && SkipValue();
         }
-        frames_.push_back({s.kind, s.target, s.name});
+        frames_.emplace_back(s.kind, s.target, s.name);
         return true;
     }
     bool end_array() override { return Close(); }
@@ -236,19 +255,38 @@ class Reader : public nlohmann::json_sax<Json> {
         }
     }
     bool Close() {
+        std::string refused;
+        if (!frames_.back().refused.empty()) refused = frames_.back().refused.front().second;
         frames_.pop_back();
         --depth_;
+        return refused.empty() || Record(refused);
+    }
+    // A value refused inside a container is passed over to its end.
+    bool SkipValue() {
+        frames_.emplace_back(Kind::Skip, nullptr, "value");
         return true;
+    }
+    // Charges the member of the innermost open object with a refusal; without one the text is
+    // not a report at all.
+    bool Record(const std::string& message) {
+        for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
+            if (!IsObject(it->kind)) continue;
+            if (!it->member) break;
+            const std::string member = it->member;
+            if (std::none_of(it->refused.begin(), it->refused.end(),
+                             [&](const auto& r) { return r.first == member; }))
+                it->refused.emplace_back(member, message);
+            return true;
+        }
+        error = message;
+        return false;
     }
     bool Deeper() {
         if (++depth_ <= platform::kMaxJsonDepth) return true;
         error = "JSON nested too deeply";
         return false;
     }
-    bool Fail(const Slot& s, const char* why) {
-        error = std::string(s.name) + ": " + why;
-        return false;
-    }
+    bool Fail(const Slot& s, const char* why) { return Record(std::string(s.name) + ": " + why); }
     bool Refuse(const Slot& s) {
         switch (s.kind) {
             case Kind::Int32:

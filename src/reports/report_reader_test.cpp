@@ -21,6 +21,12 @@ TEST(ReportReader, AcceptsAndRefusesWhatTheRecordReaderDoes) {
         written,
         "{}",
         R"({"ID":7,"ID":8,"Answers":[{"optionIndex":[1]}],"Answers":[]})",  // the last one wins
+        R"({"Score":"x","Score":5})",
+        R"({"Score":5,"Score":"x"})",
+        R"({"Answers":[{"correct":1,"correct":true}],"Score":1})",
+        R"({"Answers":[{"correct":1}],"Answers":[]})",
+        R"({"Answers":{"a":[1]},"Answers":[{"optionIndex":[2]}]})",
+        R"({"questions":[{"answers":[1,{"x":[]}]},{"text":"ok"}]})",
         R"({"unknown":{"a":[1,{"b":null}],"c":"d"},"CorrectAnsCount":"ignored","Score":5})",
         R"({"questions":[{"text":null,"answers":["a","b"],"currentBankName":"kept out"}]})",
         R"({"Name":null,"CreatedAt":null,"version":2147483647,"QuizType":-2147483648})",
