@@ -8,9 +8,12 @@
 #include "platform/log.h"
 #include "platform/object_text.h"
 #include "platform/single_instance.h"
+#include "reports/report_item.h"
 #include "reports/report_manager.h"
+#include "reports/report_overview_item.h"
 #include "signs/signs_categories_search.h"
 #include "tests/quiz_manager_gui.h"
+#include "tests/signs_quis_pool.h"
 #include "tests/user_game_data.h"
 
 bool AppController::startWithDefaultLogin = false;
@@ -90,6 +93,11 @@ using VelkStandardExt::UIUtil::SetFadeEnable;
 void AppController::Awake() {
     platform::ClaimInstance(instance, this);
     ReportManager::currentUser = [] { return currentUser; };
+    ReportOverviewItem::liveBuild = [] { return liveBuild; };
+    ReportItem::translate = &SignsQuisPool::Translate;
+    ReportItem::askedSentence = [] {
+        return SignsQuisPool::StaticAnswer(SignsQuisPool::DoThisSignMean);
+    };
     ConnectNetworkClient();
 }
 

@@ -136,9 +136,9 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
     }
 }
 
-// "My reports" answers "No reports available" without report files, as ever; with one it
-// would open the report screens, which are not built yet either.
-TEST(AppFlow, OwnReportsItemSaysWhichOfItsAnswersApplies) {
+// "My reports" answers "No reports available" without report files; with one it opens the
+// report list, and back leads to the menu.
+TEST(AppFlow, OwnReportsItemOpensTheListWhenThereAreReports) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
@@ -152,8 +152,13 @@ TEST(AppFlow, OwnReportsItemSaysWhichOfItsAnswersApplies) {
     ASSERT_TRUE(platform::Files::WriteAllText(ReportManager::instance->offlineFile, "e30=\n"));
     ASSERT_TRUE(Done(scene.driver.Click("Button - Result")));
     scene.Frames(40);
-    EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
+    EXPECT_TRUE(scene.Active("reportPanel"));
+    EXPECT_FALSE(scene.Active("menuPanel"));
+    EXPECT_TRUE(scene.Active("/Canvas/reportPanel/Card/Scroll View/Table/Item - ReportOverview"));
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Reports Back")));
+    scene.Frames(60);
     EXPECT_TRUE(scene.Active("menuPanel"));
+    EXPECT_FALSE(scene.Active("reportPanel"));
 }
 
 TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {

@@ -49,7 +49,9 @@
 #include "platform/tweener.h"
 #include "platform/video_player.h"
 #include "reports/play_fab_manager.h"
+#include "reports/report_item.h"
 #include "reports/report_manager.h"
+#include "reports/report_overview_item.h"
 #include "signs/guidelines.h"
 #include "signs/signs_categories_search.h"
 #include "tests/google_quiz_dowloader.h"
@@ -138,7 +140,9 @@ void RegisterComponentTypes() {
     (void)ScreenshotTaker::StaticType();
     (void)AppControllerNetwork::StaticType();
     (void)ReportManager::StaticType();
-    (void)ReportManagerGui::StaticType();
+    (void)ReportGUI::StaticType();
+    (void)ReportOverviewItem::StaticType();
+    (void)ReportItem::StaticType();
     (void)PlayFabManager::StaticType();
     (void)QuizManagerGUI::StaticType();
     (void)GoogleQuizDowloader::StaticType();

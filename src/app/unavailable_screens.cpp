@@ -5,15 +5,14 @@
 #include "platform/button.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
 
 namespace app {
 namespace {
 
 // What the item checks before it opens its screen. When that check fails, the item's own
-// answer (the not-enrolled notice, "No reports available") works and is the truer one.
-enum class Check { Nothing, Courses, CoursesOutsideLiveBuild, Reports };
+// answer (the not-enrolled notice) works and is the truer one.
+enum class Check { Nothing, Courses, CoursesOutsideLiveBuild };
 
 struct UnavailableScreen {
     const char* menuItem;  // the button's path in the Main Scene
@@ -22,7 +21,6 @@ struct UnavailableScreen {
 
 constexpr UnavailableScreen kUnavailable[] = {
     {"/Canvas/menuPanel/Card/Button - Guide", Check::Courses},     // guidelines
-    {"/Canvas/menuPanel/Card/Button - Result", Check::Reports},    // own reports
     {"/Canvas/AdminPanel/Card/Button - Users", Check::Nothing},    // users list
     {"/Canvas/AdminPanel/Card/Button - Results", Check::Nothing},  // all reports
 };
@@ -37,8 +35,6 @@ bool CheckFails(Check check) {
             return !courses;
         case Check::CoursesOutsideLiveBuild:
             return !AppController::liveBuild && !courses;
-        case Check::Reports:
-            return !ReportManager::instance || !ReportManager::instance->ReportsAvailable();
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "reports/report_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "reports/report_reader.h"
 
 namespace report_file {
 namespace {
@@ -116,7 +118,7 @@ Status SetAsideDamagedTail(int fd, const std::string& name) {
     if (last->text.back() == '\n') {
         std::string_view line =
             WithoutLineEnd(std::string_view(last->text).substr(0, last->text.size() - 1));
-        if (Decode(line, error)) return {};
+        if (DecodeReport(line, error)) return {};
     } else {
         error = "no line feed at its end";
     }
@@ -134,17 +136,36 @@ std::string Encode(const Report& report) {
     return VelkStandardExt::UTILES::Encode(platform::WriteJson(report));
 }
 
-std::optional<Entry> Decode(std::string_view line, std::string& error) {
-    auto json = VelkStandardExt::UTILES::Decode(line);
-    if (!json || line.empty()) {
+namespace {
+
+// The JSON text of a line, in a buffer that each thread reuses line after line.
+const std::string* LineJson(std::string_view line, std::string& error) {
+    thread_local std::string json;
+    if (line.empty() || !VelkStandardExt::UTILES::DecodeTo(line, json)) {
         error = "not Base64";
-        return std::nullopt;
+        return nullptr;
     }
+    return &json;
+}
+
+}  // namespace
+
+std::optional<Entry> Decode(std::string_view line, std::string& error) {
+    const std::string* json = LineJson(line, error);
+    if (!json) return std::nullopt;
     Entry entry;
-    if (!platform::ReadJson(*json, entry.report, error)) return std::nullopt;
+    if (!ReadReport(*json, entry.report, error)) return std::nullopt;
     entry.line = std::string(line);
-    entry.json = std::move(*json);
+    entry.json = *json;
     return entry;
+}
+
+std::optional<Report> DecodeReport(std::string_view line, std::string& error) {
+    const std::string* json = LineJson(line, error);
+    if (!json) return std::nullopt;
+    Report report;
+    if (!ReadReport(*json, report, error)) return std::nullopt;
+    return report;
 }
 
 Status Append(const std::string& name, const std::string& line) {
@@ -175,21 +196,38 @@ Status Append(const std::string& name, const std::string& line) {
 
 namespace {
 
+template <class Item>
 struct Decoded {
-    std::optional<Entry> entry;
+    std::optional<Item> item;
     std::string error;
 };
 
+// The lines of a file's text; `complete` of them end with a line feed.
+std::vector<std::string_view> SplitLines(std::string_view text, size_t& complete) {
+    std::vector<std::string_view> lines;
+    complete = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+        size_t end = rest.find('\n');
+        lines.push_back(WithoutLineEnd(rest.substr(0, end)));
+        if (end == std::string_view::npos) break;
+        complete = lines.size();
+        rest.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
 // Lines are independent, so a long file is decoded by several threads, each its own range;
 // the results are put together and logged in file order afterwards.
-std::vector<Decoded> DecodeAll(const std::vector<std::string_view>& lines, size_t complete) {
-    std::vector<Decoded> out(lines.size());
+template <class Item, class DecodeLine>
+std::vector<Item> DecodeAll(const std::string& name, const std::vector<std::string_view>& lines,
+                            size_t complete, DecodeLine decode) {
+    std::vector<Decoded<Item>> out(lines.size());
     auto work = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             if (i >= complete)
                 out[i].error = "no line feed at its end";
             else
-                out[i].entry = Decode(lines[i], out[i].error);
+                out[i].item = decode(lines[i], out[i].error);
         }
     };
     constexpr size_t kLinesPerThread = 256;
@@ -197,42 +235,85 @@ std::vector<Decoded> DecodeAll(const std::vector<std::string_view>& lines, size_
                                       lines.size() / kLinesPerThread + 1);
     if (threads <= 1) {
         work(0, lines.size());
-        return out;
+    } else {
+        std::vector<std::thread> pool;
+        size_t step = (lines.size() + threads - 1) / threads;
+        for (size_t from = 0; from < lines.size(); from += step)
+            pool.emplace_back(work, from, std::min(lines.size(), from + step));
+        for (auto& t : pool) t.join();
     }
-    std::vector<std::thread> pool;
-    size_t step = (lines.size() + threads - 1) / threads;
-    for (size_t from = 0; from < lines.size(); from += step)
-        pool.emplace_back(work, from, std::min(lines.size(), from + step));
-    for (auto& t : pool) t.join();
-    return out;
+    std::vector<Item> items;
+    items.reserve(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].item)
+            items.push_back(std::move(*out[i].item));
+        else
+            platform::Log::Error(name + ": line " + std::to_string(i + 1) +
+                                 " skipped: " + out[i].error);
+    }
+    return items;
+}
+
+// A whole file mapped into memory for reading: report files run to tens of megabytes, and
+// reading them into a growing string copied them several times over.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* at =
+                ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                data_ = static_cast<const char*>(at);
+                size_ = static_cast<size_t>(info.st_size);
+                ::madvise(at, size_, MADV_SEQUENTIAL | MADV_WILLNEED);
+            }
+        }
+        ok_ = data_ || (::fstat(fd, &info) == 0 && info.st_size == 0);
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return ok_; }
+    std::string_view text() const { return {data_ ? data_ : "", size_}; }
+
+  private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    bool ok_ = false;
+};
+
+template <class Item, class DecodeLine>
+std::vector<Item> ReadWith(const std::string& name, DecodeLine decode) {
+    if (!platform::Files::Exists(name)) return {};
+    auto path = platform::Files::FullPath(name);
+    if (!path) return {};
+    MappedFile file(*path);
+    if (!file.ok()) {
+        platform::Log::Error(name + ": cannot be read: " + SystemError());
+        return {};
+    }
+    size_t complete = 0;
+    auto lines = SplitLines(file.text(), complete);
+    return DecodeAll<Item>(name, lines, complete, decode);
 }
 
 }  // namespace
 
 std::vector<Entry> Read(const std::string& name) {
-    std::vector<Entry> entries;
-    if (!platform::Files::Exists(name)) return entries;
-    auto text = platform::Files::ReadAllText(name);
-    if (!text) return entries;  // logged by the reader
-    std::vector<std::string_view> lines;
-    size_t complete = 0;
-    for (std::string_view rest = *text; !rest.empty();) {
-        size_t end = rest.find('\n');
-        lines.push_back(WithoutLineEnd(rest.substr(0, end)));
-        if (end == std::string_view::npos) break;
-        complete = lines.size();
-        rest.remove_prefix(end + 1);
-    }
-    auto decoded = DecodeAll(lines, complete);
-    entries.reserve(decoded.size());
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        if (decoded[i].entry)
-            entries.push_back(std::move(*decoded[i].entry));
-        else
-            platform::Log::Error(name + ": line " + std::to_string(i + 1) +
-                                 " skipped: " + decoded[i].error);
-    }
-    return entries;
+    return ReadWith<Entry>(
+        name, [](std::string_view line, std::string& error) { return Decode(line, error); });
+}
+
+std::vector<Report> ReadReports(const std::string& name) {
+    return ReadWith<Report>(
+        name, [](std::string_view line, std::string& error) { return DecodeReport(line, error); });
 }
 
 Status Remove(const std::string& name, const std::vector<std::string>& lines) {
@@ -254,7 +335,7 @@ Status Remove(const std::string& name, const std::vector<std::string>& lines) {
             continue;
         }
         std::string error;
-        if (end == std::string_view::npos || !Decode(line, error))
+        if (end == std::string_view::npos || !DecodeReport(line, error))
             damaged.append(raw);
         else
             kept.append(raw);

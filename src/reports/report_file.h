@@ -34,10 +34,14 @@ struct Entry {
 std::string Encode(const Report& report);
 // The report of a line; nothing, with the reason, when the line is damaged.
 std::optional<Entry> Decode(std::string_view line, std::string& error);
+// Only the report of a line.
+std::optional<Report> DecodeReport(std::string_view line, std::string& error);
 
 platform::Status Append(const std::string& name, const std::string& line);
 // Every readable line in file order; a missing file has none.
 std::vector<Entry> Read(const std::string& name);
+// Only the reports, for showing them.
+std::vector<Report> ReadReports(const std::string& name);
 // Takes out one stored line for each of `lines`; the file is deleted when nothing remains.
 platform::Status Remove(const std::string& name, const std::vector<std::string>& lines);
 

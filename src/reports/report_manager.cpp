@@ -86,12 +86,8 @@ platform::Status ReportManager::SaveToFile(const std::string& path, Report& repo
 }
 
 std::vector<Report> ReportManager::LoadFromFile(const std::string& path) {
-    std::vector<Report> reports;
-    if (path.empty()) return reports;
-    auto entries = report_file::Read(path);
-    reports.reserve(entries.size());
-    for (auto& entry : entries) reports.push_back(std::move(entry.report));
-    return reports;
+    if (path.empty()) return {};
+    return report_file::ReadReports(path);
 }
 
 bool ReportManager::FlushUnsaved() {
@@ -128,14 +124,17 @@ void ReportManager::LoadReportsOverview() {
     auto online = LoadFromFile(onlineFile);
     reports.insert(reports.end(), std::make_move_iterator(online.begin()),
                    std::make_move_iterator(online.end()));
-    // FIXME: the report list screen is not built yet; the joined list is read and dropped.
-    platform::Log::Info("LoadReportsOverview: " + std::to_string(reports.size()) +
-                        " reports; the report screens are not built yet");
+    if (auto* gui = Gui())
+        gui->LoadReportsOverview(std::move(reports));
+    else
+        platform::Log::Error("LoadReportsOverview: the scene has no report screen");
 }
 
-void ReportManager::LoadReport(const Report&) {
-    // FIXME: the report card is not built yet; nothing is shown.
-    platform::Log::Info("LoadReport: the report screens are not built yet");
+void ReportManager::LoadReport(const Report& report) {
+    if (auto* gui = Gui())
+        gui->LoadReportGui(report);
+    else
+        platform::Log::Error("LoadReport: the scene has no report screen");
 }
 
 void ReportManager::LoadLastReport() {

@@ -21,7 +21,7 @@
 #include "records/report.h"
 #include "records/report_replies.h"
 #include "reports/report_file.h"
-#include "reports/report_manager_gui.h"
+#include "reports/report_gui.h"
 
 class ReportManager : public platform::Behaviour {
     MIRELUNE_COMPONENT(ReportManager)
@@ -29,7 +29,7 @@ class ReportManager : public platform::Behaviour {
     static ReportManager* instance;
     static ReportManager* Instance() { return instance; }
     // The report screen; null when the scene has none.
-    static ReportManagerGui* Gui() { return ReportManagerGui::instance; }
+    static ReportGUI* Gui() { return ReportGUI::instance; }
 
     // Who is logged in: the screen-flow controller installs it (AppController.currentUser).
     static inline std::function<std::shared_ptr<Users::User>()> currentUser;

@@ -13,7 +13,10 @@
 
 namespace reports_test {
 MIRELUNE_REGISTER(FlowStandIn, "AppController", platform::Behaviour,
-                  t.Operation("OnTestDone", &FlowStandIn::OnTestDone);)
+                  t.Operation("OnTestDone", &FlowStandIn::OnTestDone);
+                  t.Operation("OnMenu", &FlowStandIn::OnMenu);
+                  t.Operation("OnPlayFabReportBack", &FlowStandIn::OnPlayFabReportBack);
+                  t.Operation("ShowPlayfabReports", &FlowStandIn::ShowPlayfabReports);)
 }  // namespace reports_test
 
 namespace {

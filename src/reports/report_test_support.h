@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "accounts/users.h"
 #include "platform/behaviour.h"
@@ -22,7 +23,11 @@ struct FlowStandIn : platform::Behaviour {
     MIRELUNE_COMPONENT(FlowStandIn)
   public:
     int testsDone = 0;
+    std::vector<std::string> messages;  // the report screen's requests, in order
     void OnTestDone() { ++testsDone; }
+    void OnMenu() { messages.push_back("OnMenu"); }
+    void OnPlayFabReportBack() { messages.push_back("OnPlayFabReportBack"); }
+    void ShowPlayfabReports() { messages.push_back("ShowPlayfabReports"); }
 };
 
 // A report of `total` questions of which the first `correct` are answered right.

@@ -15,6 +15,9 @@ std::string Encode(std::string_view text);
 // Nothing when the text is not valid Base64 (blanks and line breaks are skipped). The bytes
 // are returned as they decode; they are expected to be UTF-8.
 std::optional<std::string> Decode(std::string_view text);
+// The same into a buffer that the caller reuses; false (the buffer unspecified) when the text
+// is not valid Base64.
+bool DecodeTo(std::string_view text, std::string& out);
 
 std::string EncodeBytes(std::span<const uint8_t> bytes);
 std::optional<std::vector<uint8_t>> DecodeBytes(std::string_view text);

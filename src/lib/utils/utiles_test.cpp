@@ -116,9 +116,18 @@ TEST(UtilesBase64Test, RoundTripsUtf8AndRejectsDamage) {
         EXPECT_EQ(Decode(Encode(text)), text) << text;
     }
     EXPECT_EQ(Decode("TWly\nZWx1bmU="), "Mirelune");
-    for (const char* bad : {"TWlyZWx1bmU", "TW=yZWx1", "TWly*Wx1", "====", "TQ==="}) {
+    EXPECT_EQ(Decode(" TWly ZWx1\tbmU=\r\n"), "Mirelune");
+    for (const char* bad : {"TWlyZWx1bmU", "TW=yZWx1", "TWly*Wx1",
+                            "====", "TQ===", "QQ==QQ==", "TQ=A", "T===", "TWly ZWx1bmU"}) {
         EXPECT_EQ(Decode(bad), std::nullopt) << bad;
     }
+    // A reused buffer holds exactly the decoded bytes, whatever it held before.
+    std::string buffer(64, '#');
+    EXPECT_TRUE(DecodeTo("TWlyZWx1bmU=", buffer));
+    EXPECT_EQ(buffer, "Mirelune");
+    EXPECT_TRUE(DecodeTo("YWI=", buffer));
+    EXPECT_EQ(buffer, "ab");
+    EXPECT_FALSE(DecodeTo("YW=I", buffer));
 }
 
 TEST(UtilesColorDataTest, SerialisesLittleEndian) {

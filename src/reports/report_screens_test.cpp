@@ -1,0 +1,307 @@
+// The report screens: the list built from the report files, a report's detail, and the back
+// button of each view.
+#include <gtest/gtest.h>
+
+#include "lib/localize/localization.h"
+#include "lib/localize/universal_text.h"
+#include "platform/button.h"
+#include "platform/image.h"
+#include "platform/layout_element.h"
+#include "platform/layout_rect.h"
+#include "reports/report_file.h"
+#include "reports/report_gui.h"
+#include "reports/report_item.h"
+#include "reports/report_overview_item.h"
+#include "reports/report_test_support.h"
+#include "reports/report_texts.h"
+#include "signs/videos_locations.h"
+
+namespace {
+
+using namespace reports_test;
+using VelkStandardExt::Arabize::UniversalText;
+using VelkStandardExt::Localize::LanguageCode;
+using VelkStandardExt::Localize::Localization;
+using VelkStandardExt::Localize::LocalizationItem;
+
+constexpr const char* kSign = "clips/n/0";
+
+// A store in English and Arabic with the texts the screens use.
+void UseTexts(LanguageCode language) {
+    std::vector<LocalizationItem> items = {
+        {"Number of answers", {"Answers", "الإجابات"}, ""},
+        {"Percentage", {"Percent", "النسبة"}, ""},
+        {"Total score", {"Score", "النقاط"}, ""},
+        {"Grade", {"Grade", "التقدير"}, ""},
+        {"Acceptable", {"Acceptable", "مقبول"}, ""},
+        {"Fail", {"Fail", "راسب"}, ""},
+        {"Test", {"Test", "اختبار"}, ""},
+        {"One", {"one", "واحد"}, ""},
+        {"Two", {"two", "اثنان"}, ""},
+    };
+    auto store = std::make_unique<Localization>(
+        std::vector<LanguageCode>{LanguageCode::EN, LanguageCode::AR}, std::move(items));
+    store->SetCurrentLanguage(language);
+    Localization::SetInstanceForTests(std::move(store));
+}
+
+// The report screen as the Main Scene lays it out, reduced to what the program touches, with
+// the authored row templates.
+struct Screen : Store {
+    ReportGUI* gui = nullptr;
+    platform::SceneObject* card = nullptr;
+    platform::Button* back = nullptr;
+    std::vector<VideosSubject> subjects;
+
+    explicit Screen(LanguageCode language = LanguageCode::EN) {
+        for (const platform::TypeInfo* type :
+             {&UniversalText::StaticType(), &platform::Image::StaticType(),
+              &platform::Button::StaticType(), &platform::LayoutElement::StaticType(),
+              &ReportOverviewItem::StaticType(), &ReportItem::StaticType()})
+            (void)type;
+        UseTexts(language);
+        card = platform::SceneObject::Create("reportPanel");
+        card->AddComponent<platform::LayoutRect>();
+        card->SetActive(false);
+        gui = manager->gameObject().AddComponent<ReportGUI>();
+        gui->ReportCard.Reset(card);
+        auto* table = platform::SceneObject::Create("Table", card);
+        gui->Table.Reset(table->AddComponent<platform::LayoutRect>());
+        for (auto [field, name] :
+             std::initializer_list<std::pair<platform::Ref<platform::Text>*, const char*>>{
+                 {&gui->Type, "Type"},
+                 {&gui->TotalCorrect, "TotalCorrect"},
+                 {&gui->Score, "Score"},
+                 {&gui->Percentage, "Percentage"},
+                 {&gui->Grade, "Grade"}})
+            field->Reset(platform::SceneObject::Create(name, card)->AddComponent<UniversalText>());
+        for (auto* label : {&gui->Label1, &gui->Label2, &gui->Label3})
+            label->Reset(platform::SceneObject::Create("Label", card));
+        back = platform::SceneObject::Create("Back", card)->AddComponent<platform::Button>();
+        gui->backButton.Reset(back);
+        VideoContact sign;
+        sign.text = "واحد";
+        sign.resourcePath = kSign;
+        subjects.push_back({"", "الأرقام", "Numbers", "", "", "", {sign}});
+        VideosLocations::SetVisibleSubjectsSource([this]() -> const auto& { return subjects; });
+        ReportItem::translate = [](const std::string& arabic) {
+            Localization& store = Localization::Instance();
+            if (store.CurrentLanguage() == LanguageCode::AR) return arabic;
+            auto key = store.GetKeyFromArabic(arabic);
+            return key ? Localization::GetString(*key, "", store.CurrentLanguage(), false) : arabic;
+        };
+        ReportItem::askedSentence = [] { return std::string("هل تعني {0}؟"); };
+    }
+    ~Screen() {
+        ReportItem::translate = {};
+        ReportItem::askedSentence = {};
+        ReportOverviewItem::liveBuild = {};
+        VideosLocations::SetVisibleSubjectsSource({});
+        Localization::SetInstanceForTests(nullptr);
+    }
+
+    std::string Shown(const platform::Ref<platform::Text>& text) const { return text->text; }
+    template <class Row>
+    std::vector<Row*> Rows() const {
+        std::vector<Row*> rows;
+        for (auto* row : gui->Rows()) rows.push_back(row->GetComponent<Row>());
+        return rows;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) engine.Step(0.02);
+    }
+};
+
+Report Dated(int total, int correct, const std::string& createdAt, int quizType = 0) {
+    Report r = MadeReport(total, correct, quizType);
+    ReportManager::Evaluate(r);
+    r.CreatedAt = createdAt;
+    return r;
+}
+
+TEST(ReportTexts, PercentagesAndHeaderFollowTheLanguage) {
+    struct Case {
+        int total, correct;
+        std::string row;
+        bool arabic;
+        std::string counts, percentage;
+    };
+    const Case cases[] = {
+        {20, 13, "65%", false, "N 13/20", "P 65%"},  {20, 13, "65%", true, "N 20/13", "P %65"},
+        {8, 1, "12%", false, "N 1/8", "P 12%"},  // 12.5 rounds to the even 12
+        {8, 3, "38%", false, "N 3/8", "P 38%"},  // 37.5 rounds to the even 38
+        {0, 0, "-", true, "N 0/0", "P -"},       // no answers, no percentage
+        {20, 20, "100%", true, "N 20/20", "P %100"},
+    };
+    for (const auto& c : cases) {
+        Report r = Dated(c.total, c.correct, "1");
+        EXPECT_EQ(report_texts::RowPercent(r), c.row) << c.total << "/" << c.correct;
+        EXPECT_EQ(report_texts::CountsText("N", r.CorrectAnsCount(), c.total, c.arabic), c.counts);
+        EXPECT_EQ(report_texts::PercentageText("P", report_texts::Percent(r), c.arabic),
+                  c.percentage);
+    }
+    EXPECT_EQ(report_texts::QuizTypeLabel(0), "اختبار ما قبل التدريب");
+    EXPECT_EQ(report_texts::QuizTypeLabel(1), " اختبار ما بعد التدريب");
+    EXPECT_EQ(report_texts::QuizTypeLabel(7), " اختبار ما بعد التدريب");
+    EXPECT_EQ(report_texts::CreatedAtText(std::string("not a time")), "not a time");
+    EXPECT_EQ(report_texts::CreatedAtText(std::nullopt), "");
+    EXPECT_NE(report_texts::CreatedAtText(std::string("1767000000000")).find("2025"),
+              std::string::npos);
+}
+
+TEST(ReportScreens, ListJoinsBothFilesNewestFirstAndSkipsADamagedLine) {
+    Screen screen;
+    const std::string t1 = "1767000000000", t2 = "1767000100000", t3 = "1767000200000";
+    // Offline: t1, a damaged line, t3; online: t2 and a copy dated like the offline t3.
+    Report sameTime = Dated(8, 3, t3, 1);
+    std::string offline = report_file::Encode(Dated(20, 13, t1)) + "\n" + "not base64!\n" +
+                          report_file::Encode(Dated(8, 1, t3)) + "\n";
+    screen.folder.Write("data/" + screen.manager->offlineFile, offline);
+    screen.folder.Write(
+        "data/" + screen.manager->onlineFile,
+        report_file::Encode(Dated(20, 19, t2)) + "\n" + report_file::Encode(sameTime) + "\n");
+
+    screen.manager->LoadReportsOverview();
+
+    auto rows = screen.Rows<ReportOverviewItem>();
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {t3, "12%"}, {t3, "38%"}, {t2, "95%"}, {t1, "65%"}};  // equal times: offline first
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_NE(rows[i], nullptr);
+        EXPECT_EQ(rows[i]->report.CreatedAt, expected[i].first) << i;
+        EXPECT_EQ(rows[i]->ReportScore->text, expected[i].second) << i;
+        EXPECT_EQ(rows[i]->ReportNo->text, "");
+        EXPECT_EQ(rows[i]->Background->sprite, i % 2 == 0 ? rows[i]->bgOrangeImage : "") << i;
+    }
+    EXPECT_EQ(rows[1]->ReportType->text, " اختبار ما بعد التدريب");
+    EXPECT_EQ(rows[3]->ReportType->text, "اختبار ما قبل التدريب");
+    EXPECT_EQ(rows[3]->ReportTitle->text, report_texts::CreatedAtText(t1));
+    EXPECT_TRUE(screen.card->activeSelf());
+    EXPECT_FALSE(screen.gui->Label1->activeSelf());
+    EXPECT_EQ(screen.Shown(screen.gui->Grade), "");
+    EXPECT_FLOAT_EQ(screen.gui->Table->sizeDelta.y, 4.f * screen.gui->itemHeight);
+    // The table shows again, at its top, a moment after it was filled.
+    EXPECT_FALSE(screen.gui->Table->gameObject().activeSelf());
+    screen.Frames(10);
+    EXPECT_TRUE(screen.gui->Table->gameObject().activeSelf());
+
+    // In the live-build mode the row names no test kind.
+    ReportOverviewItem::liveBuild = [] { return true; };
+    screen.manager->LoadReportsOverview();
+    EXPECT_EQ(screen.Rows<ReportOverviewItem>().front()->ReportType->text, "Test");
+}
+
+TEST(ReportScreens, DetailShowsCountsGradeAndOneRowPerAnswer) {
+    for (LanguageCode language : {LanguageCode::EN, LanguageCode::AR}) {
+        Screen screen(language);
+        const bool arabic = language == LanguageCode::AR;
+        Report r = Dated(20, 13, "1767000000000");
+        for (auto& q : r.questions) {
+            q.text = std::string("SGN:") + kSign;
+            q.answers = {"واحد", "@اثنان@", "اثنان"};
+        }
+        r.questions[1].text = std::string("SGY:") + kSign;
+        r.Answers[15].optionIndex.clear();
+        r.Score = 65;
+
+        screen.manager->LoadReport(r);
+
+        EXPECT_EQ(screen.Shown(screen.gui->Type), "اختبار ما قبل التدريب");
+        EXPECT_EQ(screen.Shown(screen.gui->TotalCorrect),
+                  arabic ? "الإجابات 20/13" : "Answers 13/20");
+        EXPECT_EQ(screen.Shown(screen.gui->Percentage), arabic ? "النسبة %65" : "Percent 65%");
+        EXPECT_EQ(screen.Shown(screen.gui->Score), arabic ? "النقاط 65" : "Score 65");
+        EXPECT_EQ(screen.Shown(screen.gui->Grade), arabic ? "التقدير مقبول" : "Grade Acceptable");
+        EXPECT_TRUE(screen.gui->Label3->activeSelf());
+
+        auto rows = screen.Rows<ReportItem>();
+        ASSERT_EQ(rows.size(), 20u);
+        EXPECT_EQ(screen.gui->Rows()[7]->name(), "Item - Report7");
+        const std::string one = arabic ? "واحد" : "one", two = arabic ? "اثنان" : "two";
+        struct Row {
+            size_t index;
+            std::string question, selected, correct;
+            bool right;
+        };
+        const Row expected[] = {
+            {0, one, one, one, true},
+            {1, one + "\n" + "هل تعني " + two + "؟", one, one, true},
+            {14, one, two, one, false},  // the chosen option's marks are taken out
+            {15, one, "", one, false},
+        };
+        for (const Row& e : expected) {
+            ReportItem* row = rows[e.index];
+            EXPECT_EQ(row->QuestionNo->text, std::to_string(e.index + 1));
+            EXPECT_EQ(row->Question->text, e.question) << e.index;
+            EXPECT_EQ(row->SelectedAnswer->text, e.selected) << e.index;
+            EXPECT_EQ(row->CorrectAnswer->text, e.correct) << e.index;
+            EXPECT_TRUE(row->Correct->gameObject().activeSelf());
+            EXPECT_EQ(row->Correct->sprite == row->CorrectSprite, e.right) << e.index;
+            EXPECT_EQ(row->Background->sprite == row->bgOrangeImage, e.index % 2 == 0);
+        }
+    }
+}
+
+TEST(ReportScreens, AQuestionOutsideTheReportLeavesItsRowEmpty) {
+    Screen screen;
+    Report r = Dated(2, 1, "1");
+    r.Answers[1].questionId = 5;
+    screen.manager->LoadReport(r);
+    auto rows = screen.Rows<ReportItem>();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->QuestionNo->text, "2");
+    EXPECT_EQ(rows[1]->Question->text, "");
+    EXPECT_FALSE(rows[1]->Correct->gameObject().activeSelf());
+}
+
+TEST(ReportScreens, BackLeadsToTheMenuOrToTheAdministratorsList) {
+    struct Case {
+        bool administrator;
+        bool detail;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, false, "OnMenu"}, {false, true, "OnMenu"}, {true, true, "ShowPlayfabReports"}};
+    for (const Case& c : cases) {
+        Screen screen;
+        if (c.administrator) {
+            auto admin = std::make_shared<Users::Administrator>();
+            admin->id = "admin";
+            screen.user = admin;
+        }
+        Report r = Dated(4, 2, "1");
+        if (c.detail)
+            screen.manager->LoadReport(r);
+        else
+            screen.gui->LoadReportsOverview({r});
+        screen.back->Press();
+        EXPECT_EQ(screen.flow->messages, std::vector<std::string>{c.message});
+    }
+    // Opening a row's detail changes the handler: one click, one message.
+    Screen screen;
+    screen.gui->LoadReportsOverview({Dated(4, 2, "1")});
+    screen.Frames(10);  // the table shows again
+    screen.Rows<ReportOverviewItem>().front()->ReportDetail->Press();
+    EXPECT_EQ(screen.Rows<ReportItem>().size(), 4u);
+    screen.back->Press();
+    EXPECT_EQ(screen.flow->messages, std::vector<std::string>{"OnMenu"});
+    screen.gui->ShowAdminMenu();
+    EXPECT_EQ(screen.flow->messages.back(), "OnPlayFabReportBack");
+}
+
+TEST(ReportScreens, ResetForgetsTheLastReportAndEmptiesTheCard) {
+    Screen screen;
+    screen.manager->lastReport = std::make_shared<Report>(Dated(4, 2, "1"));
+    screen.manager->LoadLastReport();
+    ASSERT_EQ(screen.gui->Rows().size(), 4u);
+    screen.gui->OnReset();
+    EXPECT_EQ(screen.manager->lastReport, nullptr);
+    EXPECT_TRUE(screen.gui->Rows().empty());
+    screen.back->Press();
+    EXPECT_TRUE(screen.flow->messages.empty());
+    screen.Frames(60);
+    EXPECT_FALSE(screen.card->activeSelf());
+}
+
+}  // namespace
