@@ -30,8 +30,9 @@ struct AppRun {
     Automation driver{runtime};
     std::string startError;
 
-    explicit AppRun(const std::string& scene) {
+    explicit AppRun(const std::string& scene, const std::string& prefs = "{}") {
         folder.Write("deployment.json", kLiveBuild);
+        folder.Write("data/prefs.json", prefs);
         RuntimeOptions options;
         options.dataDir = folder / "data";
         options.deployment = folder / "deployment.json";
@@ -92,6 +93,29 @@ TEST(IntroStart, TheLaunchScreenHandsOverToTheMainSceneThroughTheCrossFade) {
     EXPECT_EQ(run.driver.Find("IntroCanvas"), nullptr);
     platform::Ref<IntroController> alive(intro);
     ASSERT_GE(run.FramesUntil([&] { return !alive; }, 60 * 5), 100);
+    EXPECT_TRUE(run.Active("instructionsPanel"));
+}
+
+TEST(IntroStart, ReducedMotionMakesTheIntroStillWithShortFades) {
+    AppRun run("Intro", R"({"ReduceMotion": 1})");
+    ASSERT_TRUE(run.startError.empty()) << run.startError;
+    auto* emblem = run.driver.Find("/IntroCanvas/prelaunchPanel/Card/Emblem");
+    ASSERT_GE(run.FramesUntil([&] { return run.Active("Button - Launch"); }, 600), 0);
+    EXPECT_EQ(emblem->GetComponent<platform::LayoutRect>()->rotation, 0);
+    ASSERT_TRUE(Done(run.driver.Click("Button - Launch")));
+    EXPECT_NEAR(run.FramesUntil([&] { return run.Active("launchPanel"); }, 200), 5, 1);
+    IntroController* intro = nullptr;
+    ASSERT_GE(run.FramesUntil(
+                  [&] {
+                      auto* o = run.runtime.engine().Find("IntroController");
+                      intro = o ? o->GetComponent<IntroController>() : nullptr;
+                      return intro && intro->screenImage != nullptr;
+                  },
+                  600),
+              0);
+    platform::Ref<IntroController> alive(intro);
+    EXPECT_LE(run.FramesUntil([&] { return !alive; }, 60), 10);
+    EXPECT_FALSE(alive);
     EXPECT_TRUE(run.Active("instructionsPanel"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/intro_controller.h"
 
 #include "app/screenshot_taker.h"
+#include "lib/hud/reduce_motion.h"
 #include "platform/canvas.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -41,9 +42,10 @@ std::shared_ptr<const platform::AudioClip> IntroController::LoadSound(
 
 void IntroController::play(const std::string& animationClip, const std::string& audioClip,
                            bool loop) {
+    using VelkStandardExt::HUD::ReduceMotion;
     if (animation) {
         animation->Stop();
-        if (!animationClip.empty()) animation->Play(animationClip);
+        if (!animationClip.empty() && !ReduceMotion::On()) animation->Play(animationClip);
     }
     if (!audioSource) return;
     audioSource->Stop();
@@ -54,10 +56,17 @@ void IntroController::play(const std::string& animationClip, const std::string& 
     }
 }
 
-void IntroController::Start() { StartCoroutine(LaunchSteps()); }
+void IntroController::Start() {
+    reduced_ = VelkStandardExt::HUD::ReduceMotion::On();
+    StartCoroutine(LaunchSteps());
+}
+
+void IntroController::PlayPanel(const std::string& clip) {
+    if (prelaunchPanelanimation && !reduced_) prelaunchPanelanimation->Play(clip);
+}
 
 platform::Task IntroController::LaunchSteps() {
-    if (prelaunchPanelanimation) prelaunchPanelanimation->Play(prelaunchPanelopen);
+    PlayPanel(prelaunchPanelopen);
     play(preAnim, preClip, true);
     if (launchBtn) launchBtn->SetActive(false);
     co_await platform::WaitForSecondsRealtime{1};
@@ -65,9 +74,12 @@ platform::Task IntroController::LaunchSteps() {
     while (introText && introText->typingProgress() < 1) co_await platform::NextFrame{};
     if (launchBtn) launchBtn->SetActive(true);
     while (!launch) co_await platform::NextFrame{};
-    if (prelaunchPanelanimation) prelaunchPanelanimation->Play(prelaunchPanelclose);
+    PlayPanel(prelaunchPanelclose);
+    // Reduced motion: a plain fade of a tenth of a second.
+    const float fadeStep =
+        reduced_ ? kFixedStep / VelkStandardExt::HUD::ReduceMotion::kFadeSeconds : kFixedStep;
     while (prelaunchFade && prelaunchFade->Alpha() > 0) {
-        prelaunchFade->SetAlpha(prelaunchFade->Alpha() - kFixedStep);
+        prelaunchFade->SetAlpha(prelaunchFade->Alpha() - fadeStep);
         co_await platform::NextFrame{};
     }
     if (prelaunchFade) prelaunchFade->gameObject().SetActive(false);
@@ -115,7 +127,9 @@ void IntroController::OnGUI(const platform::GuiEvent& event) {
     if (!screenImage || event.type != platform::GuiEventType::Repaint) return;
     if (overlay_) overlay_->color = {1, 1, 1, screenImageAlpha};
     if (audioSource) audioSource->SetVolume(screenImageAlpha);
-    screenImageAlpha -= platform::Time::deltaTime() * kCrossFadeSpeed;
+    const float speed =
+        reduced_ ? 1 / VelkStandardExt::HUD::ReduceMotion::kFadeSeconds : kCrossFadeSpeed;
+    screenImageAlpha -= platform::Time::deltaTime() * speed;
     if (screenImageAlpha >= 0) return;
     screenImage.reset();
     if (overlay_) overlay_->SetTexture(static_cast<const platform::Texture*>(nullptr));

@@ -55,7 +55,9 @@ class IntroController : public platform::Behaviour {
     platform::Task LaunchSteps();
     platform::Task HandOver();
     void ShowScreenImage();
+    void PlayPanel(const std::string& clip);
     std::shared_ptr<const platform::AudioClip> LoadSound(const std::string& path) const;
 
     platform::Ref<platform::RawImage> overlay_;
+    bool reduced_ = false;  // the "reduce motion" choice, read at start
 };
