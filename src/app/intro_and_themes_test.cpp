@@ -172,8 +172,8 @@ TEST(Themes, TheSwitchReThemesEveryThemedGraphic) {
     auto first = platform::ReadPng((output / "menu-Default.png").string(), &error);
     auto second = platform::ReadPng((output / "menu-GUI.png").string(), &error);
     ASSERT_TRUE(first && second) << error;
-    EXPECT_NE(first->GetPixel(200, 600), second->GetPixel(200, 600));  // the backdrop
-    EXPECT_NE(first->GetPixel(380, 400), second->GetPixel(380, 400));  // the card's edge
+    EXPECT_NE(first->GetPixel(380, 400), second->GetPixel(380, 400));  // the card's frame
+    EXPECT_NE(first->GetPixel(462, 225), second->GetPixel(462, 225));  // a button's outline
 }
 
 }  // namespace
