@@ -43,7 +43,7 @@ cat >"$WORK/deployment.json" <<'JSON'
 {"serverURL": "http://127.0.0.1:9/Kelvora/", "liveBuild": true, "startWithDefaultLogin": false}
 JSON
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$BINARY" --data-dir "$WORK/data" \
-  --deployment "$WORK/deployment.json" >"$WORK/app.log" 2>&1 &
+  --deployment "$WORK/deployment.json" --scene "Main Scene" >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 sleep 3  # start-up and the first fades
 

@@ -31,9 +31,8 @@ platform::Task AppController::ThemeSwitchSteps() {
             object, {static_cast<float>(platform::Device::screenWidth()), 0, 0}, 0.5f,
             platform::EaseType::BounceIn);
     }
-    GraphicTheme::SetCurrent(GraphicTheme::Current() == GraphicTheme::ThemeDefaultValue
-                                 ? "GUI"
-                                 : GraphicTheme::ThemeDefaultValue);
+    const std::string defaultTheme = GraphicTheme::ThemeDefaultValue();
+    GraphicTheme::SetCurrent(GraphicTheme::Current() == defaultTheme ? "GUI" : defaultTheme);
     co_await platform::WaitForSeconds{0.5f};
     if (image) {
         image->SetTexture(static_cast<const platform::Texture*>(nullptr));

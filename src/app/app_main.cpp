@@ -16,11 +16,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR]\n"
-    "                [--script FILE] [--size WxH]\n";
+    "                [--script FILE] [--size WxH] [--scene NAME]\n";
 
 constexpr const char* kHelp = R"(
 Mirelune: sign-language training. Opens a window where a display exists; otherwise, or with
---headless, runs the Main Scene without a window.
+--headless, runs without a window. It starts with the intro, which hands over to the Main
+Scene.
 
   --headless         no window: frames on a fixed 1/60 s step, drawn in memory
   --data-dir DIR     where the application keeps its data (preferences, report files, the
@@ -35,10 +36,16 @@ Mirelune: sign-language training. Opens a window where a display exists; otherwi
                      1 an expectation failed, 2 a bad script or start); see the README
   --size WxH         the window's or the headless screen's size in pixels (default 1280x720;
                      at least 640x360)
+  --scene NAME       the first scene: "Intro" (the launch screen, the default), "Intro Video"
+                     (the video intro) or "Main Scene" (no intro); a --script run and the
+                     headless demo start in the Main Scene unless this says otherwise
   --help             this text
 
 Without a script and without a display, a short headless demo runs and prints each step.
 )";
+
+constexpr const char* kIntroScene = "Intro";
+constexpr const char* kMainScene = "Main Scene";
 
 constexpr int kMinWidth = AppRuntime::kMinWidth, kMinHeight = AppRuntime::kMinHeight;
 
@@ -75,6 +82,7 @@ struct Options {
 
 bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
     out.runtime.headless = false;
+    std::string scene;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -98,6 +106,8 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.runtime.assets)) return false;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
+        } else if (arg == "--scene") {
+            if (!value(scene)) return false;
         } else if (arg == "--size") {
             std::string size;
             if (!value(size)) return false;
@@ -115,6 +125,9 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
         out.demo = true;
     if (out.script.empty() && out.runtime.headless) out.demo = true;
     if (!out.script.empty() || out.demo) out.runtime.headless = true;
+    // Scripts, and the demo, address the Main Scene's objects from their first line.
+    const bool scripted = !out.script.empty() || out.demo;
+    out.runtime.scene = !scene.empty() ? scene : scripted ? kMainScene : kIntroScene;
     return true;
 }
 

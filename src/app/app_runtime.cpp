@@ -7,6 +7,7 @@
 #include "app/app_controller.h"
 #include "app/component_types.h"
 #include "app/screenshot_taker.h"
+#include "lib/hud/screen_shot_fader.h"
 #include "lib/localize/localization.h"
 #include "lib/utils/application_config.h"
 #include "platform/audio_output.h"
@@ -44,6 +45,7 @@ AppRuntime::AppRuntime() {
 
 AppRuntime::~AppRuntime() {
     ScreenshotTaker::screenReader = nullptr;
+    VelkStandardExt::ScreenTransitions::ScreenShotFader::screenReader = nullptr;
     drawing_.reset();
     events_.reset();
     engine_.reset();
@@ -180,6 +182,11 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
             renderer_->BeginFrame(kBackground);
             platform::CanvasRenderer::Draw(commands, *renderer_);
             return renderer_->ReadPixels(rect);
+        };
+        VelkStandardExt::ScreenTransitions::ScreenShotFader::screenReader = [] {
+            return ScreenshotTaker::screenReader(
+                {0, 0, static_cast<float>(platform::Device::screenWidth()),
+                 static_cast<float>(platform::Device::screenHeight())});
         };
     }
     drawing_ = std::make_unique<platform::CanvasRenderer>(

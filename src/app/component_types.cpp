@@ -1,16 +1,23 @@
 #include "app/component_types.h"
 
 #include "accounts/app_controller_network.h"
+#include "app/animation.h"
 #include "app/app_controller.h"
+#include "app/intro_controller.h"
+#include "app/intro_player.h"
+#include "app/load_game.h"
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
 #include "lib/hud/active_text.h"
 #include "lib/hud/animated_panels.h"
+#include "lib/hud/chat_bubble.h"
 #include "lib/hud/motion_components.h"
 #include "lib/hud/right_horizontal_layout_group.h"
+#include "lib/hud/screen_shot_fader.h"
 #include "lib/hud/tab_button_ctrl.h"
 #include "lib/hud/tab_buttons_group.h"
 #include "lib/hud/tab_pages_group.h"
+#include "lib/hud/text_typing_effect.h"
 #include "lib/hud/timer_gui.h"
 #include "lib/hud/tween_components.h"
 #include "lib/localize/language_selector.h"
@@ -21,6 +28,8 @@
 #include "lib/localize/ui_text_localize_layout.h"
 #include "lib/localize/ui_text_localizer.h"
 #include "lib/localize/universal_text.h"
+#include "lib/theme/theme_controller.h"
+#include "lib/theme/themed_graphics.h"
 #include "lib/utils/debugger.h"
 #include "lib/utils/graphics_alpha_effect.h"
 #include "lib/utils/panel_alpha_effect.h"
@@ -166,6 +175,18 @@ void RegisterComponentTypes() {
     (void)SignCategoryPicker::StaticType();
     (void)VideoCensor::StaticType();
     (void)ImageAspectRatioFix::StaticType();
+    (void)VelkStandardExt::Theme::ImageTheme::StaticType();
+    (void)VelkStandardExt::Theme::RawImageTheme::StaticType();
+    (void)VelkStandardExt::Theme::SelectableTheme::StaticType();
+    (void)VelkStandardExt::Theme::ThemeController::StaticType();
+    (void)VelkStandardExt::ScreenTransitions::ScreenShotFader::StaticType();
+    (void)TextTypingEffect::StaticType();
+    (void)TextTypingCursor::StaticType();
+    (void)ChatBubble::StaticType();
+    (void)Animation::StaticType();
+    (void)IntroController::StaticType();
+    (void)IntroPlayer::StaticType();
+    (void)LoadGame::StaticType();
 }
 
 }  // namespace app

@@ -115,7 +115,9 @@ TEST_F(LanguageScreens, ArabicAndUrduAreMirrored) {
         EXPECT_EQ(ink > 640, mirrored) << l << ": placeholder ink centred at x " << ink;
         // The language column of the menu stands at the right, or at the left when mirrored.
         const platform::Texture& menu = Shot("menu-" + l);
-        const platform::Color32 background = menu.GetPixel(640, 700);
+        // The backdrop's shade changes from top to bottom: compare within the row, between
+        // the card and either place of the column.
+        const platform::Color32 background = menu.GetPixel(1000, 360);
         EXPECT_EQ(!Near(menu.GetPixel(1186, 360), background), !mirrored) << l;
         EXPECT_EQ(!Near(menu.GetPixel(94, 360), background), mirrored) << l;
     }

@@ -51,6 +51,9 @@ class Text : public Graphic {
     DrawKind drawKind() const override { return DrawKind::Glyphs; }
     // Layout units per generator pixel; the generator already works in layout units.
     float pixelsPerUnit() const { return 1; }
+    // The layout of what the last mesh showed (a drawing-time form of the text included),
+    // for mesh modifiers that work line by line.
+    const TextGenerator& drawnLayout() const { return generator_; }
 
   protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
