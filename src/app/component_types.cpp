@@ -51,7 +51,11 @@
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "signs/guidelines.h"
+#include "signs/scroll_view_pager.h"
+#include "signs/signs_categories_list.h"
 #include "signs/signs_categories_search.h"
+#include "signs/signs_list.h"
+#include "signs/signs_search_item.h"
 #include "tests/google_quiz_dowloader.h"
 #include "tests/image_aspect_ratio_fix.h"
 #include "tests/movie_question_new_gui.h"
@@ -158,6 +162,10 @@ void RegisterComponentTypes() {
     (void)SignCategoryPicker::StaticType();
     (void)VideoCensor::StaticType();
     (void)ImageAspectRatioFix::StaticType();
+    (void)ScrollViewPager::StaticType();
+    (void)SignsCategoriesList::StaticType();
+    (void)SignsList::StaticType();
+    (void)SignsSearchItem::StaticType();
 }
 
 }  // namespace app

@@ -23,7 +23,6 @@ struct UnavailableScreen {
 constexpr UnavailableScreen kUnavailable[] = {
     {"/Canvas/menuPanel/Card/Button - PreTest", Check::Courses},   // test
     {"/Canvas/menuPanel/Card/Button - PostTest", Check::Courses},  // test
-    {"/Canvas/menuPanel/Card/Button - Guide", Check::Courses},     // guidelines
     {"/Canvas/menuPanel/Card/Button - Result", Check::Reports},    // own reports
     {"/Canvas/AdminPanel/Card/Button - Users", Check::Nothing},    // users list
     {"/Canvas/AdminPanel/Card/Button - Results", Check::Nothing},  // all reports
