@@ -9,6 +9,7 @@
 #include "platform/object_text.h"
 #include "platform/single_instance.h"
 #include "reports/report_manager.h"
+#include "signs/sign_favourites.h"
 #include "signs/signs_categories_search.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
@@ -90,6 +91,7 @@ using VelkStandardExt::UIUtil::SetFadeEnable;
 void AppController::Awake() {
     platform::ClaimInstance(instance, this);
     ReportManager::currentUser = [] { return currentUser; };
+    SignFavourites::currentUser = [] { return currentUser; };
     ConnectNetworkClient();
 }
 

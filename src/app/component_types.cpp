@@ -52,6 +52,7 @@
 #include "reports/report_manager.h"
 #include "signs/guidelines.h"
 #include "signs/scroll_view_pager.h"
+#include "signs/sign_favourite_button.h"
 #include "signs/signs_categories_list.h"
 #include "signs/signs_categories_search.h"
 #include "signs/signs_list.h"
@@ -166,6 +167,7 @@ void RegisterComponentTypes() {
     (void)SignsCategoriesList::StaticType();
     (void)SignsList::StaticType();
     (void)SignsSearchItem::StaticType();
+    (void)SignFavouriteButton::StaticType();
 }
 
 }  // namespace app

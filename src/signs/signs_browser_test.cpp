@@ -5,10 +5,13 @@
 #include "accounts/app_controller_network.h"
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
+#include "platform/files.h"
 #include "platform/input_field.h"
 #include "platform/interface_test_scene.h"
 #include "platform/resources.h"
+#include "platform/temp_folder_test.h"
 #include "signs/scroll_view_pager.h"
+#include "signs/sign_favourite_button.h"
 #include "signs/signs_categories_list.h"
 #include "signs/signs_categories_search.h"
 #include "signs/signs_list.h"
@@ -325,6 +328,43 @@ TEST_F(Browser, CategoryListScrollsOnlyWithMoreThanOneButton) {
     Frames(2);
     ASSERT_EQ(categories->itemsCount(), 1);
     EXPECT_FLOAT_EQ(categories->calculateScroll(0), 0);
+}
+
+TEST_F(Browser, MySignsListsTheKeptSignsInCatalogueOrder) {
+    platform::test_support::TempFolder folder;
+    platform::Files::SetDataPath(folder.path());
+    ASSERT_TRUE(platform::Files::Init().ok());
+    auto user = std::make_shared<Users::Applicant>();
+    user->id = "t1";
+    SignFavourites::currentUser = [user]() -> std::shared_ptr<Users::User> { return user; };
+    SceneObject* starObject = SceneObject::Create("Star", card);
+    starObject->SetActive(false);
+    auto* star = starObject->AddComponent<SignFavouriteButton>();
+    star->button.Reset(starObject->AddComponent<platform::Button>());
+    star->label.Reset(SceneObject::Create("Label", starObject)->AddComponent<platform::Text>());
+    star->categoriesGroup.Reset(categoryGroup);
+    star->signsGroup.Reset(signGroup);
+    starObject->SetActive(true);
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "Add to my signs");
+
+    viewer->setCategoryIndex(1);
+    viewer->setQuestionIndex(2);  // Blue
+    star->button->onClick.Invoke();
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "In my signs");
+    viewer->setCategoryIndex(0);  // One
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "Add to my signs");
+    star->button->onClick.Invoke();
+
+    searchPanel->SetActive(true);
+    search->ShowFavourites();
+    std::vector<std::pair<int, int>> found;
+    for (SignsSearchItem* item : Results()) found.emplace_back(item->itemCat, item->itemIndex);
+    EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{0, 0}, {1, 2}}));
+    EXPECT_EQ(SignFavourites::Load("t1").paths(), (std::vector<std::string>{"c/blue", "n/1"}));
+    SignFavourites::currentUser = {};
 }
 
 }  // namespace

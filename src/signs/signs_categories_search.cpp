@@ -8,6 +8,7 @@
 #include "platform/white_space.h"
 #include "signs/catalogue_names.h"
 #include "signs/list_rows.h"
+#include "signs/sign_favourite_button.h"
 #include "signs/signs_search_item.h"
 #include "signs/videos_locations.h"
 
@@ -25,7 +26,8 @@ MIRELUNE_REGISTER(SignsCategoriesSearch, "SignsCategoriesSearch", platform::Beha
                   t.Field("categoriesTabGroup", &SignsCategoriesSearch::categoriesTabGroup);
                   t.Field("viewer", &SignsCategoriesSearch::viewer);
                   t.Operation("ResetSearch", &SignsCategoriesSearch::ResetSearch);
-                  t.Operation("OnEditChanged", &SignsCategoriesSearch::OnEditChanged);)
+                  t.Operation("OnEditChanged", &SignsCategoriesSearch::OnEditChanged);
+                  t.Operation("ShowFavourites", &SignsCategoriesSearch::ShowFavourites);)
 
 namespace {
 
@@ -135,6 +137,18 @@ platform::Task SignsCategoriesSearch::MakeCategoryList(std::string text) {
     filled = true;
     co_await platform::EndOfFrame{};
     iSearching = {};
+}
+
+void SignsCategoriesSearch::ShowFavourites() {
+    ResetSearch();
+    if (!itemsRoot) return;
+    IndexNames();
+    const SignFavourites& kept = CurrentUserFavourites();
+    const auto& subjects = VideosLocations::VisibleSubjects();
+    for (const Entry& entry : names_)
+        if (kept.Contains(subjects[entry.itemCat].videos[entry.itemIndex].resourcePath))
+            AddResult({entry.itemCat, entry.itemIndex, &entry.name});
+    filled = true;
 }
 
 bool SignsCategoriesSearch::IsShowing(int itemCat, int itemIndex) const {

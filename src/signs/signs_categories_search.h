@@ -31,6 +31,8 @@ class SignsCategoriesSearch : public platform::Behaviour {
 
     void OnEditChanged(const std::string& text);
     void ResetSearch();
+    // Lists the user's kept signs ("My signs") in catalogue order, in place of a query.
+    void ShowFavourites();
     platform::Task MakeCategoryList(std::string text);
     bool searching() const { return static_cast<bool>(iSearching); }
 
