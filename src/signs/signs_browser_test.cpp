@@ -66,6 +66,7 @@ struct Browser : testing::Test {
     SignsCategoriesSearch* search = nullptr;
     platform::InputField* field = nullptr;
     platform::Text* caption = nullptr;
+    platform::Text* note = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(platform::Resources::Init(MIRELUNE_ASSETS_DIR).ok());
@@ -172,6 +173,8 @@ struct Browser : testing::Test {
         search->signsTabGroup.Reset(signGroup);
         search->categoriesTabGroup.Reset(categoryGroup);
         search->viewer.Reset(viewerObject);
+        note = SceneObject::Create("Note", searchPanel)->AddComponent<platform::Text>();
+        search->emptyNote.Reset(note);
         card->SetActive(true);
         Frames(2);
     }
@@ -280,6 +283,17 @@ TEST_F(Browser, SearchMatchesTheNamesOfTheCurrentLanguage) {
         EXPECT_TRUE(search->filled);
         EXPECT_FALSE(search->searching());
     }
+}
+
+TEST_F(Browser, AnEmptyListSaysWhy) {
+    searchPanel->SetActive(true);
+    Type("eg");
+    EXPECT_EQ(note->text, "No sign has this name");
+    Type("e");  // too short to search: nothing to explain
+    EXPECT_EQ(note->text, "");
+    Type("eg");
+    Type("re");
+    EXPECT_EQ(note->text, "");
 }
 
 TEST_F(Browser, TheResultThatIsPlayingIsDisabled) {

@@ -25,6 +25,7 @@ MIRELUNE_REGISTER(SignsCategoriesSearch, "SignsCategoriesSearch", platform::Beha
                   t.Field("signsTabGroup", &SignsCategoriesSearch::signsTabGroup);
                   t.Field("categoriesTabGroup", &SignsCategoriesSearch::categoriesTabGroup);
                   t.Field("viewer", &SignsCategoriesSearch::viewer);
+                  t.Field("emptyNote", &SignsCategoriesSearch::emptyNote);
                   t.Operation("ResetSearch", &SignsCategoriesSearch::ResetSearch);
                   t.Operation("OnEditChanged", &SignsCategoriesSearch::OnEditChanged);
                   t.Operation("ShowFavourites", &SignsCategoriesSearch::ShowFavourites);)
@@ -69,7 +70,13 @@ void SignsCategoriesSearch::ResetSearch() {
     iSearching = {};
     if (SearchInputText) SearchInputText->SetTextWithoutNotify("");
     ClearResults();
+    Note("");
     filled = false;
+}
+
+void SignsCategoriesSearch::Note(const char* key) {
+    if (!emptyNote) return;
+    emptyNote->SetText(*key ? Localization::GetString(key, emptyNote->gameObject()) : "");
 }
 
 void SignsCategoriesSearch::ClearResults() {
@@ -131,8 +138,12 @@ void SignsCategoriesSearch::AddResult(const Match& match) {
 
 platform::Task SignsCategoriesSearch::MakeCategoryList(std::string text) {
     ClearResults();
+    const std::vector<Match> found = Find(text);
     if (itemsRoot)
-        for (const Match& match : Find(text)) AddResult(match);
+        for (const Match& match : found) AddResult(match);
+    const bool searched =
+        platform::DecodeUtf8(platform::TrimWhiteSpace(text)).size() >= kShortestQuery;
+    Note(searched && found.empty() ? "No sign has this name" : "");
     if (scrollview) scrollview->SetVerticalNormalizedPosition(1);
     filled = true;
     co_await platform::EndOfFrame{};
@@ -145,9 +156,13 @@ void SignsCategoriesSearch::ShowFavourites() {
     IndexNames();
     const SignFavourites& kept = CurrentUserFavourites();
     const auto& subjects = VideosLocations::VisibleSubjects();
+    int shown = 0;
     for (const Entry& entry : names_)
-        if (kept.Contains(subjects[entry.itemCat].videos[entry.itemIndex].resourcePath))
+        if (kept.Contains(subjects[entry.itemCat].videos[entry.itemIndex].resourcePath)) {
             AddResult({entry.itemCat, entry.itemIndex, &entry.name});
+            ++shown;
+        }
+    Note(shown == 0 ? "No signs kept yet" : "");
     filled = true;
 }
 

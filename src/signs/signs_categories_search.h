@@ -11,6 +11,7 @@
 #include "platform/input_field.h"
 #include "platform/layout_rect.h"
 #include "platform/scroll_view.h"
+#include "platform/text.h"
 #include "signs/sign_name_match.h"
 
 class SignsCategoriesSearch : public platform::Behaviour {
@@ -28,6 +29,8 @@ class SignsCategoriesSearch : public platform::Behaviour {
     platform::Ref<VelkStandardExt::HUD::TabButtonsGroup> signsTabGroup;
     platform::Ref<VelkStandardExt::HUD::TabButtonsGroup> categoriesTabGroup;
     platform::Ref<platform::SceneObject> viewer;
+    // Says why the list is empty after a search or "My signs" (optional).
+    platform::Ref<platform::Text> emptyNote;
 
     void OnEditChanged(const std::string& text);
     void ResetSearch();
@@ -62,6 +65,8 @@ class SignsCategoriesSearch : public platform::Behaviour {
     void IndexNames();
     void ClearResults();
     void AddResult(const Match& match);
+    // An empty key clears the note.
+    void Note(const char* key);
 
     platform::CoroutineHandle iSearching;
     platform::ListenerId editListener_ = 0;
