@@ -285,6 +285,27 @@ TEST_F(Browser, SearchMatchesTheNamesOfTheCurrentLanguage) {
     }
 }
 
+TEST_F(Browser, ManyResultsArriveInBatchesInCatalogueOrder) {
+    search->firstRows = 2;
+    search->rowsPerFrame = 1;
+    searchPanel->SetActive(true);
+    field->SetText("ee");  // Three, Green
+    EXPECT_EQ(Results().size(), 2u);
+    field->SetText("e");  // too short: nothing
+    EXPECT_TRUE(Results().empty());
+    field->SetText("Re");  // Three, Red, Green
+    EXPECT_EQ(Results().size(), 2u);
+    EXPECT_FALSE(search->filled);
+    ui.Frame();
+    std::vector<std::pair<int, int>> found;
+    for (SignsSearchItem* item : Results()) found.emplace_back(item->itemCat, item->itemIndex);
+    EXPECT_EQ(found, (std::vector<std::pair<int, int>>{{0, 2}, {1, 0}, {1, 1}}));
+    EXPECT_TRUE(search->filled);
+    field->SetText("Red");  // a keystroke while rows still arrive starts over
+    ui.Frame();
+    EXPECT_EQ(Results().size(), 1u);
+}
+
 TEST_F(Browser, AnEmptyListSaysWhy) {
     searchPanel->SetActive(true);
     Type("eg");

@@ -1,5 +1,7 @@
 #include "signs/signs_categories_search.h"
 
+#include <algorithm>
+
 #include "accounts/app_controller_network.h"
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
@@ -21,6 +23,8 @@ MIRELUNE_REGISTER(SignsCategoriesSearch, "SignsCategoriesSearch", platform::Beha
                   t.Field("itemHeight", &SignsCategoriesSearch::itemHeight);
                   t.Field("itemsRoot", &SignsCategoriesSearch::itemsRoot);
                   t.Field("itemTemplate", &SignsCategoriesSearch::itemTemplate);
+                  t.Field("firstRows", &SignsCategoriesSearch::firstRows);
+                  t.Field("rowsPerFrame", &SignsCategoriesSearch::rowsPerFrame);
                   t.Field("scrollview", &SignsCategoriesSearch::scrollview);
                   t.Field("signsTabGroup", &SignsCategoriesSearch::signsTabGroup);
                   t.Field("categoriesTabGroup", &SignsCategoriesSearch::categoriesTabGroup);
@@ -138,13 +142,21 @@ void SignsCategoriesSearch::AddResult(const Match& match) {
 
 platform::Task SignsCategoriesSearch::MakeCategoryList(std::string text) {
     ClearResults();
+    filled = false;
     const std::vector<Match> found = Find(text);
-    if (itemsRoot)
-        for (const Match& match : found) AddResult(match);
+    size_t shown = 0;
+    auto showUpTo = [&](size_t count) {
+        for (; itemsRoot && shown < found.size() && shown < count; ++shown) AddResult(found[shown]);
+    };
+    showUpTo(static_cast<size_t>(std::max(firstRows, 1)));
     const bool searched =
         platform::DecodeUtf8(platform::TrimWhiteSpace(text)).size() >= kShortestQuery;
     Note(searched && found.empty() ? "No sign has this name" : "");
     if (scrollview) scrollview->SetVerticalNormalizedPosition(1);
+    while (itemsRoot && shown < found.size()) {
+        co_await platform::NextFrame{};
+        showUpTo(shown + static_cast<size_t>(std::max(rowsPerFrame, 1)));
+    }
     filled = true;
     co_await platform::EndOfFrame{};
     iSearching = {};

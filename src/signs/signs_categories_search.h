@@ -24,6 +24,10 @@ class SignsCategoriesSearch : public platform::Behaviour {
     platform::Ref<platform::LayoutRect> itemsRoot;
     std::string itemTemplate;  // a row with a SignsSearchItem
     bool filled = false;
+    // A query that matches many signs shows its first rows at once and the rest a batch
+    // each frame, so a keystroke stays quick whatever it matches.
+    int firstRows = 30;
+    int rowsPerFrame = 100;
     platform::Ref<platform::ScrollView> scrollview;
     // The viewer's selections, and the viewer itself, which opens a result.
     platform::Ref<VelkStandardExt::HUD::TabButtonsGroup> signsTabGroup;
