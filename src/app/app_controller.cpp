@@ -11,6 +11,7 @@
 #include "reports/report_item.h"
 #include "reports/report_manager.h"
 #include "reports/report_overview_item.h"
+#include "signs/sign_favourites.h"
 #include "signs/signs_categories_search.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/signs_quis_pool.h"
@@ -98,6 +99,7 @@ void AppController::Awake() {
     ReportItem::askedSentence = [] {
         return SignsQuisPool::StaticAnswer(SignsQuisPool::DoThisSignMean);
     };
+    SignFavourites::currentUser = [] { return currentUser; };
     ConnectNetworkClient();
 }
 

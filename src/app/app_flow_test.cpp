@@ -101,7 +101,7 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
         {"Button - PreTest", true, "QuizPanel"},
         {"Button - PostTest", true, "QuizPanel"},
         {"Button - Videos", true, "questionsPanel"},
-        {"Button - Guide", true, ""},
+        {"Button - Guide", true, "guidePanel"},        // the live build's "All" has slides
         {"Button - Videos", false, "questionsPanel"},  // the live build needs no courses
         {"Button - PreTest", false, "notenrolledPanel"},
         {"Button - Users", true, ""},
@@ -270,9 +270,9 @@ TEST(AppFlow, MenuItemRuleFollowsTheMenuListOutsideTheLiveBuild) {
     AppControllerNetwork::instance->OpenAllMenus();
     scene.Find("menuPanel")->SetActive(false);
     scene.Find("menuPanel")->SetActive(true);
-    for (const char* item : {"Button - PreTest", "Button - PostTest", "Button - Videos"})
-        EXPECT_TRUE(Interactable(scene, item)) << item;
-    EXPECT_FALSE(Interactable(scene, "Button - Guide")) << "no guideline applies yet";
+    for (const char* item :
+         {"Button - PreTest", "Button - PostTest", "Button - Videos", "Button - Guide"})
+        EXPECT_TRUE(Interactable(scene, item)) << item;  // the courses have guideline slides
 }
 
 TEST(AppFlow, MessageBoxHidesThreeSecondsAfterTheFirstShowEvenWhenShownAgain) {
@@ -473,15 +473,17 @@ TEST(AppFlow, LanguagePreChangeClearsTheSignSearch) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;
     scene.Frames(1);
-    auto* search = scene.Find("searchPanel")->GetComponent<SignsCategoriesSearch>();
-    search->query = "red";
     auto& store = VelkStandardExt::Localize::Localization::Instance();
-    auto next = store.CurrentLanguage() == VelkStandardExt::Localize::LanguageCode::AR
-                    ? VelkStandardExt::Localize::LanguageCode::EN
-                    : VelkStandardExt::Localize::LanguageCode::AR;
-    store.SetCurrentLanguage(next);
-    EXPECT_EQ(search->resets, 1);
-    EXPECT_EQ(search->query, "");
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::EN);
+    scene.Find("searchPanel")->SetActive(true);
+    auto* search = scene.Find("searchPanel")->GetComponent<SignsCategoriesSearch>();
+    search->SearchInputText->SetText("Red");
+    scene.Frames(1);
+    ASSERT_EQ(search->itemsRoot->gameObject().childCount(), 1u);
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::AR);
+    scene.Frames(1);
+    EXPECT_EQ(search->SearchInputText->text, "");
+    EXPECT_EQ(search->itemsRoot->gameObject().childCount(), 0u);
 }
 
 TEST(AppFlow, QuitEndsTheRunAfterItsShortDelay) {

@@ -62,7 +62,12 @@
 #include "reports/report_manager.h"
 #include "reports/report_overview_item.h"
 #include "signs/guidelines.h"
+#include "signs/scroll_view_pager.h"
+#include "signs/sign_favourite_button.h"
+#include "signs/signs_categories_list.h"
 #include "signs/signs_categories_search.h"
+#include "signs/signs_list.h"
+#include "signs/signs_search_item.h"
 #include "tests/google_quiz_dowloader.h"
 #include "tests/image_aspect_ratio_fix.h"
 #include "tests/movie_question_new_gui.h"
@@ -187,6 +192,11 @@ void RegisterComponentTypes() {
     (void)IntroController::StaticType();
     (void)IntroPlayer::StaticType();
     (void)LoadGame::StaticType();
+    (void)ScrollViewPager::StaticType();
+    (void)SignsCategoriesList::StaticType();
+    (void)SignsList::StaticType();
+    (void)SignsSearchItem::StaticType();
+    (void)SignFavouriteButton::StaticType();
 }
 
 }  // namespace app

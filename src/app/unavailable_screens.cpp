@@ -20,7 +20,6 @@ struct UnavailableScreen {
 };
 
 constexpr UnavailableScreen kUnavailable[] = {
-    {"/Canvas/menuPanel/Card/Button - Guide", Check::Courses},     // guidelines
     {"/Canvas/AdminPanel/Card/Button - Users", Check::Nothing},    // users list
     {"/Canvas/AdminPanel/Card/Button - Results", Check::Nothing},  // all reports
 };
