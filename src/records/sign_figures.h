@@ -1,0 +1,75 @@
+// What a training office asks of the results, counted sign by sign from answer rows fed one
+// at a time (so a server can stream millions of them):
+// - learning gain: per trainee, the signs answered wrong in the pre-training test and right in
+//   the post-training test (gained), and the reverse (lost). A sign counts with the trainee's
+//   newest answer to it in each kind of test; a sign asked in one kind only is not compared.
+// - confusions: for "which sign is this" questions answered wrong, how often each asked name
+//   was taken for each chosen one.
+// - misses: for every sign, how often it was asked and answered wrong.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "records/answer_rows.h"
+
+struct TraineeGain {
+    std::string trainee;
+    std::vector<std::string> gained;  // signs, in path order
+    std::vector<std::string> lost;
+};
+
+struct SignGain {
+    std::string sign;
+    std::string name;
+    int gained = 0;    // trainees
+    int lost = 0;      // trainees
+    int compared = 0;  // trainees with an answer to the sign in both kinds of test
+};
+
+struct Confusion {
+    std::string asked;
+    std::string chosen;
+    int count = 0;
+};
+
+struct SignMisses {
+    std::string sign;
+    std::string name;
+    int asked = 0;
+    int missed = 0;
+};
+
+class SignFigures {
+  public:
+    void Add(const AnswerRow& row);
+    void Add(const std::vector<AnswerRow>& rows) {
+        for (const auto& row : rows) Add(row);
+    }
+
+    // Trainees in id order; those with nothing gained or lost are left out.
+    std::vector<TraineeGain> PerTrainee() const;
+    // Signs compared at least once: most gained first, then fewest lost, then path.
+    std::vector<SignGain> PerSign() const;
+    // Most frequent first, then asked and chosen names; at most `limit`.
+    std::vector<Confusion> TopConfusions(std::size_t limit) const;
+    // Most missed first, then the higher share missed, then path; signs never missed too.
+    std::vector<SignMisses> MostMissed() const;
+
+  private:
+    struct Newest {
+        std::string createdAt;
+        bool right = false;
+        bool seen = false;
+    };
+    struct TraineeSign {
+        Newest pre, post;
+    };
+    // trainee → sign → newest answers
+    std::map<std::string, std::map<std::string, TraineeSign>> answers_;
+    std::map<std::pair<std::string, std::string>, int> confusions_;
+    std::map<std::string, SignMisses> misses_;
+};
