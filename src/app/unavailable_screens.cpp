@@ -25,8 +25,6 @@ constexpr UnavailableScreen kUnavailable[] = {
     {"/Canvas/menuPanel/Card/Button - PostTest", Check::Courses},  // test
     {"/Canvas/menuPanel/Card/Button - Guide", Check::Courses},     // guidelines
     {"/Canvas/menuPanel/Card/Button - Result", Check::Reports},    // own reports
-    {"/Canvas/AdminPanel/Card/Button - Users", Check::Nothing},    // users list
-    {"/Canvas/AdminPanel/Card/Button - Results", Check::Nothing},  // all reports
 };
 
 bool CheckFails(Check check) {

@@ -46,8 +46,8 @@ void PlayFabManager::ShowFigures() {
 
     row("", "Learned: wrong before, right after", "trainees");
     for (const SignGain& g : figures.PerSign())
-        if (!row("+" + std::to_string(g.gained) + " / -" + std::to_string(g.lost),
-                 SignName(g.name, g.sign), "of " + std::to_string(g.compared)))
+        if (!row(std::to_string(g.gained) + " gained", SignName(g.name, g.sign),
+                 std::to_string(g.lost) + " lost, of " + std::to_string(g.compared)))
             return;
     row("", "Missed most", "missed / asked");
     std::size_t shown = 0;

@@ -28,6 +28,7 @@ MIRELUNE_REGISTER(
     PlayFabManager, "PlayFabManager", platform::Behaviour,
     t.Field("editPw", &PlayFabManager::editPw);
     t.Field("regPw", &PlayFabManager::regPw); t.Field("editTitle", &PlayFabManager::editTitle);
+    t.Field("editPanel", &PlayFabManager::editPanel);
     t.Field("ReportCard", &PlayFabManager::ReportCard); t.Field("Table", &PlayFabManager::Table);
     t.Field("playerNamePanel", &PlayFabManager::playerNamePanel);
     t.Field("playerName", &PlayFabManager::playerName);
@@ -36,6 +37,7 @@ MIRELUNE_REGISTER(
     t.Field("userReportOverviewPanel", &PlayFabManager::userReportOverviewPanel);
     t.Field("userReportDetailPanel", &PlayFabManager::userReportDetailPanel);
     t.Field("figuresPanel", &PlayFabManager::figuresPanel);
+    t.Field("answersPanel", &PlayFabManager::answersPanel);
     t.Field("emptyText", &PlayFabManager::emptyText);
     t.Field("itemHeight", &PlayFabManager::itemHeight);
     t.Field("ReportOverviewItemTemplate", &PlayFabManager::ReportOverviewItemTemplate);
@@ -88,6 +90,12 @@ void PlayFabManager::Start() {
 }
 
 void PlayFabManager::OnDestroy() { platform::ReleaseInstance(instance, this); }
+
+void PlayFabManager::Update() {
+    if (!editing_ || (editPanel && editPanel->activeSelf())) return;
+    editing_ = false;
+    LoadUsersOverview(shownUsers_);
+}
 
 // ---- Fetching ----
 
@@ -176,7 +184,8 @@ void PlayFabManager::BeginList(List list, std::function<void()> back) {
     }
     Show(usersPanel, list == List::Users);
     Show(userReportOverviewPanel, list == List::AllUsers);
-    Show(userReportDetailPanel, list == List::OneUser || list == List::Detail);
+    Show(userReportDetailPanel, list == List::OneUser);
+    Show(answersPanel, list == List::Detail);
     Show(figuresPanel, list == List::Figures);
     bool reportList = list == List::AllUsers || list == List::OneUser;
     Show(leftLine, list != List::Users);
@@ -256,10 +265,16 @@ void PlayFabManager::LoadUsersOverview(const Users::UserList& users) {
         auto* row = AddRow<PlayFabUser>(PlayfabUserTemplate, ++number);
         if (!row) break;
         row->Setup(number, user);
-        row->onTap = [row = Ref<PlayFabUser>(row)] {
-            if (!row || !row->user1) return;
-            if (!SendToScreenFlow("OnUserEdit", row->user1->id))
+        row->onTap = [self, row = Ref<PlayFabUser>(row)] {
+            if (!self || !row || !row->user1) return;
+            std::string id = row->user1->id;
+            if (!SendToScreenFlow("OnUserEdit", id)) {
                 platform::Log::Error("OnUserEdit: no screen flow took the user");
+                return;
+            }
+            if (!self->editPanel) return;
+            self->Reset();
+            self->editing_ = true;
         };
     }
     FinishTable("No trainees are known yet");
@@ -285,9 +300,10 @@ void PlayFabManager::ShowOwnDetail(const Report& report) {
     int number = 0;
     for (const AnswerRow& answer : AnswerRowsOf(report, "")) {
         ++number;
-        std::string chosen = answer.chosen.empty() ? "—" : admin_browser::ShownText(answer.chosen);
-        if (!AddTextRow(number, std::to_string(number), admin_browser::ShownText(answer.askedName),
-                        chosen + (answer.right ? " · right" : " · wrong")))
+        std::string chosen =
+            answer.chosen.empty() ? "not answered" : admin_browser::ShownText(answer.chosen);
+        if (!AddTextRow(number, std::to_string(number) + (answer.right ? "  right" : "  wrong"),
+                        admin_browser::ShownText(answer.askedName), chosen))
             break;
     }
     FinishTable("This report holds no answers");
@@ -304,6 +320,7 @@ void PlayFabManager::OnUserReportBack() {
 
 void PlayFabManager::GotoAdminMenu() {
     shown_ = List::None;
+    editing_ = false;
     // Nothing to do when no screen flow runs, as in a browser shown on its own.
     (void)SendToScreenFlow("OnPlayFabReportBack");
 }

@@ -44,6 +44,9 @@ class PlayFabManager : public platform::Behaviour {
     platform::Ref<platform::SceneObject> editPw;
     platform::Ref<platform::SceneObject> regPw;
     platform::Ref<platform::SceneObject> editTitle;
+    // The user edit form, which opens in front of nothing: the card steps aside while it is up
+    // and the user list comes back when it closes.
+    platform::Ref<platform::SceneObject> editPanel;
     platform::Ref<platform::SceneObject> ReportCard;
     platform::Ref<platform::SceneObject> Table;
     platform::Ref<platform::SceneObject> playerNamePanel;
@@ -53,7 +56,8 @@ class PlayFabManager : public platform::Behaviour {
     platform::Ref<platform::SceneObject> userReportOverviewPanel;
     platform::Ref<platform::SceneObject> userReportDetailPanel;
     platform::Ref<platform::SceneObject> figuresPanel;
-    platform::Ref<platform::SceneObject> emptyText;  // says why a list has no rows
+    platform::Ref<platform::SceneObject> answersPanel;  // header of a report's answers
+    platform::Ref<platform::SceneObject> emptyText;     // says why a list has no rows
     int itemHeight = 100;
     std::string ReportOverviewItemTemplate = "Item - PlayFabReportOverview";
     std::string UserDataItemTemplate = "Item - PlayFabUserDataItem";
@@ -100,6 +104,7 @@ class PlayFabManager : public platform::Behaviour {
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -122,7 +127,9 @@ class PlayFabManager : public platform::Behaviour {
     void RemoveRows();
 
     List shown_ = List::None;
-    std::string fetchError_;  // of the last fetch, empty when it succeeded
+    std::string fetchError_;
+    bool editing_ = false;  // the card stepped aside for the user edit form  // of the last fetch,
+                            // empty when it succeeded
     int rows_ = 0;
     Users::UserList shownUsers_;
 };

@@ -173,7 +173,7 @@ TEST_F(Browser, ListsUsersNewestFirstThenOneUsersReportsAndComesBackFromADetail)
     Frames(40);
     rows = Rows();
     ASSERT_EQ(rows.size(), 3u) << "one row per answer";
-    EXPECT_NE(Cell(rows[0]->ReportScore).find("wrong"), std::string::npos);
+    EXPECT_NE(Cell(rows[0]->ReportNo).find("wrong"), std::string::npos);
     browser->OnUserReportBack();
     rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
