@@ -43,9 +43,12 @@ std::vector<UserReport> Trainees(int trainees, int reports) {
 
 void BM_UserListOrder(benchmark::State& state) {
     const auto source = Trainees(1000, 20);
+    std::vector<UserReport> users, done;
     for (auto _ : state) {
         state.PauseTiming();
-        auto users = source;
+        done = std::move(users);  // freed outside the timing
+        done.clear();
+        users = source;
         state.ResumeTiming();
         admin_browser::OrderForOverview(users);
         benchmark::DoNotOptimize(users.data());

@@ -43,8 +43,9 @@ std::optional<std::int64_t> DayStart(const std::string& text, const char* which,
     return std::nullopt;
 }
 
-void AppendJsonString(std::string& out, const std::string& text) {
-    out += platform::Json(text).dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += platform::Json(std::string(text))
+               .dump(-1, ' ', false, platform::Json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ std::optional<DateRange> ParseDateRange(const std::string& from, const std::stri
 }
 
 bool EachAnswerRow(Connection& db, const DateRange& range,
-                   const std::function<void(const AnswerRow&)>& row, std::string& error,
+                   const std::function<void(const AnswerView&)>& row, std::string& error,
                    std::int64_t* skipped) {
     Report report;
     std::string problem;
@@ -84,7 +85,7 @@ bool EachAnswerRow(Connection& db, const DateRange& range,
                 if (skipped) ++*skipped;
                 return true;
             }
-            for (const AnswerRow& answer : AnswerRowsOf(report, stored.Text(0))) row(answer);
+            ForEachAnswer(report, stored.Text(0), row);
             return true;
         });
     if (!ok) error = "the reports cannot be read from the database";
@@ -98,14 +99,14 @@ AnswerWriter::AnswerWriter(std::ostream& out, ExportFormat format) : out_(out), 
         out_ << "[";
 }
 
-void AnswerWriter::Write(const AnswerRow& row) {
+void AnswerWriter::Write(const AnswerView& row) {
     line_.clear();
     if (format_ == ExportFormat::Csv) {
         AppendCsvCell(line_, row.trainee);
         line_ += ',';
         line_ += TestKindName(row.testKind);
         line_ += ',';
-        AppendCsvCell(line_, IsoDate(row.createdAt));
+        AppendCsvCell(line_, Date(row.createdAt));
         line_ += ',';
         AppendCsvCell(line_, row.sign);
         line_ += ',';
@@ -120,7 +121,7 @@ void AnswerWriter::Write(const AnswerRow& row) {
         line_ += ",\"test\":\"";
         line_ += TestKindName(row.testKind);
         line_ += "\",\"date\":";
-        AppendJsonString(line_, IsoDate(row.createdAt));
+        AppendJsonString(line_, Date(row.createdAt));
         line_ += ",\"sign\":";
         AppendJsonString(line_, row.sign);
         line_ += ",\"asked\":";
@@ -131,6 +132,14 @@ void AnswerWriter::Write(const AnswerRow& row) {
     }
     first_ = false;
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+}
+
+const std::string& AnswerWriter::Date(std::string_view createdAt) {
+    if (first_ || createdAt != dateOf_) {
+        dateOf_.assign(createdAt);
+        date_ = IsoDate(dateOf_);
+    }
+    return date_;
 }
 
 void AnswerWriter::Finish() {
@@ -148,7 +157,7 @@ std::string IsoDate(const std::string& epochMillis) {
     return text;
 }
 
-void AppendCsvCell(std::string& out, const std::string& cell) {
+void AppendCsvCell(std::string& out, std::string_view cell) {
     bool formula = !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' ||
                                      cell[0] == '@' || cell[0] == '\t' || cell[0] == '\r');
     bool quote = formula || cell.find_first_of(",\"\r\n") != std::string::npos;

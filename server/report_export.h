@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "database.h"
 #include "records/answer_rows.h"
@@ -29,7 +30,7 @@ std::optional<DateRange> ParseDateRange(const std::string& from, const std::stri
 // (with the reason) when the database cannot be read; a stored report that does not read
 // as a report is skipped and counted in `skipped`.
 bool EachAnswerRow(Connection& db, const DateRange& range,
-                   const std::function<void(const AnswerRow&)>& row, std::string& error,
+                   const std::function<void(const AnswerView&)>& row, std::string& error,
                    std::int64_t* skipped = nullptr);
 
 enum class ExportFormat { Csv, Json };
@@ -39,7 +40,7 @@ enum class ExportFormat { Csv, Json };
 class AnswerWriter {
   public:
     AnswerWriter(std::ostream& out, ExportFormat format);
-    void Write(const AnswerRow& row);
+    void Write(const AnswerView& row);
     void Finish();
 
   private:
@@ -47,13 +48,16 @@ class AnswerWriter {
     ExportFormat format_;
     bool first_ = true;
     std::string line_;
+    // Every answer of a report has its date: it is formatted once per report.
+    std::string dateOf_, date_;
+    const std::string& Date(std::string_view createdAt);
 };
 
 // An epoch-milliseconds text as "YYYY-MM-DDTHH:MM:SSZ"; any other text as it is.
 std::string IsoDate(const std::string& epochMillis);
 // A CSV cell: quoted when it holds a comma, quote or line break; a text a spreadsheet would
 // run as a formula (starting with =, +, -, @, tab or carriage return) gets a leading quote.
-void AppendCsvCell(std::string& out, const std::string& cell);
+void AppendCsvCell(std::string& out, std::string_view cell);
 
 }  // namespace kelvora
 

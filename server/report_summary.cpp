@@ -22,7 +22,7 @@ int ExportAnswers(Connection& db, const DateRange& range, ExportFormat format, s
     std::string error;
     std::int64_t skipped = 0;
     bool ok = EachAnswerRow(
-        db, range, [&](const AnswerRow& row) { writer.Write(row); }, error, &skipped);
+        db, range, [&](const AnswerView& row) { writer.Write(row); }, error, &skipped);
     writer.Finish();
     if (skipped) err << "kelvora-server: " << skipped << " stored reports could not be read\n";
     if (!ok) {
@@ -37,7 +37,7 @@ int SummariseAnswers(Connection& db, const DateRange& range, std::ostream& out, 
     std::string error;
     std::int64_t skipped = 0;
     if (!EachAnswerRow(
-            db, range, [&](const AnswerRow& row) { figures.Add(row); }, error, &skipped)) {
+            db, range, [&](const AnswerView& row) { figures.Add(row); }, error, &skipped)) {
         err << "kelvora-server: " << error << "\n";
         return 1;
     }

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,9 +48,10 @@ struct SignMisses {
 
 class SignFigures {
   public:
-    void Add(const AnswerRow& row);
+    void Add(const AnswerView& answer);
+    void Add(const AnswerRow& row) { Add(row.view()); }
     void Add(const std::vector<AnswerRow>& rows) {
-        for (const auto& row : rows) Add(row);
+        for (const auto& row : rows) Add(row.view());
     }
 
     // Trainees in id order; those with nothing gained or lost are left out.
@@ -60,6 +64,19 @@ class SignFigures {
     std::vector<SignMisses> MostMissed() const;
 
   private:
+    // Texts are kept once and counted by number: millions of answers name a few hundred
+    // trainees and signs.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    struct Names {
+        std::unordered_map<std::string, int, Hash, std::equal_to<>> ids;
+        std::vector<std::string> texts;
+        int Id(std::string_view text);
+    };
     struct Newest {
         std::string createdAt;
         bool right = false;
@@ -68,8 +85,16 @@ class SignFigures {
     struct TraineeSign {
         Newest pre, post;
     };
-    // trainee → sign → newest answers
-    std::map<std::string, std::map<std::string, TraineeSign>> answers_;
-    std::map<std::pair<std::string, std::string>, int> confusions_;
-    std::map<std::string, SignMisses> misses_;
+    struct SignCount {
+        int name = -1;  // the name of its "which sign" questions
+        int asked = 0;
+        int missed = 0;
+    };
+    Names trainees_, signs_, names_;
+    // The answers of one report come together: their trainee is looked up once.
+    std::string lastTrainee_;
+    int lastTraineeId_ = -1;
+    std::vector<std::vector<TraineeSign>> answers_;      // [trainee][sign]
+    std::vector<SignCount> counts_;                      // [sign]
+    std::unordered_map<std::uint64_t, int> confusions_;  // asked name << 32 | chosen name
 };

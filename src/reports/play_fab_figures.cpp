@@ -23,7 +23,8 @@ SignFigures FiguresOf(const std::vector<UserReport>& users) {
     SignFigures figures;
     for (const UserReport& user : users)
         for (const Answers& entry : user.answers)
-            figures.Add(AnswerRowsOf(entry.data, user.userID.value_or("")));
+            ForEachAnswer(entry.data, user.userID ? std::string_view(*user.userID) : "",
+                          [&](const AnswerView& answer) { figures.Add(answer); });
     return figures;
 }
 
