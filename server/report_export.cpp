@@ -1,7 +1,12 @@
 #include "report_export.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/json.h"
 #include "records/epoch_text.h"
@@ -74,20 +79,43 @@ std::optional<DateRange> ParseDateRange(const std::string& from, const std::stri
 bool EachAnswerRow(Connection& db, const DateRange& range,
                    const std::function<void(const AnswerView&)>& row, std::string& error,
                    std::int64_t* skipped) {
-    Report report;
-    std::string problem;
+    // Reading a stored report back into its record is most of the work: a batch of them is
+    // read on several threads, then handed over in storage order. A batch bounds the memory.
+    constexpr std::size_t kBatch = 256;
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
+    std::vector<std::pair<std::string, std::string>> batch;  // trainee, stored data
+    std::vector<std::optional<Report>> reports(kBatch);
+    batch.reserve(kBatch);
+    auto flush = [&] {
+        std::atomic<std::size_t> next{0};
+        auto read = [&] {
+            std::string problem;
+            for (std::size_t i; (i = next++) < batch.size();) {
+                reports[i].emplace();
+                if (!platform::ReadJson(batch[i].second, *reports[i], problem)) reports[i].reset();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned w = 1; w < workers && w < batch.size(); ++w) threads.emplace_back(read);
+        read();
+        for (auto& t : threads) t.join();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (reports[i])
+                ForEachAnswer(*reports[i], batch[i].first, row);
+            else if (skipped)
+                ++*skipped;
+        }
+        batch.clear();
+    };
     bool ok = db.Each(
         "SELECT users.user_id, reports.data FROM reports JOIN users ON users.id = reports.user_ref"
         " WHERE reports.updated_at >= $1 AND reports.updated_at < $2 ORDER BY reports.id",
         {range.fromMs, range.toMs}, [&](const SqlRow& stored) {
-            report = Report{};
-            if (!platform::ReadJson(stored.Text(1), report, problem)) {
-                if (skipped) ++*skipped;
-                return true;
-            }
-            ForEachAnswer(report, stored.Text(0), row);
+            batch.emplace_back(stored.Text(0), stored.Text(1));
+            if (batch.size() == kBatch) flush();
             return true;
         });
+    flush();
     if (!ok) error = "the reports cannot be read from the database";
     return ok;
 }
