@@ -285,7 +285,10 @@ void PlayFabManager::OpenReport(const Report& report) {
     auto* screen = ReportManager::Gui();
     if (screen) {
         auto json = nlohmann::json::parse(platform::ToJson(report).dump());
-        if (screen->gameObject().SendMessage("ShowReport", json)) return;
+        // The record as JSON, or its text for a screen that takes it as one.
+        platform::SceneObject& object = screen->gameObject();
+        if (object.SendMessage("ShowReport", json) || object.SendMessage("ShowReport", json.dump()))
+            return;
     }
     ShowOwnDetail(report);
 }

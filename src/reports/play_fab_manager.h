@@ -4,9 +4,9 @@
 // passwords of the registration and edit forms. It talks to the training server only.
 //
 // A report tap opens the report's detail on the report screen by the message "ShowReport"
-// (the Report record as JSON) to the object of the report screen; when nothing there takes
-// it, the browser lists the report's answers on its own card. Either detail comes back here
-// through OnUserReportBack.
+// (the Report record as JSON, else as JSON text) to the object of the report screen; when
+// nothing there takes it, the browser lists the report's answers on its own card. Either
+// detail comes back here through OnUserReportBack.
 //
 // Sections: the lists and their rows (play_fab_manager.cpp), the figures per sign
 // (play_fab_figures.cpp), the order and texts of the rows (browser_lists.h).

@@ -18,7 +18,18 @@
 #include "platform/text.h"
 #include "reports/browser_lists.h"
 #include "reports/play_fab_rows.h"
+#include "reports/report_manager_gui.h"
 #include "reports/report_test_support.h"
+
+// A report screen that takes the report as JSON text.
+struct ReportScreenStandIn : platform::Behaviour {
+    MIRELUNE_COMPONENT(ReportScreenStandIn)
+  public:
+    std::vector<std::string> shown;
+    void ShowReport(std::string json) { shown.push_back(std::move(json)); }
+};
+MIRELUNE_REGISTER(ReportScreenStandIn, "ReportScreenStandIn", platform::Behaviour,
+                  t.Operation("ShowReport", &ReportScreenStandIn::ShowReport);)
 
 namespace {
 
@@ -179,6 +190,29 @@ TEST_F(Browser, ListsUsersNewestFirstThenOneUsersReportsAndComesBackFromADetail)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(Cell(rows[0]->ReportTitle), admin_browser::LocalDateText("1700000300000"));
     EXPECT_EQ(Text("/Canvas/playerNamePanel/playerName"), "<b>Second</b>");
+}
+
+TEST_F(Browser, AReportGoesToTheReportScreenWhenOneTakesIt) {
+    auto* object = platform::SceneObject::Create("reportPanel");
+    object->AddComponent<ReportManagerGui>();
+    auto* screen = object->AddComponent<ReportScreenStandIn>();
+    server.Script("/Kelvora/list_report.jsp",
+                  {ScriptedReply::Json(R"({"result":[{"userID":"t1","userName":"One","answers":[)" +
+                                       Stored(1, "1700000100000", 0, 2) + "]}]}")});
+    Fetch("5");
+    ASSERT_EQ(Rows().size(), 1u);
+    Rows()[0]->onTap();
+    ASSERT_EQ(Rows().size(), 1u);
+    Rows()[0]->onTap();
+    ASSERT_EQ(screen->shown.size(), 1u);
+    Report shown;
+    std::string error;
+    ASSERT_TRUE(platform::ReadJson(screen->shown[0], shown, error)) << error;
+    EXPECT_EQ(shown.CreatedAt, "1700000100000");
+    EXPECT_EQ(shown.Answers.size(), 3u);
+    EXPECT_TRUE(Rows().empty()) << "the browser's card is cleared for the report screen";
+    browser->OnUserReportBack();
+    EXPECT_EQ(Rows().size(), 1u);
 }
 
 TEST_F(Browser, DayCountsOutsideTheRangeAreBroughtIntoItAndAFailedFetchSaysSo) {
