@@ -17,6 +17,7 @@
 #include "accounts.h"
 #include "courses.h"
 #include "data_folder.h"
+#include "report_export.h"
 #include "schema.h"
 #include "server.h"
 #include "settings.h"
@@ -82,12 +83,22 @@ const CommandHelp kCommands[] = {
   course enrol COURSE_ID USER_ID... --data DIR [--database URL]
       Enrol trainees in a course (COURSE_ID "none" removes their course).
 )"},
+    {"report",
+     R"(  report export --data DIR [--database URL] [--from DATE] [--to DATE] [--format csv|json]
+      Write one row per answer of the reports stored from DATE to DATE (UTC days, both
+      included, YYYY-MM-DD; either end may be left open) to standard output: trainee, test
+      (pre or post), date, sign, asked name, chosen option, right or wrong. CSV by default.
+  report summary --data DIR [--database URL] [--from DATE] [--to DATE]
+      Gain per sign (wrong in the pre-training test and right in the post-training test, and
+      the reverse, by each trainee's newest answers), the names most often taken for one
+      another, and the signs missed most.
+)"},
 };
 
 constexpr const char* kHelpHead =
     "kelvora-server: the Mirelune training server, serving /Kelvora/\n\n";
 constexpr const char* kHelpTail = R"(
-Commands that only read (admin exists, user list, course list) refuse a data folder that holds
+Commands that only read (admin exists, user list, course list, report) refuse a data folder that holds
 no database; the others create it.
   COMMAND --help, help, --help
       Show the help of one command, or this text.
@@ -143,7 +154,9 @@ const std::set<std::string> kValueOptions = {"--data",          "--listen",
                                              "--io-threads",    "--max-connections",
                                              "--max-head-kib",  "--max-body-mib",
                                              "--head-timeout",  "--idle-timeout",
-                                             "--min-body-rate", "--token-cache-ms"};
+                                             "--min-body-rate", "--token-cache-ms",
+                                             "--from",          "--to",
+                                             "--format"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -513,6 +526,26 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
     return result;
 }
 
+int Reports(const Args& args, std::ostream& out, std::ostream& err) {
+    Expect(args, 1, 1, "usage: report export|summary");
+    const std::string& verb = args.positional[0];
+    if (verb != "export" && verb != "summary") throw UsageError{"unknown report command " + verb};
+    std::string format = args.Option("--format", "csv");
+    if (format != "csv" && format != "json") throw UsageError{"--format must be csv or json"};
+    if (verb == "summary" && args.options.count("--format"))
+        throw UsageError{"report summary has no --format"};
+    std::string error;
+    auto range = ParseDateRange(args.Option("--from"), args.Option("--to"), error);
+    if (!range) throw UsageError{error};
+    Settings settings;
+    int status = 0;
+    auto db = OpenConnection(args, settings, err, status, Access::ReadOnly);
+    if (!db) return status;
+    if (verb == "summary") return SummariseAnswers(*db, *range, out, err);
+    return ExportAnswers(*db, *range, format == "csv" ? ExportFormat::Csv : ExportFormat::Json, out,
+                         err);
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -538,6 +571,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         if (command == "admin") return Admin(*args, in, out, err);
         if (command == "user") return Users(*args, in, out, err);
         if (command == "course") return Courses(*args, out, err);
+        if (command == "report") return Reports(*args, out, err);
         throw UsageError{"unknown command " + command};
     } catch (const UsageError& usage) {
         err << "kelvora-server: " << usage.message

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "accounts.h"
+#include "report_export.h"
+#include "reports.h"
+#include "schema.h"
 #include "test_server.h"
 
 namespace kelvora::test {
@@ -149,6 +152,188 @@ TEST(CommandLine, TraineesAreCreatedAndPasswordsResetWithoutADevice) {
     EXPECT_TRUE(login.account.needChangePass);
     std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
 }
+
+TEST(ReportCommands, DateRangesThatDoNotParseExitWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"report", "export", "--from", "2027-13-01"}, "--from \"2027-13-01\" is not a date"},
+        {{"report", "export", "--to", "yesterday"}, "--to \"yesterday\" is not a date"},
+        {{"report", "export", "--from", "2027-02-29"}, "not a date"},
+        {{"report", "summary", "--from", "2027-02-02", "--to", "2027-02-01"}, "is after --to"},
+        {{"report", "export", "--format", "xml"}, "--format must be csv or json"},
+        {{"report", "summary", "--format", "csv"}, "no --format"},
+        {{"report", "print"}, "unknown report command"},
+    };
+    for (auto c : cases) {
+        c.args.insert(c.args.end(), {"--data", "/tmp/no-such-kelvora-folder"});
+        CliRun run = Cli(c.args);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    std::string error;
+    auto leap = ParseDateRange("2028-02-29", "2028-02-29", error);
+    ASSERT_TRUE(leap) << error;
+    EXPECT_EQ(leap->toMs - leap->fromMs, 24LL * 60 * 60 * 1000);
+    EXPECT_EQ(leap->fromMs, 1835395200000LL);
+}
+
+TEST(ReportCommands, CsvCellsCannotBreakTheTableOrRunAsFormulas) {
+    struct Case {
+        const char* cell;
+        const char* written;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"x\"", "\"say \"\"x\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"=HYPERLINK(1)", "\"'=HYPERLINK(1)\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM", "\"'@SUM\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendCsvCell(out, c.cell);
+        EXPECT_EQ(out, c.written) << c.cell;
+    }
+}
+
+// A report of which-sign questions on the signs given, answered right where `right` says;
+// a wrong answer chooses the next sign's name.
+Report SignReport(int quizType, const std::string& created, std::vector<std::string> signs,
+                  std::vector<bool> right) {
+    Report r;
+    r.QuizType = quizType;
+    r.CreatedAt = created;
+    for (std::size_t i = 0; i < signs.size(); ++i) {
+        Question q;
+        q.text = "SGN:clips/" + signs[i];
+        q.answers = {signs[i], signs[(i + 1) % signs.size()], "x"};
+        q.correctAnswer = 0;
+        r.questions.push_back(q);
+        ReportAnswer a;
+        a.questionId = static_cast<int>(i);
+        a.optionIndex = {right[i] ? 0 : 1};
+        r.Answers.push_back(a);
+    }
+    return r;
+}
+
+class ReportCommandsOn : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        dir_ = TempDir();
+        std::string error;
+        if (GetParam() == "postgres") {
+            target_ = std::getenv("MIRELUNE_TEST_POSTGRES_URL");
+            auto reset = OpenPostgres(target_, error);
+            ASSERT_TRUE(reset) << error;
+            reset->Exec("DROP SCHEMA public CASCADE");
+            reset->Exec("CREATE SCHEMA public");
+            where_ = {"--data", dir_, "--database", target_};
+        } else {
+            target_ = dir_ + "/kelvora.db";
+            where_ = {"--data", dir_};
+        }
+        database_ = Database::Open(target_, error);
+        ASSERT_TRUE(database_) << error;
+        auto db = database_->Acquire(error);
+        ASSERT_TRUE(db && Migrate(*db, error)) << error;
+    }
+    void TearDown() override {
+        database_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    // Stores the trainee's reports as received at `storedAt`.
+    void Store(const std::string& trainee, const std::vector<Report>& reports,
+               std::int64_t storedAt) {
+        std::string error;
+        {
+            auto db = database_->Acquire(error);
+            ASSERT_TRUE(db) << error;
+            if (!FindAccount(*db, trainee)) {
+                ASSERT_EQ(CreateAccount(*db, trainee, "Name " + trainee, "pass-" + trainee,
+                                        kRoleTrainee, false, storedAt),
+                          Outcome::Ok);
+            }
+        }
+        std::int64_t ref = 0;
+        {
+            auto db = database_->Acquire(error);
+            ref = FindAccount(*db, trainee)->ref;
+        }
+        std::vector<ReceivedReport> received;
+        for (const Report& r : reports) {
+            auto json = platform::ToJson(r);
+            auto one = ReceiveReport(json, error);
+            ASSERT_TRUE(one) << error;
+            received.push_back(*one);
+        }
+        ASSERT_TRUE(StoreReports(*database_, ref, -1, received, storedAt));
+    }
+    CliRun Run(std::vector<std::string> args) {
+        args.insert(args.end(), where_.begin(), where_.end());
+        return Cli(args);
+    }
+
+    std::string dir_, target_;
+    std::vector<std::string> where_;
+    std::unique_ptr<Database> database_;
+};
+
+constexpr std::int64_t kDay1 = 1'800'000'000'000;  // 2027-01-15T08:00:00Z
+constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+
+TEST_P(ReportCommandsOn, ExportWritesOneRowPerAnswerInTheRange) {
+    Store("t1", {SignReport(0, "1800000000000", {"one", "two,too"}, {true, false})}, kDay1);
+    Store("t2", {SignReport(1, "1800086400000", {"=one"}, {true})}, kDay1 + kDayMs);
+
+    CliRun csv = Run({"report", "export", "--from", "2027-01-15", "--to", "2027-01-15"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out,
+              "trainee,test,date,sign,asked,chosen,right\n"
+              "t1,pre,2027-01-15T08:00:00Z,clips/one,one,one,right\n"
+              "t1,pre,2027-01-15T08:00:00Z,\"clips/two,too\",\"two,too\",one,wrong\n");
+
+    CliRun json = Run({"report", "export", "--from", "2027-01-16", "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    auto rows = platform::Json::parse(json.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["trainee"], "t2");
+    EXPECT_EQ(rows[0]["test"], "post");
+    EXPECT_EQ(rows[0]["asked"], "=one");
+    EXPECT_EQ(rows[0]["right"], true);
+    CliRun all = Run({"report", "export"});
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 4) << all.out;
+    EXPECT_NE(all.out.find("\"'=one\""), std::string::npos) << "no formula";
+
+    CliRun none = Run({"report", "export", "--to", "2027-01-01", "--format", "json"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(platform::Json::parse(none.out).size(), 0u);
+}
+
+TEST_P(ReportCommandsOn, SummaryCountsGainPerSignAndConfusions) {
+    // t1 learns "one"; t2 knew "two" before and misses it after, taking it for "one".
+    Store("t1",
+          {SignReport(0, "1800000000000", {"one", "two"}, {false, true}),
+           SignReport(1, "1800000100000", {"one", "two"}, {true, true})},
+          kDay1);
+    Store("t2",
+          {SignReport(0, "1800000000000", {"two", "one"}, {true, true}),
+           SignReport(1, "1800000100000", {"two", "one"}, {false, true})},
+          kDay1);
+    CliRun run = Run({"report", "summary"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("clips/one\tone\t1\t0\t2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("clips/two\ttwo\t0\t1\t2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("asked\tchosen\ttimes\none\ttwo\t1\ntwo\tone\t1\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("# missed most\nsign\tname\tmissed\tasked\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportCommandsOn, ::testing::ValuesIn(Backends()));
 
 }  // namespace
 }  // namespace kelvora::test

@@ -1,7 +1,6 @@
 #include "app/app_controller.h"
 
 #include "accounts/app_controller_network.h"
-#include "app/unavailable_screens.h"
 #include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
 #include "platform/device.h"
@@ -121,10 +120,7 @@ void AppController::OnDisable() {
     languageListener_ = 0;
 }
 
-void AppController::Start() {
-    app::BindUnavailableScreens();
-    StartUp();
-}
+void AppController::Start() { StartUp(); }
 
 void AppController::StartUp() {
     for (auto* panel : {&guidePanel, &questionsPanel, &searchPanel, &endTestPanel, &menuPanel})

@@ -68,6 +68,10 @@ void AppController::ConnectNetworkClient() {
     AppControllerNetwork::syncReport = [] {
         if (ReportManager::instance) ReportManager::instance->SyncReport();
     };
+    PlayFabManager::showMessage2 = [](const std::string& text, Color c) { Message2(text, c); };
+    PlayFabManager::hideMessage2 = [] {
+        if (Boxes()) Boxes()->HideMessage2();
+    };
 }
 
 // ---- Login ----

@@ -8,7 +8,6 @@
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "app/menu_handler.h"
-#include "app/unavailable_screens.h"
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
 #include "platform/files.h"
@@ -89,13 +88,12 @@ TEST(AppFlow, LiveBuildMenuDoesNotCarryTheMenuItemRuleAndVideosOpenWithoutCourse
     EXPECT_FALSE(scene.Active("notenrolledPanel"));
 }
 
-// Until their screens are built, the menu items say so and the menu stays; without courses
-// the not-enrolled notice still comes first.
-TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
+// Every menu item opens its screen; without courses the not-enrolled notice comes first.
+TEST(AppFlow, MenuItemsOpenTheirScreens) {
     struct Case {
         const char* button;
         bool courses;
-        const char* opens;  // empty: the menu stays with the notice
+        const char* opens;
     };
     const Case cases[] = {
         {"Button - PreTest", true, "QuizPanel"},
@@ -104,35 +102,51 @@ TEST(AppFlow, MenuItemsWithoutTheirScreenSaySoInTheFirstMessageBox) {
         {"Button - Guide", true, "guidePanel"},        // the live build's "All" has slides
         {"Button - Videos", false, "questionsPanel"},  // the live build needs no courses
         {"Button - PreTest", false, "notenrolledPanel"},
-        {"Button - Users", true, ""},
-        {"Button - Results", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.courses ? " with courses" : " without"));
         MainScene scene(TestDeployment(true));
         ASSERT_TRUE(scene.started) << scene.startError;
         scene.Frames(1);
-        const char* menu = "menuPanel";
-        if (std::string(c.button) == "Button - Users" ||
-            std::string(c.button) == "Button - Results") {
-            menu = "AdminPanel";
-            EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnLoginAdminSuccess")));
-        } else {
-            EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
-        }
+        EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
         scene.Frames(60);
         if (!c.courses) AppControllerNetwork::instance->courcesIds.clear();
         ASSERT_TRUE(Done(scene.driver.Click(c.button)));
         scene.Frames(40);
-        if (*c.opens) {
-            EXPECT_TRUE(scene.Active(c.opens));
-            EXPECT_FALSE(scene.Active(menu));
-            continue;
-        }
-        EXPECT_EQ(TextOf(scene, "contentStatus"), app::kNotAvailable);
-        EXPECT_TRUE(scene.Active(menu));
-        for (const char* screen : {"questionsPanel", "guidePanel", "QuizPanel", "notenrolledPanel"})
-            EXPECT_FALSE(scene.Active(screen)) << screen;
+        EXPECT_TRUE(scene.Active(c.opens));
+        EXPECT_FALSE(scene.Active("menuPanel"));
+    }
+}
+
+// The administrator's items open the report browser; without an administrator's login the
+// report list says it could not be fetched instead of staying empty.
+TEST(AppFlow, AdministratorItemsOpenTheReportBrowser) {
+    struct Case {
+        const char* button;
+        int frames;
+        const char* header;
+        const char* empty;
+    } cases[] = {
+        {"Button - Users", 40, "usersPanel", "No trainees are known yet"},
+        {"Button - Results", 120, "userReportOverviewPanel", "The reports could not be fetched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        MainScene scene(TestDeployment(true));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(1);
+        EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnLoginAdminSuccess")));
+        scene.Frames(60);
+        ASSERT_TRUE(Done(scene.driver.Click(c.button)));
+        scene.Frames(c.frames);
+        EXPECT_FALSE(scene.Active("AdminPanel"));
+        EXPECT_TRUE(scene.Active("ReportCard"));
+        EXPECT_TRUE(scene.Active(c.header));
+        EXPECT_EQ(TextOf(scene, "emptyText"), c.empty);
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Browser Back")));
+        scene.Frames(60);
+        EXPECT_TRUE(scene.Active("AdminPanel"));
+        EXPECT_FALSE(scene.Active("ReportCard"));
     }
 }
 

@@ -81,6 +81,7 @@ std::optional<platform::InputEvent> KeyEvent(const std::string& name) {
     if (name == "Shift+Tab") return InputEvent::KeyPress(Key::Tab, platform::KeyModifiers::Shift);
     if (name == "Return") return InputEvent::KeyPress(Key::Return);
     if (name == "Escape") return InputEvent::KeyPress(Key::Escape);
+    if (name == "Backspace") return InputEvent::KeyPress(Key::Backspace);
     return std::nullopt;
 }
 

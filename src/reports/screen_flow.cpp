@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 #include "platform/reflection.h"
 
-bool SendToScreenFlow(std::string_view operation) {
+bool SendToScreenFlow(std::string_view operation, const nlohmann::json& argument) {
     const platform::TypeInfo* type = platform::TypeRegistry::Find("AppController");
     platform::Engine* engine = platform::Engine::Current();
     if (!type || !engine) return false;
@@ -12,5 +12,5 @@ bool SendToScreenFlow(std::string_view operation) {
         if (o.FindComponent(*type)) found = const_cast<platform::SceneObject*>(&o);
         return !found;
     });
-    return found && found->SendMessage(operation);
+    return found && found->SendMessage(operation, argument);
 }

@@ -2,7 +2,8 @@
 // it is found by its registered component type. Nothing happens when there is none.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 // Runs the controller's operation of that name; false when no controller handled it.
-bool SendToScreenFlow(std::string_view operation);
+bool SendToScreenFlow(std::string_view operation, const nlohmann::json& argument = nullptr);

@@ -1,0 +1,129 @@
+#include "records/sign_figures.h"
+
+#include <algorithm>
+
+#include "records/epoch_text.h"
+
+int SignFigures::Names::Id(std::string_view text) {
+    if (auto it = ids.find(text); it != ids.end()) return it->second;
+    int id = static_cast<int>(texts.size());
+    texts.emplace_back(text);
+    ids.emplace(texts.back(), id);
+    return id;
+}
+
+void SignFigures::Add(const AnswerView& answer) {
+    if (answer.sign.empty()) return;
+    if (lastTraineeId_ < 0 || answer.trainee != lastTrainee_) {
+        lastTrainee_.assign(answer.trainee);
+        lastTraineeId_ = trainees_.Id(answer.trainee);
+    }
+    const int trainee = lastTraineeId_;
+    const int sign = signs_.Id(answer.sign);
+    if (static_cast<std::size_t>(trainee) >= answers_.size()) answers_.resize(trainee + 1);
+    auto& signs = answers_[trainee];
+    // Every sign known so far at once: signs turn up one by one, trainee after trainee.
+    if (static_cast<std::size_t>(sign) >= signs.size()) signs.resize(signs_.texts.size());
+    Newest& newest = answer.testKind == 0 ? signs[sign].pre : signs[sign].post;
+    // Equal dates: the later answer of the same report wins.
+    if (!newest.seen || CompareEpochText(answer.createdAt, newest.createdAt) >= 0) {
+        newest.createdAt.assign(answer.createdAt);
+        newest.right = answer.right;
+        newest.seen = true;
+    }
+
+    if (static_cast<std::size_t>(sign) >= counts_.size()) counts_.resize(signs_.texts.size());
+    SignCount& count = counts_[sign];
+    if (count.name < 0 && answer.questionKind == AnswerQuestionKind::WhichSign)
+        count.name = names_.Id(answer.askedName);
+    ++count.asked;
+    if (!answer.right) ++count.missed;
+
+    if (answer.questionKind == AnswerQuestionKind::WhichSign && !answer.right &&
+        !answer.chosen.empty()) {
+        auto key = static_cast<std::uint64_t>(names_.Id(answer.askedName)) << 32 |
+                   static_cast<std::uint32_t>(names_.Id(answer.chosen));
+        ++confusions_[key];
+    }
+}
+
+std::vector<TraineeGain> SignFigures::PerTrainee() const {
+    std::vector<TraineeGain> out;
+    for (std::size_t t = 0; t < answers_.size(); ++t) {
+        TraineeGain gain{trainees_.texts[t], {}, {}};
+        for (std::size_t s = 0; s < answers_[t].size(); ++s) {
+            const TraineeSign& entry = answers_[t][s];
+            if (!entry.pre.seen || !entry.post.seen) continue;
+            if (!entry.pre.right && entry.post.right) gain.gained.push_back(signs_.texts[s]);
+            if (entry.pre.right && !entry.post.right) gain.lost.push_back(signs_.texts[s]);
+        }
+        if (gain.gained.empty() && gain.lost.empty()) continue;
+        std::sort(gain.gained.begin(), gain.gained.end());
+        std::sort(gain.lost.begin(), gain.lost.end());
+        out.push_back(std::move(gain));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const TraineeGain& a, const TraineeGain& b) { return a.trainee < b.trainee; });
+    return out;
+}
+
+std::vector<SignGain> SignFigures::PerSign() const {
+    std::vector<SignGain> bySign(signs_.texts.size());
+    for (const auto& signs : answers_) {
+        for (std::size_t s = 0; s < signs.size(); ++s) {
+            const TraineeSign& entry = signs[s];
+            if (!entry.pre.seen || !entry.post.seen) continue;
+            SignGain& g = bySign[s];
+            ++g.compared;
+            if (!entry.pre.right && entry.post.right) ++g.gained;
+            if (entry.pre.right && !entry.post.right) ++g.lost;
+        }
+    }
+    std::vector<SignGain> out;
+    for (std::size_t s = 0; s < bySign.size(); ++s) {
+        if (bySign[s].compared == 0) continue;
+        SignGain g = bySign[s];
+        g.sign = signs_.texts[s];
+        if (s < counts_.size() && counts_[s].name >= 0) g.name = names_.texts[counts_[s].name];
+        out.push_back(std::move(g));
+    }
+    std::sort(out.begin(), out.end(), [](const SignGain& a, const SignGain& b) {
+        if (a.gained != b.gained) return a.gained > b.gained;
+        if (a.lost != b.lost) return a.lost < b.lost;
+        return a.sign < b.sign;
+    });
+    return out;
+}
+
+std::vector<Confusion> SignFigures::TopConfusions(std::size_t limit) const {
+    std::vector<Confusion> out;
+    out.reserve(confusions_.size());
+    for (const auto& [key, count] : confusions_)
+        out.push_back({names_.texts[key >> 32], names_.texts[key & 0xFFFFFFFFu], count});
+    std::sort(out.begin(), out.end(), [](const Confusion& a, const Confusion& b) {
+        if (a.count != b.count) return a.count > b.count;
+        if (a.asked != b.asked) return a.asked < b.asked;
+        return a.chosen < b.chosen;
+    });
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+std::vector<SignMisses> SignFigures::MostMissed() const {
+    std::vector<SignMisses> out;
+    out.reserve(counts_.size());
+    for (std::size_t s = 0; s < counts_.size(); ++s) {
+        const SignCount& c = counts_[s];
+        out.push_back({signs_.texts[s], c.name >= 0 ? names_.texts[c.name] : std::string(), c.asked,
+                       c.missed});
+    }
+    std::sort(out.begin(), out.end(), [](const SignMisses& a, const SignMisses& b) {
+        if (a.missed != b.missed) return a.missed > b.missed;
+        // the higher share: a.missed / a.asked > b.missed / b.asked, without division
+        auto left = static_cast<long long>(a.missed) * b.asked;
+        auto right = static_cast<long long>(b.missed) * a.asked;
+        if (left != right) return left > right;
+        return a.sign < b.sign;
+    });
+    return out;
+}

@@ -1,0 +1,142 @@
+#include "records/sign_figures.h"
+
+#include <gtest/gtest.h>
+
+#include "records/epoch_text.h"
+
+namespace {
+
+AnswerRow Row(std::string trainee, int kind, std::string date, std::string sign, bool right,
+              std::string chosen = "") {
+    AnswerRow r;
+    r.trainee = std::move(trainee);
+    r.testKind = kind;
+    r.createdAt = std::move(date);
+    r.sign = sign;
+    r.questionKind = AnswerQuestionKind::WhichSign;
+    r.askedName = "name of " + sign;
+    r.right = right;
+    r.chosen = right ? r.askedName : std::move(chosen);
+    return r;
+}
+
+TEST(EpochText, OrdersLikeTheNumbersWhateverTheirLength) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    } cases[] = {
+        {"999", "1000", -1}, {"1700000000000", "1700000000001", -1},
+        {"0999", "999", 0},  {"1000", "999", 1},
+        {"abc", "abd", -1},  {"", "1", -1},
+        {"10", "9x", -1},  // not both numbers: as texts
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareEpochText(c.a, c.b), c.order) << c.a << " " << c.b;
+}
+
+TEST(SignFigures, GainAndLossUseEachTraineesNewestAnswerPerKind) {
+    SignFigures f;
+    f.Add({
+        // t1: "one" wrong before, right after (gained); "two" right before, wrong after (lost)
+        Row("t1", 0, "100", "one", false, "two"),
+        Row("t1", 1, "200", "one", true),
+        Row("t1", 0, "100", "two", true),
+        Row("t1", 1, "200", "two", false, "one"),
+        // t1: "three" only in the pre-training test: not compared
+        Row("t1", 0, "100", "three", false, "one"),
+        // t2: "one" wrong in an old pre-test, right in the newer one: not a gain
+        Row("t2", 0, "999", "one", false, "two"),
+        Row("t2", 0, "1000", "one", true),
+        Row("t2", 1, "2000", "one", true),
+        // t3: rows arrive newest first; the newest post-test answer is wrong
+        Row("t3", 1, "3000", "one", false, "two"),
+        Row("t3", 1, "2000", "one", true),
+        Row("t3", 0, "1000", "one", false, "two"),
+    });
+    auto trainees = f.PerTrainee();
+    ASSERT_EQ(trainees.size(), 1u) << "t2 and t3 neither gained nor lost";
+    EXPECT_EQ(trainees[0].trainee, "t1");
+    EXPECT_EQ(trainees[0].gained, std::vector<std::string>{"one"});
+    EXPECT_EQ(trainees[0].lost, std::vector<std::string>{"two"});
+
+    auto signs = f.PerSign();
+    ASSERT_EQ(signs.size(), 2u);
+    EXPECT_EQ(signs[0].sign, "one");
+    EXPECT_EQ(signs[0].gained, 1);
+    EXPECT_EQ(signs[0].lost, 0);
+    EXPECT_EQ(signs[0].compared, 3);
+    EXPECT_EQ(signs[0].name, "name of one");
+    EXPECT_EQ(signs[1].sign, "two");
+    EXPECT_EQ(signs[1].lost, 1);
+}
+
+TEST(SignFigures, ConfusionsCountWrongWhichSignAnswersOnly) {
+    SignFigures f;
+    AnswerRow yesNo = Row("t1", 0, "1", "one", false, "لا");
+    yesNo.questionKind = AnswerQuestionKind::DoesThisSignMean;
+    f.Add({Row("t1", 0, "1", "one", false, "name of two"),
+           Row("t2", 0, "1", "one", false, "name of two"),
+           Row("t1", 0, "1", "two", false, "name of one"), Row("t1", 0, "1", "two", false, ""),
+           Row("t1", 0, "1", "one", true), yesNo});
+    auto top = f.TopConfusions(10);
+    ASSERT_EQ(top.size(), 2u) << "unanswered and yes/no questions are no confusion";
+    EXPECT_EQ(top[0].asked, "name of one");
+    EXPECT_EQ(top[0].chosen, "name of two");
+    EXPECT_EQ(top[0].count, 2);
+    EXPECT_EQ(top[1].count, 1);
+    EXPECT_EQ(f.TopConfusions(1).size(), 1u);
+}
+
+TEST(SignFigures, MostMissedFirstThenTheHigherShare) {
+    SignFigures f;
+    // a: 2 of 4 missed; b: 2 of 2; c: 1 of 1; d: never missed
+    for (bool right : {false, false, true, true}) f.Add(Row("t", 0, "1", "a", right, "x"));
+    for (int i = 0; i < 2; ++i) f.Add(Row("t", 0, "1", "b", false, "x"));
+    f.Add(Row("t", 0, "1", "c", false, "x"));
+    f.Add(Row("t", 0, "1", "d", true));
+    std::vector<std::string> order;
+    for (const auto& m : f.MostMissed()) order.push_back(m.sign);
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "c", "d"}));
+    EXPECT_EQ(f.MostMissed()[1].asked, 4);
+    EXPECT_TRUE(SignFigures().MostMissed().empty());
+}
+
+TEST(AnswerRows, ReadTheAskedNameTheChoiceAndTheMark) {
+    Report r;
+    r.QuizType = 1;
+    r.CreatedAt = "1700000000000";
+    Question which;
+    which.text = "SGN:clips/colors/red";
+    which.answers = {"أزرق", "أحمر", "أخضر"};
+    which.correctAnswer = 1;
+    Question yesNo;
+    yesNo.text = "SGY:clips/colors/blue";
+    yesNo.answers = {"نعم", "لا", "أزرق"};
+    yesNo.correctAnswer = 0;
+    r.questions = {which, yesNo};
+    auto answer = [](int q, std::vector<int> option) {
+        ReportAnswer a;
+        a.questionId = q;
+        a.optionIndex = std::move(option);
+        a.correct = true;  // not trusted
+        return a;
+    };
+    r.Answers = {answer(0, {0}), answer(1, {0}), answer(0, {}), answer(5, {0}), answer(0, {9})};
+    auto rows = AnswerRowsOf(r, "t9");
+    ASSERT_EQ(rows.size(), 4u) << "the answer to a question that does not exist is skipped";
+    EXPECT_EQ(rows[0].sign, "clips/colors/red");
+    EXPECT_EQ(rows[0].askedName, "أحمر");
+    EXPECT_EQ(rows[0].chosen, "أزرق");
+    EXPECT_FALSE(rows[0].right);
+    EXPECT_EQ(rows[0].trainee, "t9");
+    EXPECT_EQ(rows[0].testKind, 1);
+    EXPECT_EQ(rows[1].questionKind, AnswerQuestionKind::DoesThisSignMean);
+    EXPECT_EQ(rows[1].askedName, "أزرق");
+    EXPECT_TRUE(rows[1].right);
+    EXPECT_EQ(rows[2].chosen, "");
+    EXPECT_FALSE(rows[2].right) << "unanswered";
+    EXPECT_EQ(rows[3].chosen, "") << "an option index outside the options";
+    EXPECT_FALSE(rows[3].right);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "reports/browser_lists.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "lib/utils/culture.h"
+#include "lib/utils/date_time_format.h"
+#include "lib/utils/time_utiles.h"
+#include "records/epoch_text.h"
+
+namespace admin_browser {
+
+namespace {
+
+bool Newer(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    return CompareEpochText(a.value_or(""), b.value_or("")) > 0;
+}
+
+// Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+}  // namespace
+
+void OrderForOverview(std::vector<UserReport>& reports) {
+    for (UserReport& user : reports) {
+        std::stable_sort(user.answers.begin(), user.answers.end(),
+                         [](const Answers& a, const Answers& b) {
+                             return Newer(a.data.CreatedAt, b.data.CreatedAt);
+                         });
+        if ((!user.lastActiveTime || user.lastActiveTime->empty()) && !user.answers.empty())
+            user.lastActiveTime = user.answers.front().data.CreatedAt;
+    }
+    std::stable_sort(reports.begin(), reports.end(), [](const UserReport& a, const UserReport& b) {
+        return Newer(a.lastActiveTime, b.lastActiveTime);
+    });
+}
+
+std::optional<int> ParseDayCount(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    bool negative = text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    if (!IsDigitsOnly(digits)) return std::nullopt;
+    // More digits than any range: as far out as can be.
+    if (digits.size() > 9) return negative ? kMinDayCount : kMaxDayCount;
+    std::int64_t value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return ClampDayCount(negative ? -value : value);
+}
+
+int ClampDayCount(std::int64_t days) {
+    return static_cast<int>(std::clamp<std::int64_t>(days, kMinDayCount, kMaxDayCount));
+}
+
+std::string ShownText(std::string_view text, std::size_t maxChars) {
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = std::min(SequenceLength(lead), text.size() - i);
+        std::string_view sequence = text.substr(i, length);
+        i += length;
+        if (lead < 0x20 || lead == 0x7F) {
+            if (lead == '\n' || lead == '\t' || lead == '\r') {
+                if (!out.empty() && out.back() != ' ') out += ' ', ++chars;
+            }
+            continue;
+        }
+        if (chars == maxChars) {
+            out += "…";
+            return out;
+        }
+        out += sequence;
+        ++chars;
+    }
+    return out;
+}
+
+std::string LocalDateText(std::string_view epochMillis) {
+    std::string_view digits = epochMillis;
+    bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    if (!IsDigitsOnly(digits) || digits.size() > 15) return ShownText(epochMillis);
+    std::int64_t millis = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), millis);
+    const auto& culture = VelkStandardExt::CurrentCulture();
+    const char* pattern = culture.shortDateOrder == VelkStandardExt::ShortDateOrder::DayMonthYear
+                              ? "dd/MM/yyyy HH:mm:ss"
+                              : "M/d/yyyy h:mm:ss tt";
+    return VelkStandardExt::FormatDateTime(
+        VelkStandardExt::TIMEUTILES::UnixTimeStampToDateTime(negative ? -millis : millis), pattern);
+}
+
+}  // namespace admin_browser
