@@ -282,9 +282,14 @@ void PlayFabManager::LoadUsersOverview(const Users::UserList& users) {
 
 void PlayFabManager::OpenReport(const Report& report) {
     Reset();
-    // The report screen shows the detail, with its way back to this browser; a scene without
-    // one gets the browser's own list of the answers.
-    if (auto* screen = ReportManager::Gui()) return screen->LoadReportGui(report);
+    auto* screen = ReportManager::Gui();
+    if (screen) {
+        auto json = nlohmann::json::parse(platform::ToJson(report).dump());
+        // The record as JSON, or its text for a screen that takes it as one.
+        platform::SceneObject& object = screen->gameObject();
+        if (object.SendMessage("ShowReport", json) || object.SendMessage("ShowReport", json.dump()))
+            return;
+    }
     ShowOwnDetail(report);
 }
 

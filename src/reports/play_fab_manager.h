@@ -3,8 +3,10 @@
 // the figures per sign, and the user accounts for editing; it also makes the random
 // passwords of the registration and edit forms. It talks to the training server only.
 //
-// A report tap opens the report's detail on the report screen, which leads back here; a
-// scene without a report screen gets the browser's own list of the report's answers.
+// A report tap opens the report's detail on the report screen by the message "ShowReport"
+// (the Report record as JSON, else as JSON text) to the object of the report screen; when
+// nothing there takes it, the browser lists the report's answers on its own card. Either
+// detail comes back here through OnUserReportBack.
 //
 // Sections: the lists and their rows (play_fab_manager.cpp), the figures per sign
 // (play_fab_figures.cpp), the order and texts of the rows (browser_lists.h).

@@ -21,6 +21,16 @@
 #include "reports/report_gui.h"
 #include "reports/report_test_support.h"
 
+// A report screen that takes the report as JSON text.
+struct ReportScreenStandIn : platform::Behaviour {
+    MIRELUNE_COMPONENT(ReportScreenStandIn)
+  public:
+    std::vector<std::string> shown;
+    void ShowReport(std::string json) { shown.push_back(std::move(json)); }
+};
+MIRELUNE_REGISTER(ReportScreenStandIn, "ReportScreenStandIn", platform::Behaviour,
+                  t.Operation("ShowReport", &ReportScreenStandIn::ShowReport);)
+
 namespace {
 
 using platform::test_support::ScriptedReply;
@@ -182,12 +192,10 @@ TEST_F(Browser, ListsUsersNewestFirstThenOneUsersReportsAndComesBackFromADetail)
     EXPECT_EQ(Text("/Canvas/playerNamePanel/playerName"), "<b>Second</b>");
 }
 
-TEST_F(Browser, AReportGoesToTheReportScreenWhenThereIsOne) {
-    auto* object = platform::SceneObject::Create("ReportManager");
-    auto* card = platform::SceneObject::Create("reportPanel", object);
-    card->SetActive(false);
-    auto* screen = object->AddComponent<ReportGUI>();
-    screen->ReportCard.Reset(card);
+TEST_F(Browser, AReportGoesToTheReportScreenWhenOneTakesIt) {
+    auto* object = platform::SceneObject::Create("reportPanel");
+    object->AddComponent<ReportGUI>();
+    auto* screen = object->AddComponent<ReportScreenStandIn>();
     server.Script("/Kelvora/list_report.jsp",
                   {ScriptedReply::Json(R"({"result":[{"userID":"t1","userName":"One","answers":[)" +
                                        Stored(1, "1700000100000", 0, 2) + "]}]}")});
@@ -196,8 +204,12 @@ TEST_F(Browser, AReportGoesToTheReportScreenWhenThereIsOne) {
     Rows()[0]->onTap();
     ASSERT_EQ(Rows().size(), 1u);
     Rows()[0]->onTap();
-    store.engine.Step(1.0);  // the report card fades in
-    EXPECT_TRUE(card->activeSelf()) << "the report screen shows the detail";
+    ASSERT_EQ(screen->shown.size(), 1u);
+    Report shown;
+    std::string error;
+    ASSERT_TRUE(platform::ReadJson(screen->shown[0], shown, error)) << error;
+    EXPECT_EQ(shown.CreatedAt, "1700000100000");
+    EXPECT_EQ(shown.Answers.size(), 3u);
     EXPECT_TRUE(Rows().empty()) << "the browser's card is cleared for the report screen";
     browser->OnUserReportBack();
     EXPECT_EQ(Rows().size(), 1u);
