@@ -113,25 +113,25 @@ inline bool WriteSound(const std::string& path, double seconds, int16_t level) {
 }
 
 // False when the encoder or the container cannot be had.
-inline bool WriteClip(const std::string& path, const ClipSpec& spec = {}) {
+inline bool WriteClip(const std::string& path, const ClipSpec& clip = {}) {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, nullptr, path.c_str()) < 0) return false;
-    const AVCodec* codec = avcodec_find_encoder(spec.codec);
+    const AVCodec* codec = avcodec_find_encoder(clip.codec);
     if (!codec) {
         avformat_free_context(out);
         return false;
     }
     AVStream* st = avformat_new_stream(out, nullptr);
     AVCodecContext* enc = avcodec_alloc_context3(codec);
-    enc->width = spec.width;
-    enc->height = spec.height;
+    enc->width = clip.width;
+    enc->height = clip.height;
     enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    enc->time_base = {1, spec.rate};
-    enc->framerate = {spec.rate, 1};
-    enc->gop_size = spec.gop;
+    enc->time_base = {1, clip.rate};
+    enc->framerate = {clip.rate, 1};
+    enc->gop_size = clip.gop;
     enc->max_b_frames = 0;
     enc->thread_count = 1;
-    if (spec.codec == AV_CODEC_ID_MPEG4) {
+    if (clip.codec == AV_CODEC_ID_MPEG4) {
         enc->flags |= AV_CODEC_FLAG_QSCALE;
         enc->global_quality = FF_QP2LAMBDA * 2;
     }
@@ -141,26 +141,26 @@ inline bool WriteClip(const std::string& path, const ClipSpec& spec = {}) {
     st->time_base = enc->time_base;
     AVCodecContext* soundEnc = nullptr;
     AVStream* soundSt = nullptr;
-    if (spec.audioLevel != 0) ok = ok && detail::AddSound(out, soundEnc, soundSt);
+    if (clip.audioLevel != 0) ok = ok && detail::AddSound(out, soundEnc, soundSt);
     ok = ok && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
          avformat_write_header(out, nullptr) >= 0;
     if (soundEnc)
         ok =
             ok && detail::WriteSound(out, soundEnc, soundSt,
-                                     static_cast<double>(spec.frames) / spec.rate, spec.audioLevel);
+                                     static_cast<double>(clip.frames) / clip.rate, clip.audioLevel);
     AVFrame* frame = av_frame_alloc();
     frame->format = enc->pix_fmt;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = clip.width;
+    frame->height = clip.height;
     ok = ok && av_frame_get_buffer(frame, 0) >= 0;
-    for (int i = 0; ok && i < spec.frames; ++i) {
+    for (int i = 0; ok && i < clip.frames; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
-        for (int y = 0; y < spec.height; ++y)
-            memset(frame->data[0] + y * frame->linesize[0], LumaOf(i), spec.width);
+        for (int y = 0; y < clip.height; ++y)
+            memset(frame->data[0] + y * frame->linesize[0], LumaOf(i), clip.width);
         for (int p = 1; p < 3; ++p)
-            for (int y = 0; y < spec.height / 2; ++y)
-                memset(frame->data[p] + y * frame->linesize[p], 128, spec.width / 2);
-        frame->pts = spec.pts.empty() ? i : spec.pts[i];
+            for (int y = 0; y < clip.height / 2; ++y)
+                memset(frame->data[p] + y * frame->linesize[p], 128, clip.width / 2);
+        frame->pts = clip.pts.empty() ? i : clip.pts[i];
         frame->quality = enc->global_quality;
         ok = ok && detail::Drain(out, enc, st, frame);
     }
