@@ -68,14 +68,8 @@ void AnimatedPanelHUD::Update() {
 }
 
 void AnimatedPanelHUD::VisibilityChanged() {
-    lastRealTime = Now();
-    if (animRoutine) StopCoroutine(animRoutine);
-    if (visible) {
-        gameObject().SetActive(true);
-        animRoutine = StartCoroutine(Show());
-    } else if (gameObject().activeInHierarchy()) {
-        animRoutine = StartCoroutine(Hide());
-    }
+    RestartSequence(
+        animRoutine, [this] { return Show(); }, [this] { return Hide(); });
 }
 
 platform::Task AnimatedPanelHUD::Wait(float seconds) {
@@ -117,14 +111,8 @@ void MetroPanelHUD::Update() {
 }
 
 void MetroPanelHUD::VisibilityChanged() {
-    lastRealTime = Now();
-    if (animRoutine) StopCoroutine(animRoutine);
-    if (visible) {
-        gameObject().SetActive(true);
-        animRoutine = StartCoroutine(Show());
-    } else if (gameObject().activeInHierarchy()) {
-        animRoutine = StartCoroutine(Hide());
-    }
+    RestartSequence(
+        animRoutine, [this] { return Show(); }, [this] { return Hide(); });
 }
 
 platform::Task MetroPanelHUD::Show() {

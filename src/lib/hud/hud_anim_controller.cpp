@@ -86,6 +86,20 @@ void HUDAnimController::Update() { FadeStep(); }
 
 void HUDAnimController::VisibilityChanged() { lastRealTime = Now(); }
 
+void HUDAnimController::RestartSequence(platform::CoroutineHandle& routine,
+                                        const std::function<platform::Task()>& show,
+                                        const std::function<platform::Task()>& hide) {
+    lastRealTime = Now();
+    if (routine) StopCoroutine(routine);
+    routine = {};
+    if (visible) {
+        gameObject().SetActive(true);
+        routine = StartCoroutine(show());
+    } else if (gameObject().activeInHierarchy()) {
+        routine = StartCoroutine(hide());
+    }
+}
+
 void ActiveHUDController::OnEnable() { SetAlpha(0); }
 
 void ActiveHUDController::Update() {

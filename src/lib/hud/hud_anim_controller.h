@@ -6,6 +6,7 @@
 // has faded out.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -14,6 +15,7 @@
 #include "platform/graphic.h"
 #include "platform/layout_rect.h"
 #include "platform/ref.h"
+#include "platform/task.h"
 
 namespace VelkStandardExt::HUD {
 
@@ -50,6 +52,11 @@ class HUDAnimController : public platform::Behaviour {
     virtual void VisibilityChanged();
     void Update() override;
     void UpdateDeltaTime();
+    // The sliding panels' change of state: stop the running sequence, then start the show
+    // sequence (activating the object) or, while active, the hide one.
+    void RestartSequence(platform::CoroutineHandle& routine,
+                         const std::function<platform::Task()>& show,
+                         const std::function<platform::Task()>& hide);
     // The base step: measure the delta and fade towards the visibility state.
     void FadeStep();
     float Now() const;
