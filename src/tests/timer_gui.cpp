@@ -27,14 +27,7 @@ void TimerGUI::Update() {
     time += platform::Time::deltaTime();
     const auto c = CountdownAt(time, duration);
     const platform::Color colour = WarningColor(endColor, c.fraction);
-    if (minutesLabel) {
-        minutesLabel->color = colour;
-        minutesLabel->SetText(c.minutes);
-    }
-    if (secondsLabel) {
-        secondsLabel->color = colour;
-        secondsLabel->SetText(c.seconds);
-    }
+    ShowCountdown(c, colour, minutesLabel.get(), secondsLabel.get());
     if (time < duration) return;
     timerEnabled = false;
     OnTimeFinished.Invoke();

@@ -56,10 +56,7 @@ void TimerHUD::Update() {
     time += platform::Time::deltaTime();
     const auto c = CountdownAt(time, duration);
     const platform::Color colour = WarningColor(endColor, c.fraction);
-    for (auto* label : {minutesLabel.get(), secondsLabel.get()})
-        if (label) label->color = colour;
-    if (minutesLabel) minutesLabel->SetText(c.minutes);
-    if (secondsLabel) secondsLabel->SetText(c.seconds);
+    ShowCountdown(c, colour, minutesLabel.get(), secondsLabel.get());
     if (slider) slider->SetValue(c.fraction);
     // The blink quickens as the fraction falls; the sine is of radians.
     const platform::Color hint =

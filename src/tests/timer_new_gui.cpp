@@ -5,6 +5,7 @@
 #include "platform/time.h"
 
 using VelkStandardExt::HUD::CountdownAt;
+using VelkStandardExt::HUD::ShowCountdown;
 using VelkStandardExt::HUD::WarningColor;
 
 MIRELUNE_REGISTER(TimerNewGUI, "TimerNewGUI", platform::Behaviour,
@@ -29,10 +30,7 @@ void TimerNewGUI::Update() {
     time += platform::Time::deltaTime();
     const auto c = CountdownAt(time, duration);
     const platform::Color colour = WarningColor(endColor, c.fraction);
-    for (auto* label : {minutesLabel.get(), secondsLabel.get()})
-        if (label) label->color = colour;
-    if (minutesLabel) minutesLabel->SetText(c.minutes);
-    if (secondsLabel) secondsLabel->SetText(c.seconds);
+    ShowCountdown(c, colour, minutesLabel.get(), secondsLabel.get());
     if (slider) slider->SetValue(c.fraction);
     if (time < duration || !eventReceiver || functionName.empty()) return;
     if (auto sent = eventReceiver->SendMessage(functionName); !sent)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text.h"
+
 namespace VelkStandardExt::HUD {
 namespace {
 
@@ -44,6 +46,18 @@ platform::Color LerpColor(platform::Color a, platform::Color b, float t) {
 platform::Color WarningColor(platform::Color endColor, float fraction) {
     if (fraction >= kWarningFraction) return platform::Color::White();
     return LerpColor(endColor, platform::Color::White(), fraction * 5);
+}
+
+void ShowCountdown(const Countdown& countdown, platform::Color colour, platform::Text* minutes,
+                   platform::Text* seconds) {
+    if (minutes) {
+        minutes->color = colour;
+        minutes->SetText(countdown.minutes);
+    }
+    if (seconds) {
+        seconds->color = colour;
+        seconds->SetText(countdown.seconds);
+    }
 }
 
 }  // namespace VelkStandardExt::HUD

@@ -6,6 +6,10 @@
 
 #include "platform/geometry.h"
 
+namespace platform {
+class Text;
+}
+
 namespace VelkStandardExt::HUD {
 
 // The warning phase is the last fifth of the time.
@@ -32,5 +36,8 @@ platform::Color LerpColor(platform::Color a, platform::Color b, float t);
 // In the warning phase the blend from endColor (fraction 0) to white (the phase's start);
 // white before it.
 platform::Color WarningColor(platform::Color endColor, float fraction);
+// Writes the two labels in the colour; either may be missing.
+void ShowCountdown(const Countdown& countdown, platform::Color colour, platform::Text* minutes,
+                   platform::Text* seconds);
 
 }  // namespace VelkStandardExt::HUD

@@ -39,14 +39,7 @@ void TimerGUI::Update() {
         fill->color = c.warning ? LerpColor(endColor, startColor, c.fraction * 5) : startColor;
     }
     const platform::Color colour = WarningColor(endColor, c.fraction);
-    if (minutesLabel) {
-        minutesLabel->color = colour;
-        minutesLabel->SetText(c.minutes);
-    }
-    if (secondsLabel) {
-        secondsLabel->color = colour;
-        secondsLabel->SetText(c.seconds);
-    }
+    ShowCountdown(c, colour, minutesLabel.get(), secondsLabel.get());
     if (time < duration) return;
     timerEnabled = false;
     OnTimeFinished.Invoke();
