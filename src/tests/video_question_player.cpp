@@ -92,6 +92,7 @@ Task VideoQuestionPlayer::PlayLoaded(std::shared_ptr<const platform::VideoClip> 
     if (texture) {
         texture->SetClip(clip);
         texture->Stop();
+        (void)texture->setPlaybackSpeed(StartSpeed());
     }
     if (slider) slider->SetInteractable(true);
     FadeControls(false);

@@ -61,6 +61,8 @@ class VideoQuestionPlayer : public platform::Behaviour {
                               std::string errorPath);
     // The end state's extra for a kind of player.
     virtual void OnPlaybackEnded() {}
+    // The speed each clip starts at; exams play as recorded.
+    virtual double StartSpeed() const { return 1; }
     void StopPlaying();
 
   private:
