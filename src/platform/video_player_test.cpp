@@ -26,8 +26,8 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kFrameCap = 600;
 
 // Clips written once for the whole suite: ten frames at 10 per second (1 s), twenty (2 s), one
-// whose frames stop coming after 0.4 s, a truncated one, one damaged in the middle, and a file that
-// is no video at all.
+// with sound, twenty frames whose sound ends after 0.5 s, one whose frames stop coming after
+// 0.4 s, a truncated one, one damaged in the middle, and a file that is no video at all.
 class VideoPlayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -43,6 +43,10 @@ class VideoPlayerTest : public ::testing::Test {
         testclips::ClipSpec voiced;
         voiced.audioLevel = 8000;
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/voiced.mkv", voiced));
+        testclips::ClipSpec shortSound = voiced;
+        shortSound.frames = 20;
+        shortSound.audioSeconds = 0.5;
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/short-sound.mkv", shortSound));
         folder_->Write("clips/garbage.mp4", "this is not a video at all");
         const std::string whole = folder_->Read("clips/ten.mkv");
         folder_->Write("clips/truncated.mkv", whole.substr(0, 150));
@@ -299,6 +303,20 @@ TEST_F(VideoPlayerTest, SoundPlaysOnlyAtSpeedOneAndRejoinsThePicture) {
     EXPECT_NEAR(speaker->time(), player->time(), 0.1);
 
     ASSERT_TRUE(player->setPlaybackSpeed(0.5));
+    EXPECT_FALSE(speaker->isPlaying());
+}
+
+// A sound track that ends before the picture stays ended instead of starting over.
+TEST_F(VideoPlayerTest, AShortSoundTrackPlaysOnce) {
+    auto* speaker = SceneObject::Create("speaker")->AddComponent<AudioSource>();
+    player->SetTargetAudioSource(0, speaker);
+    player->SetClip(VideoClip::Load("clips/short-sound"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.2; }));
+    EXPECT_TRUE(speaker->isPlaying());
+    EXPECT_NEAR(speaker->clipLength(), 0.5, 0.03);
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.8; }));
+    EXPECT_TRUE(player->isPlaying());
     EXPECT_FALSE(speaker->isPlaying());
 }
 
