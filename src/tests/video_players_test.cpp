@@ -52,7 +52,7 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kFrameCap = 900;  // 15 s of game time: beyond every wait of the routine
 
 // Clips written once: one second of ten frames; one whose frames stop after 0.4 s of 3.5;
-// a truncated one; a file that is no video.
+// one still for 0.8 s in its middle; a truncated one; a file that is no video.
 class PlayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -62,6 +62,9 @@ class PlayerTest : public ::testing::Test {
         testclips::ClipSpec gap;
         gap.pts = {0, 1, 2, 3, 4, 30, 31, 32, 33, 34};
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/gap.mkv", gap));
+        testclips::ClipSpec still;  // as clips whose encoder dropped repeated frames
+        still.pts = {0, 1, 2, 3, 4, 12, 13, 14, 15, 16};
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/still.mkv", still));
         folder_->Write("clips/garbage.mp4", "this is not a video at all");
         folder_->Write("clips/truncated.mkv", folder_->Read("clips/ten.mkv").substr(0, 150));
     }
@@ -341,6 +344,11 @@ TEST_F(SpeedTest, TheBrowsingPlayerPlaysAtTheKeptSpeedAndTheTestPlayerAlwaysAtOn
     EXPECT_EQ(FrameIndexOf(VideoOf(browsing)->texture()), 9);
     EXPECT_GT(Time::time() - start, 1.8);
     EXPECT_FALSE(log.Contains("not ready"));
+
+    // A still passage of 0.8 s lasts 1.6 s of game time at half speed and is still no end.
+    browsing->Play("clips/still", "");
+    ASSERT_TRUE(StepUntil([&] { return !browsing->playing; }));
+    EXPECT_EQ(FrameIndexOf(VideoOf(browsing)->texture()), 9);
 
     auto* exam = MakePlayer<SignVideoQuestion>();
     exam->Play("clips/ten");
