@@ -144,8 +144,7 @@ Task VideoQuestionPlayer::WatchUntilEnd(double length) {
         if (position != last) {
             stall = 0;
         } else {
-            // Counted in clip time, so a still passage of a clip is not taken for its end at
-            // a slower speed when it is not at 1.
+            // Counted in clip time, so a still passage of a clip counts the same at every speed.
             stall += platform::Time::deltaTime() * static_cast<float>(texture->playbackSpeed());
             if (stall > kStallSeconds) co_return;
         }
