@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "app/app_runtime.h"
+#include "platform/accessible_name.h"
 #include "platform/files.h"
 #include "platform/object_text.h"
 #include "platform/scene_object.h"
+#include "platform/toggle.h"
 
 namespace app {
 namespace {
@@ -67,6 +69,9 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"expect-active", {1, false, 0}},
         {"expect-inactive", {1, false, 0}},
         {"expect-text", {1, true, 0}},
+        {"expect-accessible-name", {1, true, 0}},
+        {"expect-on", {1, false, 0}},
+        {"expect-off", {1, false, 0}},
         {"expect-file", {1, false, 0}},
         {"screenshot", {1, false, 0}},
         {"quit", {0, false, 1}},
@@ -248,6 +253,21 @@ ScriptOutcome Automation::Run(const ScriptCommand& c) {
         auto text = platform::GetObjectText(*o);
         if (!text) return Fail(c, "\"" + a[1] + "\"", a[0] + " carries no text");
         if (*text != a[1]) return Fail(c, "\"" + a[1] + "\"", "\"" + *text + "\"");
+        return {};
+    }
+    if (c.verb == "expect-accessible-name") {
+        auto* o = Find(a[0]);
+        if (!o) return Fail(c, "\"" + a[1] + "\"", "no object " + a[0]);
+        const std::string name = platform::AccessibleName(*o);
+        if (name != a[1]) return Fail(c, "\"" + a[1] + "\"", "\"" + name + "\"");
+        return {};
+    }
+    if (c.verb == "expect-on" || c.verb == "expect-off") {
+        const bool wantOn = c.verb == "expect-on";
+        auto* o = Find(a[0]);
+        auto* toggle = o ? o->GetComponent<platform::Toggle>() : nullptr;
+        if (!toggle) return Fail(c, "a toggle " + a[0], o ? "no toggle on it" : "no such object");
+        if (toggle->isOn != wantOn) return Fail(c, wantOn ? "on" : "off", wantOn ? "off" : "on");
         return {};
     }
     if (c.verb == "expect-file") {

@@ -12,6 +12,8 @@
 //   send OBJECT OPERATION [ARG]   a message by name (ARG as JSON when it parses, else text)
 //   expect-active OBJECT / expect-inactive OBJECT   active in the hierarchy, or not
 //   expect-text OBJECT TEXT   the text as set, before shaping
+//   expect-accessible-name OBJECT TEXT   what a screen reader says for it
+//   expect-on OBJECT / expect-off OBJECT   a toggle that is on, or off
 //   expect-file PATH          a file in the data folder
 //   screenshot FILE.png
 //   quit [CODE]

@@ -53,6 +53,30 @@ TEST(AutomationScript, FailedExpectationReportsLineExpectedAndFound) {
     EXPECT_NE(outcome.message.find("found: inactive"), std::string::npos);
 }
 
+TEST(AutomationScript, AccessibleNameAndToggleChecksSayWhatTheyFound) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    struct Case {
+        const char* line;
+        int status;
+        const char* found;
+    } const cases[] = {
+        {"expect-accessible-name \"Speed - 0.5\" 0.5×", 0, ""},
+        {"expect-accessible-name \"Speed - 0.5\" half", 1, "found: \"0.5×\""},
+        {"expect-accessible-name nothing-here x", 1, "found: no object nothing-here"},
+        {"expect-off \"Speed - 0.75\"", 0, ""},
+        {"expect-on \"Speed - 0.75\"", 1, "found: off"},  // never shown, so none is on
+        {"expect-on \"Button - Instructions OK\"", 1, "found: no toggle on it"},
+    };
+    for (const Case& c : cases) {
+        auto command = Automation::ParseLine(c.line, 1);
+        ASSERT_TRUE(command) << command.error();
+        auto outcome = scene.driver.Run(*command);
+        EXPECT_EQ(outcome.status, c.status) << c.line << "\n" << outcome.message;
+        EXPECT_NE(outcome.message.find(c.found), std::string::npos) << outcome.message;
+    }
+}
+
 TEST(AutomationScript, QuitEndsTheRunWithItsCode) {
     MainScene scene(TestDeployment(true));
     ASSERT_TRUE(scene.started) << scene.startError;

@@ -72,6 +72,7 @@
 #include "tests/image_aspect_ratio_fix.h"
 #include "tests/movie_question_new_gui.h"
 #include "tests/movie_questions_list_new_gui.h"
+#include "tests/playback_speed_choice.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/quiz_template_text.h"
 #include "tests/round_timer_bar_gui.h"
@@ -197,6 +198,7 @@ void RegisterComponentTypes() {
     (void)SignsList::StaticType();
     (void)SignsSearchItem::StaticType();
     (void)SignFavouriteButton::StaticType();
+    (void)PlaybackSpeedChoice::StaticType();
 }
 
 }  // namespace app

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/accessible_name.h"
 #include "platform/button.h"
 #include "platform/interface_test_scene.h"
 #include "platform/scroll_view.h"
 #include "platform/scrollbar.h"
 #include "platform/slider.h"
+#include "platform/text.h"
 #include "platform/toggle.h"
 
 using namespace platform;
@@ -168,4 +170,35 @@ TEST(ToggleTest, ClickFlipsAndShowsTheCheckmark) {
     s.Tap({25, 25});
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_FALSE(mark->enabled());
+}
+
+TEST(AccessibleNameTest, ASetNameWinsAndAControlFallsBackToItsLabel) {
+    InterfaceScene s;
+    auto label = [&](SceneObject* control, const char* text) {
+        SceneObject* holder = s.Box("Holder", control, 0, 0, 10, 10);  // a label below a mark
+        SceneObject::Create("Text", holder)->AddComponent<Text>()->text = text;
+    };
+    auto* button = s.Box("Button", nullptr, 0, 0, 50, 50);
+    button->AddComponent<Button>();
+    label(button, "Replay");
+    auto* toggle = s.Box("Toggle", nullptr, 0, 0, 50, 50);
+    toggle->AddComponent<Toggle>();
+    label(toggle, "0.5×");
+    auto* named = s.Box("Named", nullptr, 0, 0, 50, 50);
+    named->AddComponent<Toggle>();
+    named->GetComponent<Image>()->accessibleName = "Half speed";
+    label(named, "0.5×");
+    auto* surface = s.Box("Surface", nullptr, 0, 0, 50, 50);
+    surface->GetComponent<Image>()->accessibleName = "واحد";
+    auto* picture = s.Box("Picture", nullptr, 0, 0, 50, 50);
+    label(picture, "not a control");
+
+    struct Case {
+        SceneObject* object;
+        std::string name;
+    } const cases[] = {
+        {button, "Replay"}, {toggle, "0.5×"}, {named, "Half speed"},
+        {surface, "واحد"},  {picture, ""},  // a graphic without a name is not spoken
+    };
+    for (const Case& c : cases) EXPECT_EQ(AccessibleName(*c.object), c.name) << c.object->name();
 }

@@ -7,7 +7,8 @@
 namespace platform {
 
 MIRELUNE_REGISTER(Graphic, "Graphic", Behaviour, t.Field("color", &Graphic::color);
-                  t.Field("raycastTarget", &Graphic::raycastTarget);)
+                  t.Field("raycastTarget", &Graphic::raycastTarget);
+                  t.Field("accessibleName", &Graphic::accessibleName);)
 
 void Graphic::Awake() { gameObject().GetOrAddComponent<LayoutRect>(); }
 

@@ -5,6 +5,7 @@
 // alpha × the fade groups above it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -25,6 +26,9 @@ class Graphic : public Behaviour {
   public:
     Color color = Color::White();
     bool raycastTarget = true;
+    // What a screen reader says for this graphic; empty: a control says its label (see
+    // accessible_name.h), anything else says nothing.
+    std::string accessibleName;
 
     float GetAlpha() const { return rendererAlpha_; }
     void SetAlpha(float alpha) { rendererAlpha_ = alpha < 0 ? 0 : alpha > 1 ? 1 : alpha; }

@@ -1,6 +1,7 @@
 #include "platform/video_player.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 #include "platform/scene_object.h"
@@ -83,6 +84,14 @@ void VideoPlayer::SetTime(double seconds) {
 
 double VideoPlayer::length() const { return clip_ ? clip_->length() : 0; }
 
+bool VideoPlayer::setPlaybackSpeed(double speed) {
+    if (!(speed > 0) || !std::isfinite(speed)) return false;
+    if (speed == speed_) return true;
+    speed_ = speed;
+    FollowWithSound();
+    return true;
+}
+
 void VideoPlayer::SetTargetAudioSource(int track, AudioSource* source) {
     if (track == 0) audioTarget_.Reset(source);
 }
@@ -137,12 +146,20 @@ void VideoPlayer::PollAudio() {
         if (AudioSource* a = audioTarget_.get(); a && audio_) {
             a->SetClip(audio_);
             a->SetTime(time());
-            if (playing_) a->Play();
         }
+    }
+    FollowWithSound();
+}
+
+void VideoPlayer::FollowWithSound() {
+    AudioSource* a = audioTarget_.get();
+    if (!a || !audio_ || a->clip() != audio_.get()) return;
+    if (speed_ != 1 || !playing_) {
+        if (a->isPlaying()) a->Pause();
         return;
     }
-    AudioSource* a = audioTarget_.get();
-    if (a && audio_ && playing_ && !a->isPlaying() && a->clip() == audio_.get()) {
+    // A sound track shorter than the picture has ended; starting it again would loop it.
+    if (!a->isPlaying() && time() < a->clipLength()) {
         a->SetTime(time());
         a->Play();
     }
@@ -179,7 +196,7 @@ void VideoPlayer::ReachEnd() {
 }
 
 void VideoPlayer::Advance() {
-    clock_ += Time::deltaTime();
+    clock_ += Time::deltaTime() * speed_;
     ShowDueFrame();
     // Container lengths and frame times disagree by rounding; past the end by half a second,
     // a frame that never comes is not waited for.

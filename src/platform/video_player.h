@@ -1,11 +1,12 @@
 // Plays a video clip into a texture that the screen draws (a raw image shows texture()).
 //
 // Preparing starts a decoder thread that runs a few frames ahead; each frame, Update moves
-// the play clock on by the frame's game time (a time scale of 0 pauses it) and shows the
-// latest decoded frame that is due. The play position (time()) is the presentation time of
-// the frame on screen, so a clip whose frames stop coming stops moving, as a real player
-// does. In lockstep runs (headless, fixed step) Update waits a bounded time for the frame
-// that is due, so every run shows the same frames at the same frames of the loop.
+// the play clock on by the frame's game time times playbackSpeed() (a time scale of 0 pauses
+// it) and shows the latest decoded frame that is due: started at media time s, after e
+// seconds of game time the frame due at s + e × speed is on screen. The play position (time()) is
+// the presentation time of the frame on screen, so a clip whose frames stop coming stops moving, as
+// a real player does. In lockstep runs (headless, fixed step) Update waits a bounded time for the
+// frame that is due, so every run shows the same frames at the same frames of the loop.
 //
 // A clip that is missing, truncated or not a video is never prepared: the player logs the
 // file and the decoder's reason, raises errorReceived and stays not prepared.
@@ -14,6 +15,10 @@
 //   Play()             playRequested; the decoder opens on its thread
 //   first frame ready  isPrepared, prepareCompleted; playing starts, first frame shown
 //   clock ≥ L, drained isPlaying false, time() = L, loopPointReached
+//
+// Sound plays only at speed 1: slowed sound is pitched down and smeared, and a sign is read
+// from the hands, so at any other speed the routed source is paused, and it rejoins the
+// picture at the play position when the speed is 1 again.
 #pragma once
 
 #include <chrono>
@@ -63,6 +68,10 @@ class VideoPlayer : public Behaviour {
     void SetTime(double seconds);
     double length() const;
     long frame() const { return frame_; }
+    // Media seconds per second of game time; 1 plays the clip as recorded.
+    double playbackSpeed() const { return speed_; }
+    // Keeps the play position; a speed that is not a positive number is refused (false).
+    bool setPlaybackSpeed(double speed);
     // The target texture: empty until the clip is prepared, then its size.
     const Texture& texture() const { return texture_; }
 
@@ -89,6 +98,7 @@ class VideoPlayer : public Behaviour {
     bool ShowDueFrame();
     void ReachEnd();
     void PollAudio();
+    void FollowWithSound();
 
     std::shared_ptr<const VideoClip> clip_;
     std::unique_ptr<VideoDecodeWorker> worker_;
@@ -101,9 +111,10 @@ class VideoPlayer : public Behaviour {
     bool playRequested_ = false;
     bool playing_ = false;
     bool ended_ = false;
-    double clock_ = 0;  // game time since the start of the clip
+    double clock_ = 0;  // media time the play clock has reached
     double shown_ = 0;  // presentation time of the frame on screen
     long frame_ = -1;
+    double speed_ = 1;
 
     static inline bool lockstep_ = false;
 };

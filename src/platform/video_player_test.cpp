@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "platform/audio_output.h"
@@ -23,21 +25,28 @@ using testclips::FrameIndexOf;
 constexpr double kStep = 1.0 / 60;
 constexpr int kFrameCap = 600;
 
-// Clips written once for the whole suite: ten frames at 10 per second (1 s), one whose
-// frames stop coming after 0.4 s, a truncated one, one damaged in the middle, and a file
-// that is no video at all.
+// Clips written once for the whole suite: ten frames at 10 per second (1 s), twenty (2 s), one
+// with sound, twenty frames whose sound ends after 0.5 s, one whose frames stop coming after
+// 0.4 s, a truncated one, one damaged in the middle, and a file that is no video at all.
 class VideoPlayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder_ = new test_support::TempFolder();
         std::filesystem::create_directories(*folder_ / "clips");
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/ten.mkv"));
+        testclips::ClipSpec twenty;
+        twenty.frames = 20;
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/twenty.mkv", twenty));
         testclips::ClipSpec gap;
         gap.pts = {0, 1, 2, 3, 4, 30, 31, 32, 33, 34};
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/gap.mkv", gap));
         testclips::ClipSpec voiced;
         voiced.audioLevel = 8000;
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/voiced.mkv", voiced));
+        testclips::ClipSpec shortSound = voiced;
+        shortSound.frames = 20;
+        shortSound.audioSeconds = 0.5;
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/short-sound.mkv", shortSound));
         folder_->Write("clips/garbage.mp4", "this is not a video at all");
         const std::string whole = folder_->Read("clips/ten.mkv");
         folder_->Write("clips/truncated.mkv", whole.substr(0, 150));
@@ -213,6 +222,102 @@ TEST_F(VideoPlayerTest, TheFirstSoundTrackPlaysThroughTheRoutedSource) {
     EXPECT_FALSE(speaker->isPlaying());
     player->Stop();
     EXPECT_EQ(speaker->time(), 0);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Game time on the manual clock: the picture follows start + elapsed × speed.
+TEST_F(VideoPlayerTest, TheSpeedScalesThePlayClock) {
+    struct Case {
+        double speed;
+        int frameAtOneAndAHalf;  // the media frame on screen after 1.5 s of game time
+        double secondsToEnd;
+    } const cases[] = {{0.5, 7, 4.0}, {0.75, 11, 2.0 / 0.75}, {1, 15, 2.0}};
+    for (const Case& c : cases) {
+        player->Stop();
+        player->SetClip(VideoClip::Load("clips/twenty"));
+        ASSERT_TRUE(player->setPlaybackSpeed(c.speed));
+        int ends = 0;
+        player->loopPointReached.RemoveAllListeners();
+        player->loopPointReached.AddListener([&](VideoPlayer&) { ++ends; });
+        player->Play();
+        int steps = 0;
+        for (; steps < 90; ++steps) engine.Step(kStep);
+        EXPECT_NEAR(player->time(), c.frameAtOneAndAHalf / 10.0, 1e-3) << c.speed;
+        EXPECT_EQ(FrameIndexOf(player->texture()), c.frameAtOneAndAHalf % 10) << c.speed;
+        for (; steps < kFrameCap && player->isPlaying(); ++steps) engine.Step(kStep);
+        EXPECT_FALSE(player->isPlaying()) << c.speed;
+        EXPECT_NEAR(steps * kStep, c.secondsToEnd, 2 * kStep) << c.speed;
+        EXPECT_EQ(ends, 1) << c.speed;
+        EXPECT_EQ(FrameIndexOf(player->texture()), 9) << c.speed;  // the last frame, 19
+    }
+}
+
+TEST_F(VideoPlayerTest, ChangingTheSpeedKeepsThePlaceAndSeekingAndLoopingFollowIt) {
+    player->SetClip(VideoClip::Load("clips/twenty"));
+    player->isLooping = true;
+    int loops = 0;
+    player->loopPointReached.AddListener([&](VideoPlayer&) { ++loops; });
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.5; }));
+    const double at = player->time();
+    ASSERT_TRUE(player->setPlaybackSpeed(0.5));
+    EXPECT_EQ(player->time(), at);
+    for (int i = 0; i < 24; ++i) engine.Step(kStep);  // 0.4 s of game time: 0.2 s of clip
+    EXPECT_NEAR(player->time(), at + 0.2, 0.051);
+
+    player->SetTime(1.5);
+    for (int i = 0; i < 12; ++i) engine.Step(kStep);
+    EXPECT_NEAR(player->time(), 1.6, 1e-3);
+    EXPECT_EQ(FrameIndexOf(player->texture()), 6);
+
+    ASSERT_TRUE(StepUntil([&] { return loops == 1; }));
+    EXPECT_TRUE(player->isPlaying());
+    for (int i = 0; i < 24; ++i) engine.Step(kStep);
+    EXPECT_NEAR(player->time(), 0.2, 1e-3);
+
+    for (double refused : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(player->setPlaybackSpeed(refused)) << refused;
+    EXPECT_EQ(player->playbackSpeed(), 0.5);
+}
+
+// Away from speed 1 the sound pauses; back at 1 it rejoins the picture where it is.
+TEST_F(VideoPlayerTest, SoundPlaysOnlyAtSpeedOneAndRejoinsThePicture) {
+    auto* speaker = SceneObject::Create("speaker")->AddComponent<AudioSource>();
+    player->SetTargetAudioSource(0, speaker);
+    player->SetClip(VideoClip::Load("clips/voiced"));
+    ASSERT_TRUE(player->setPlaybackSpeed(0.75));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.3; }));
+    ASSERT_NE(speaker->clip(), nullptr);
+    EXPECT_FALSE(speaker->isPlaying());
+
+    ASSERT_TRUE(player->setPlaybackSpeed(1));
+    EXPECT_TRUE(speaker->isPlaying());
+    EXPECT_NEAR(speaker->time(), player->time(), 1e-3);
+    for (int i = 0; i < 6; ++i) engine.Step(kStep);
+    EXPECT_NEAR(speaker->time(), player->time(), 0.1);
+
+    ASSERT_TRUE(player->setPlaybackSpeed(0.5));
+    EXPECT_FALSE(speaker->isPlaying());
+}
+
+// A sound track that ends before the picture stays ended instead of starting over.
+TEST_F(VideoPlayerTest, AShortSoundTrackPlaysOnce) {
+    auto* speaker = SceneObject::Create("speaker")->AddComponent<AudioSource>();
+    player->SetTargetAudioSource(0, speaker);
+    player->SetClip(VideoClip::Load("clips/short-sound"));
+    player->Play();
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.2; }));
+    EXPECT_TRUE(speaker->isPlaying());
+    EXPECT_NEAR(speaker->clipLength(), 0.5, 0.03);
+    ASSERT_TRUE(StepUntil([&] { return player->time() >= 0.8; }));
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_FALSE(speaker->isPlaying());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct ClipSpec {
     int gop = 4;
     // Non-zero: a stereo 48 kHz sound track of this constant level, as long as the video.
     int16_t audioLevel = 0;
+    double audioSeconds = 0;  // the sound track's length; 0: as long as the video
 };
 
 inline int LumaOf(int frame) { return 40 + (frame % 10) * 18; }
@@ -145,9 +146,11 @@ inline bool WriteClip(const std::string& path, const ClipSpec& clip = {}) {
     ok = ok && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
          avformat_write_header(out, nullptr) >= 0;
     if (soundEnc)
-        ok =
-            ok && detail::WriteSound(out, soundEnc, soundSt,
-                                     static_cast<double>(clip.frames) / clip.rate, clip.audioLevel);
+        ok = ok && detail::WriteSound(out, soundEnc, soundSt,
+                                      clip.audioSeconds > 0
+                                          ? clip.audioSeconds
+                                          : static_cast<double>(clip.frames) / clip.rate,
+                                      clip.audioLevel);
     AVFrame* frame = av_frame_alloc();
     frame->format = enc->pix_fmt;
     frame->width = clip.width;

@@ -5,9 +5,11 @@
 #include "accounts/app_controller_network.h"
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
+#include "platform/accessible_name.h"
 #include "platform/files.h"
 #include "platform/input_field.h"
 #include "platform/interface_test_scene.h"
+#include "platform/raw_image.h"
 #include "platform/resources.h"
 #include "platform/temp_folder_test.h"
 #include "signs/scroll_view_pager.h"
@@ -66,6 +68,7 @@ struct Browser : testing::Test {
     SignsCategoriesSearch* search = nullptr;
     platform::InputField* field = nullptr;
     platform::Text* caption = nullptr;
+    platform::RawImage* surface = nullptr;
     platform::Text* note = nullptr;
 
     void SetUp() override {
@@ -129,6 +132,8 @@ struct Browser : testing::Test {
         caption = captionPanel->AddComponent<platform::Text>();
         categories = list->AddComponent<SignsCategoriesList>();
         categories->questionLabel.Reset(caption);
+        surface = SceneObject::Create("Surface", card)->AddComponent<platform::RawImage>();
+        categories->videoSurface.Reset(surface);
         categories->itemHeight = 50;
         categories->itemsRoot.Reset(categoryContent);
         categories->categoryGroup.Reset(categoryGroup);
@@ -230,26 +235,30 @@ TEST_F(Browser, PickingACategoryRebuildsTheStripAndPagesIt) {
     EXPECT_EQ(viewer->questionIndex(), 2);
 }
 
-TEST_F(Browser, CaptionNamesTheSignAndItsCategory) {
+// The surface's name is what a screen reader says: the sign's name as written, unshaped.
+TEST_F(Browser, CaptionNamesTheSignAndItsCategoryAndTheSurfaceTheSign) {
     struct Case {
         LanguageCode language;
         const char* path;
         std::string caption;
+        std::string spoken;
     } const cases[] = {
-        {LanguageCode::EN, "c/green", "(Green) \tColors"},
+        {LanguageCode::EN, "c/green", "(Green) \tColors", "Green"},
         {LanguageCode::EN, "c/orange",
-         "(" + VelkStandardExt::UTILES::ToArabic("برتقالي") + ") \tColors"},
+         "(" + VelkStandardExt::UTILES::ToArabic("برتقالي") + ") \tColors", "برتقالي"},
         {LanguageCode::AR, "n/1",
          "(" + VelkStandardExt::UTILES::ToArabic("واحد") + ") \t" +
-             VelkStandardExt::UTILES::ToArabic("الأرقام")},
-        {LanguageCode::EN, "k/egypt", "(Egypt) \tCountries"},  // visible, courses aside
-        {LanguageCode::EN, "no/such", "() \t"},
+             VelkStandardExt::UTILES::ToArabic("الأرقام"),
+         "واحد"},
+        {LanguageCode::EN, "k/egypt", "(Egypt) \tCountries", "Egypt"},  // visible, courses aside
+        {LanguageCode::EN, "no/such", "() \t", ""},
     };
     for (const Case& c : cases) {
         Localization::Instance().SetCurrentLanguage(c.language);
         categories->SetItemIndex(c.path);
         EXPECT_EQ(caption->text, c.caption) << c.path;
         EXPECT_TRUE(caption->gameObject().activeSelf());
+        EXPECT_EQ(platform::AccessibleName(surface->gameObject()), c.spoken) << c.path;
     }
 }
 

@@ -21,6 +21,7 @@ MIRELUNE_REGISTER(SignsCategoriesList, "SignsCategoriesList", platform::Behaviou
                   t.Field("questionGroup", &SignsCategoriesList::questionGroup);
                   t.Field("categoryTemplate", &SignsCategoriesList::categoryTemplate);
                   t.Field("scrollview", &SignsCategoriesList::scrollview);
+                  t.Field("videoSurface", &SignsCategoriesList::videoSurface);
                   t.Operation("MakeCategoryList", &SignsCategoriesList::MakeCategoryList);
                   t.Operation("SetItemIndex", &SignsCategoriesList::SetItemIndex);
                   t.Operation("onCategoryChanged", &SignsCategoriesList::onCategoryChanged);
@@ -88,6 +89,7 @@ void SignsCategoriesList::SetItemIndex(const std::string& signVideoPath) {
         category = catalogue_names::Display(category, questionLabel->gameObject());
     }
     questionLabel->SetText(Caption(sign, category));
+    if (platform::Graphic* surface = videoSurface.get()) surface->accessibleName = sign;
 }
 
 void SignsCategoriesList::onCategoryChanged(int itemIndex) { _scrollToItem(itemIndex); }

@@ -15,6 +15,8 @@ class SignsCategoriesList : public platform::Behaviour {
     MIRELUNE_COMPONENT(SignsCategoriesList)
   public:
     platform::Ref<platform::Text> questionLabel;
+    // The player's video surface; screen readers name it by the sign the caption names.
+    platform::Ref<platform::Graphic> videoSurface;
     float itemHeight = 30;
     platform::Ref<platform::LayoutRect> itemsRoot;
     platform::Ref<VelkStandardExt::HUD::TabButtonsGroup> categoryGroup;

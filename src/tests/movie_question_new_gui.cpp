@@ -1,13 +1,16 @@
 #include "tests/movie_question_new_gui.h"
 
 #include "platform/button.h"
+#include "platform/log.h"
 #include "tests/movie_questions_list_new_gui.h"
+#include "tests/playback_speed.h"
 
 MovieQuestionNewGUI* MovieQuestionNewGUI::instance = nullptr;
 
 MIRELUNE_REGISTER(MovieQuestionNewGUI, "MovieQuestionNewGUI", VideoQuestionPlayer,
                   t.Field("progrssSlider", &MovieQuestionNewGUI::progrssSlider);
-                  t.Field("audioSource", &MovieQuestionNewGUI::audioSource);)
+                  t.Field("audioSource", &MovieQuestionNewGUI::audioSource);
+                  t.Operation("SetPlaybackSpeed", &MovieQuestionNewGUI::SetPlaybackSpeed);)
 
 void MovieQuestionNewGUI::Awake() { instance = this; }
 
@@ -18,6 +21,16 @@ void MovieQuestionNewGUI::OnDestroy() {
 void MovieQuestionNewGUI::Start() {
     VideoQuestionPlayer::Start();
     if (texture) texture->SetTargetAudioSource(0, audioSource.get());
+}
+
+double MovieQuestionNewGUI::PlaybackSpeed() const { return playback_speed::Stored(); }
+
+void MovieQuestionNewGUI::SetPlaybackSpeed(double speed) {
+    if (!playback_speed::Store(speed)) {
+        platform::Log::Error(gameObject().Path() + ": no playback speed " + std::to_string(speed));
+        return;
+    }
+    if (texture) (void)texture->setPlaybackSpeed(PlaybackSpeed());
 }
 
 void MovieQuestionNewGUI::Play(const std::string& signVideoPath, const std::string& signOrigPath) {

@@ -1,7 +1,7 @@
 // The browsing player of the sign library: plays the sign chosen in the browsing list, tells
 // the category browser which sign is playing, and unlocks the list's Next button when the
 // clip has been shown. A clip missing under its resource path is looked for under its
-// original path.
+// original path. Clips play at the learner's chosen speed (playback_speed.h).
 #pragma once
 
 #include <string>
@@ -21,12 +21,17 @@ class MovieQuestionNewGUI : public VideoQuestionPlayer {
 
     void Play(const std::string& signVideoPath, const std::string& signOrigPath);
     void SetSliderValue(float value) { VideoQuestionPlayer::SetSliderValue(value); }
+    double PlaybackSpeed() const;
+    // Keeps a speed of playback_speed::kChoices for the next runs and applies it to the clip
+    // on screen, which keeps its place; any other speed changes nothing.
+    void SetPlaybackSpeed(double speed);
 
   protected:
     void Awake() override;
     void OnDestroy() override;
     void Start() override;
     void OnPlaybackEnded() override;
+    double StartSpeed() const override { return PlaybackSpeed(); }
 
   private:
     platform::Task DoPlay(std::string signVideoPath, std::string signOrigPath);

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/layout_rect.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/raw_image.h"
 #include "platform/resources.h"
 #include "platform/scene_object.h"
@@ -12,12 +14,15 @@
 #include "platform/temp_folder_test.h"
 #include "platform/text.h"
 #include "platform/time.h"
+#include "platform/toggle.h"
 #include "platform/video_player.h"
 #include "platform/video_test_clips.h"
 #include "signs/videos_locations.h"
 #include "tests/image_aspect_ratio_fix.h"
 #include "tests/movie_question_new_gui.h"
 #include "tests/movie_questions_list_new_gui.h"
+#include "tests/playback_speed.h"
+#include "tests/playback_speed_choice.h"
 #include "tests/sign_category_picker.h"
 #include "tests/sign_video_question.h"
 #include "tests/timer_new_gui.h"
@@ -47,7 +52,7 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kFrameCap = 900;  // 15 s of game time: beyond every wait of the routine
 
 // Clips written once: one second of ten frames; one whose frames stop after 0.4 s of 3.5;
-// a truncated one; a file that is no video.
+// one still for 0.8 s in its middle; a truncated one; a file that is no video.
 class PlayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -57,6 +62,9 @@ class PlayerTest : public ::testing::Test {
         testclips::ClipSpec gap;
         gap.pts = {0, 1, 2, 3, 4, 30, 31, 32, 33, 34};
         ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/gap.mkv", gap));
+        testclips::ClipSpec still;  // as clips whose encoder dropped repeated frames
+        still.pts = {0, 1, 2, 3, 4, 12, 13, 14, 15, 16};
+        ASSERT_TRUE(testclips::WriteClip(*folder_ / "clips/still.mkv", still));
         folder_->Write("clips/garbage.mp4", "this is not a video at all");
         folder_->Write("clips/truncated.mkv", folder_->Read("clips/ten.mkv").substr(0, 150));
     }
@@ -287,6 +295,93 @@ TEST_F(PlayerTest, CensorCopiesEveryShownFrameIntoItsTargets) {
     const int copied = FrameIndexOf(*a->texture());
     Frames(12);
     EXPECT_EQ(FrameIndexOf(*a->texture()), copied);
+}
+
+// The learner's speed lives in the preferences of a data folder of the test's own.
+class SpeedTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        Files::SetDataPath(data.path());
+        Prefs::Reload();
+    }
+    void TearDown() override {
+        Files::SetDataPath("");
+        Prefs::Reload();
+        PlayerTest::TearDown();
+    }
+    // Three toggles in the order of the speeds, for `player`.
+    PlaybackSpeedChoice* MakeChoice(MovieQuestionNewGUI* player) {
+        auto* o = SceneObject::Create("speed");
+        o->SetActive(false);
+        auto* choice = o->AddComponent<PlaybackSpeedChoice>();
+        choice->player.Reset(player);
+        for (const char* name : {"0.5", "0.75", "1"})
+            choice->toggles.emplace_back(SceneObject::Create(name, o)->AddComponent<Toggle>());
+        o->SetActive(true);
+        Frames(1);
+        return choice;
+    }
+    static std::vector<bool> OnStates(const PlaybackSpeedChoice* choice) {
+        std::vector<bool> on;
+        for (const auto& t : choice->toggles) on.push_back(t->isOn);
+        return on;
+    }
+
+    test_support::TempFolder data;
+};
+
+TEST_F(SpeedTest, TheBrowsingPlayerPlaysAtTheKeptSpeedAndTheTestPlayerAlwaysAtOne) {
+    LogCapture log;
+    Prefs::SetInt(playback_speed::kPreference, 50);
+    auto* browsing = MakePlayer<MovieQuestionNewGUI>();
+    browsing->Play("clips/ten", "");
+    Frames(3);
+    EXPECT_EQ(VideoOf(browsing)->playbackSpeed(), 0.5);
+    const double start = Time::time();
+    // Frames come half as often; the stall watch must not take that for the end.
+    ASSERT_TRUE(StepUntil([&] { return !browsing->playing; }));
+    EXPECT_EQ(FrameIndexOf(VideoOf(browsing)->texture()), 9);
+    EXPECT_GT(Time::time() - start, 1.8);
+    EXPECT_FALSE(log.Contains("not ready"));
+
+    // A still passage of 0.8 s lasts 1.6 s of game time at half speed and is still no end.
+    browsing->Play("clips/still", "");
+    ASSERT_TRUE(StepUntil([&] { return !browsing->playing; }));
+    EXPECT_EQ(FrameIndexOf(VideoOf(browsing)->texture()), 9);
+
+    auto* exam = MakePlayer<SignVideoQuestion>();
+    exam->Play("clips/ten");
+    Frames(3);
+    EXPECT_EQ(VideoOf(exam)->playbackSpeed(), 1);
+    EXPECT_EQ(Prefs::GetInt(playback_speed::kPreference), 50);
+}
+
+TEST_F(SpeedTest, ChoosingASpeedChangesTheClipOnScreenAndIsKept) {
+    Prefs::SetString(playback_speed::kPreference, "fast");  // not a speed: plays at 1
+    auto* player = MakePlayer<MovieQuestionNewGUI>();
+    PlaybackSpeedChoice* choice = MakeChoice(player);
+    EXPECT_EQ(OnStates(choice), (std::vector<bool>{false, false, true}));
+
+    player->Play("clips/ten", "");
+    ASSERT_TRUE(StepUntil([&] { return VideoOf(player)->time() >= 0.3; }));
+    const double at = VideoOf(player)->time();
+    choice->toggles[0]->OnSubmit();  // Return on the focused toggle
+    EXPECT_EQ(VideoOf(player)->playbackSpeed(), 0.5);
+    EXPECT_EQ(VideoOf(player)->time(), at);
+    EXPECT_EQ(OnStates(choice), (std::vector<bool>{true, false, false}));
+    choice->toggles[0]->OnSubmit();  // the speed that is on stays on
+    EXPECT_EQ(OnStates(choice), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(VideoOf(player)->playbackSpeed(), 0.5);
+
+    choice->toggles[1]->OnSubmit();
+    EXPECT_EQ(Prefs::GetInt(playback_speed::kPreference), 75);
+    Prefs::Reload();  // as the next run reads it
+    SceneObject::Destroy(&choice->gameObject());
+    EXPECT_EQ(OnStates(MakeChoice(player)), (std::vector<bool>{false, true, false}));
+    player->Play("clips/ten", "");
+    Frames(3);
+    EXPECT_EQ(VideoOf(player)->playbackSpeed(), 0.75);
 }
 
 TEST(ImageAspectRatioFixTest, KeepsTheLongerSideAndShrinksTheShorter) {

@@ -92,6 +92,7 @@ Task VideoQuestionPlayer::PlayLoaded(std::shared_ptr<const platform::VideoClip> 
     if (texture) {
         texture->SetClip(clip);
         texture->Stop();
+        (void)texture->setPlaybackSpeed(StartSpeed());
     }
     if (slider) slider->SetInteractable(true);
     FadeControls(false);
@@ -143,7 +144,8 @@ Task VideoQuestionPlayer::WatchUntilEnd(double length) {
         if (position != last) {
             stall = 0;
         } else {
-            stall += platform::Time::deltaTime();
+            // Counted in clip time, so a still passage of a clip counts the same at every speed.
+            stall += platform::Time::deltaTime() * static_cast<float>(texture->playbackSpeed());
             if (stall > kStallSeconds) co_return;
         }
         last = position;

@@ -7,7 +7,8 @@
 //   prepare   waits until the player is prepared; after 10 s of game time without it, the
 //             error line is logged and the routine goes to the end
 //   start     waits until the position moves (at most 10 s), then shows the surface
-//   watch     follows the clip to its length; no movement for 1 s counts as its end
+//   watch     follows the clip to its length; no movement for 1 s of clip time (game time
+//             × the player's speed) counts as its end
 //   end       player stopped, seek bar at the end and locked, controls faded in, answer
 //             timer restarted
 #pragma once
@@ -61,6 +62,8 @@ class VideoQuestionPlayer : public platform::Behaviour {
                               std::string errorPath);
     // The end state's extra for a kind of player.
     virtual void OnPlaybackEnded() {}
+    // The speed each clip starts at; exams play as recorded.
+    virtual double StartSpeed() const { return 1; }
     void StopPlaying();
 
   private:
