@@ -134,6 +134,46 @@ TEST(TestScreen, TapsAnswerEveryQuestionThenTheScoreShowsAndTheMenuLeadsToTheNex
     EXPECT_EQ(TextOf(t.scene, kNumber), NumberText(2));
 }
 
+// Return on the focused option answers with it; the focus then waits on the first option of
+// the next question, wherever the mixing put the option just pressed and whether or not the
+// next question hides the fourth button.
+TEST(TestScreen, TheKeyboardAnswersEveryQuestionFromTheFirstOption) {
+    TestScreen t;
+    t.Open();
+    auto* quiz = QuizManagerGUI::Instance;
+    auto* events = platform::EventSystem::current();
+    // Tab runs through the screen's controls in order and reaches the first option.
+    for (int press = 0;
+         press < 20 && (!events->currentSelectedGameObject() ||
+                        events->currentSelectedGameObject()->parent() != t.scene.Find(kOptions));
+         ++press)
+        ASSERT_TRUE(Done(t.scene.driver.Key("Tab")));
+    t.scene.Frames(1);
+    std::vector<int> chosen;
+    for (int q = 0; q < 20; ++q) {
+        SCOPED_TRACE("question " + std::to_string(q + 1));
+        ASSERT_EQ(quiz->qIndex, q);
+        auto options = VisibleOptions(t.scene);
+        ASSERT_FALSE(options.empty());
+        auto* focused = events->currentSelectedGameObject();
+        ASSERT_EQ(focused, options.front())
+            << (focused ? focused->Path() : "nothing") << " has the focus";
+        const auto& answers = t.view->question.answers;
+        chosen.push_back(static_cast<int>(
+            std::find(answers.begin(), answers.end(), t.view->OptionText(*options.front())) -
+            answers.begin()));
+        ASSERT_TRUE(Done(t.scene.driver.Key("Return")));
+        t.scene.Frames(10);
+    }
+    t.scene.Frames(30);
+    EXPECT_TRUE(t.scene.Active("endTestPanel"));
+    auto stored = ReportManager::LoadFromFile(ReportManager::instance->offlineFile);
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].Answers.size(), 20u);
+    for (int q = 0; q < 20; ++q)
+        EXPECT_EQ(stored[0].Answers[q].optionIndex, std::vector<int>{chosen[q]}) << q;
+}
+
 // Seven questions answered, then the trainee stops: once question 8's clip has been shown the
 // answer timer runs out and ends the test with every question in the report.
 TEST(TestScreen, TheAnswerTimerEndsTheTestAndTheReportHoldsEveryQuestion) {
