@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "lib/localize/localization.h"
 #include "platform/event_system.h"
+#include "platform/layout_rect.h"
 #include "platform/object_text.h"
 #include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
@@ -172,6 +174,32 @@ TEST(TestScreen, TheKeyboardAnswersEveryQuestionFromTheFirstOption) {
     ASSERT_EQ(stored[0].Answers.size(), 20u);
     for (int q = 0; q < 20; ++q)
         EXPECT_EQ(stored[0].Answers[q].optionIndex, std::vector<int>{chosen[q]}) << q;
+}
+
+// The canvas rectangle of an object: left, bottom, right, top.
+std::array<float, 4> Bounds(const platform::SceneObject& o) {
+    auto c = o.GetComponent<platform::LayoutRect>()->GetWorldCorners();
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+// "Please select an option" on a question of four options leaves every option and the
+// countdown in view.
+TEST(TestScreen, TheMessageBoxCoversNoOptionAndNotTheTimer) {
+    TestScreen t;
+    t.Open();
+    for (int q = 0; q < 19 && VisibleOptions(t.scene).size() < 4; ++q) t.Tap(0);
+    ASSERT_EQ(VisibleOptions(t.scene).size(), 4u) << "no question of four options";
+    ASSERT_TRUE(Done(t.scene.driver.Send("QuizManagerGUI", "OnSubmit")));
+    t.scene.Frames(30);
+    ASSERT_TRUE(t.scene.Active("contentStatePanel"));
+    const auto box = Bounds(*t.scene.Find("contentStatePanel"));
+    for (auto* option : VisibleOptions(t.scene))
+        EXPECT_FALSE(Overlap(box, Bounds(*option))) << option->name();
+    EXPECT_FALSE(Overlap(box, Bounds(*t.scene.Find("/Canvas/QuizPanel/Answer Timer"))));
 }
 
 // Seven questions answered, then the trainee stops: once question 8's clip has been shown the
