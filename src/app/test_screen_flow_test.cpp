@@ -136,9 +136,9 @@ TEST(TestScreen, TapsAnswerEveryQuestionThenTheScoreShowsAndTheMenuLeadsToTheNex
     EXPECT_EQ(TextOf(t.scene, kNumber), NumberText(2));
 }
 
-// Return on the focused option answers with it; the focus then waits on the first option of
-// the next question, wherever the mixing put the option just pressed and whether or not the
-// next question hides the fourth button.
+// Return on the focused option answers with it (the arrow keys move the focus among the
+// options); the focus then waits on the first option of the next question, wherever the mixing put
+// the option just pressed and whether or not the next question hides the fourth button.
 TEST(TestScreen, TheKeyboardAnswersEveryQuestionFromTheFirstOption) {
     TestScreen t;
     t.Open();
@@ -160,9 +160,16 @@ TEST(TestScreen, TheKeyboardAnswersEveryQuestionFromTheFirstOption) {
         auto* focused = events->currentSelectedGameObject();
         ASSERT_EQ(focused, options.front())
             << (focused ? focused->Path() : "nothing") << " has the focus";
+        // Now and then the arrow key down takes the second option instead.
+        platform::SceneObject* answer = options.front();
+        if (q % 4 == 3) {
+            ASSERT_TRUE(Done(t.scene.driver.Key("Down")));
+            answer = options[1];
+            ASSERT_EQ(events->currentSelectedGameObject(), answer);
+        }
         const auto& answers = t.view->question.answers;
         chosen.push_back(static_cast<int>(
-            std::find(answers.begin(), answers.end(), t.view->OptionText(*options.front())) -
+            std::find(answers.begin(), answers.end(), t.view->OptionText(*answer)) -
             answers.begin()));
         ASSERT_TRUE(Done(t.scene.driver.Key("Return")));
         t.scene.Frames(10);

@@ -258,6 +258,11 @@ void EventSystem::KeyDown(const InputEvent& e) {
         case Key::Tab:
             Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
             break;
+        // Up and down walk the same order, for lists of buttons such as a question's options.
+        case Key::Up:
+        case Key::Down:
+            Navigate(e.key == Key::Up);
+            break;
         case Key::Return: {
             auto* field = target ? target->GetComponent<InputField>() : nullptr;
             if (FormKeys* form = field ? FormKeys::Around(target) : nullptr) {

@@ -15,10 +15,11 @@
 //   up over A                  up → A, click → A, end drag → D
 //   up elsewhere               up → A, end drag → D (no click)
 //
-// Keyboard goes to the selected object: Tab / Shift+Tab move the focus between selectables
-// in scene order, Return submits (a focused button clicks; in a form's field it moves on or
-// submits the form), Escape clears the focus and presses the screen's back button (FormKeys),
-// text input goes to the focused input field. A key the object uses itself goes no further.
+// Keyboard goes to the selected object: Tab / Shift+Tab (or Down / Up, when the object does
+// not use them itself) move the focus between selectables in scene order, Return submits (a focused
+// button clicks; in a form's field it moves on or submits the form), Escape clears the focus and
+// presses the screen's back button (FormKeys), text input goes to the focused input field. A key
+// the object uses itself goes no further.
 #pragma once
 
 #include <deque>

@@ -167,6 +167,10 @@ TEST(EventSystemTest, TabMovesTheFocusInSceneOrderAndReturnClicks) {
         order += focused();
     }
     EXPECT_EQ(order, "ACBA");
+    s.Key(Key::Down);
+    EXPECT_EQ(focused(), "C");
+    s.Key(Key::Up);
+    EXPECT_EQ(focused(), "A");
     s.Key(Key::Tab, KeyModifiers::Shift);
     EXPECT_EQ(focused(), "B");
     s.Key(Key::Return);
