@@ -145,7 +145,6 @@ void AppController::StartUp() {
         if (ReportManager::instance) ReportManager::instance->SetFilePaths();
         if (AppControllerNetwork::instance) AppControllerNetwork::instance->SetAllCouses();
         if (UserGameData::Instance) UserGameData::Instance->onUserLoginSucceed();
-        if (ReportManager::instance) ReportManager::instance->SyncWaitingReports();
         return;
     }
     if (startWithDefaultLogin) {
