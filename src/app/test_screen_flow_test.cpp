@@ -106,6 +106,10 @@ TEST(TestScreen, TapsAnswerEveryQuestionThenTheScoreShowsAndTheMenuLeadsToTheNex
             above = centre.y;
         }
         tapped.push_back(t.Tap(static_cast<size_t>(q)));
+        // The tapped button keeps no focus ring into the next question.
+        if (q < 19) {
+            EXPECT_EQ(platform::EventSystem::current()->currentSelectedGameObject(), nullptr);
+        }
     }
     t.scene.Frames(30);
     EXPECT_TRUE(t.scene.Active("endTestPanel"));

@@ -182,6 +182,7 @@ void EventSystem::PointerDown(Pointer& p, Vector2 at) {
     p.eligibleForClick = press != nullptr;
     p.data.pressed = press;
     // A press anywhere else takes the focus away; a control that wants it takes it back.
+    focusFromKeyboard_ = false;
     if (selected_.get() != press) SetSelectedGameObject(nullptr);
     Send(press, InputEvents::PointerDown, [&](InputHandler& h) { h.OnPointerDown(p.data); });
 }
@@ -298,6 +299,7 @@ void EventSystem::Navigate(bool backwards) {
         size_t at = static_cast<size_t>(it - all.begin());
         next = backwards ? (at + n - 1) % n : (at + 1) % n;
     }
+    focusFromKeyboard_ = true;
     SetSelectedGameObject(&all[next]->gameObject());
 }
 

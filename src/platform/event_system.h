@@ -50,6 +50,8 @@ class EventSystem {
     void ProcessQueued();
 
     SceneObject* currentSelectedGameObject() const { return selected_.get(); }
+    // Whether the focus last moved by a key (Tab, the arrows) rather than by a press.
+    bool focusFromKeyboard() const { return focusFromKeyboard_; }
     void SetSelectedGameObject(SceneObject* object);
     // Whether the pointer is over a raycast-target graphic.
     bool IsPointerOverObject(int pointerId = 0) const;
@@ -92,6 +94,7 @@ class EventSystem {
     std::map<int, Pointer> pointers_;
     Ref<SceneObject> selected_;
     bool selecting_ = false;  // guards against select → deselect → select loops
+    bool focusFromKeyboard_ = false;
 };
 
 }  // namespace platform

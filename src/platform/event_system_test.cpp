@@ -167,6 +167,7 @@ TEST(EventSystemTest, TabMovesTheFocusInSceneOrderAndReturnClicks) {
         order += focused();
     }
     EXPECT_EQ(order, "ACBA");
+    EXPECT_TRUE(s.events.focusFromKeyboard());
     s.Key(Key::Down);
     EXPECT_EQ(focused(), "C");
     s.Key(Key::Up);

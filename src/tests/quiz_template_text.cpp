@@ -31,8 +31,15 @@ std::string Trimmed(const std::string& text) {
 
 void QuizTemplateText::Setup(const Question& q) {
     question = q;
-    // Known before a button that had the focus is hidden and drops it.
-    focusToFirstOption_ = FocusIsOnAnOption();
+    // Decided before a button that has the focus is hidden and drops it. A tap leaves no ring
+    // on the option it pressed, wherever the mixing now puts it.
+    focusToFirstOption_ = false;
+    if (auto* events = platform::EventSystem::current(); events && FocusIsOnAnOption()) {
+        if (events->focusFromKeyboard())
+            focusToFirstOption_ = true;
+        else
+            events->SetSelectedGameObject(nullptr);
+    }
     if (questionLabel) platform::SetObjectText(*questionLabel, Trimmed(q.text.value_or("")));
     taps_.resize(Options.size(), 0);
     optionTexts_.assign(Options.size(), "");

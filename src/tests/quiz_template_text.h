@@ -5,7 +5,7 @@
 // Frame by frame after Setup (frame times of the game clock):
 //   Setup          options filled and mixed; the previous tap still counts
 //   +0.01 s        enable(): the tap is cleared, the view answers taps again; a focus
-//                  that was on an option moves to the first option shown
+//                  that keys had put on an option moves to the first option shown
 //   tap            selectedAnswer set; timeOfSelection grows from the next frame on
 //   > 0.1 s        QuizManagerGUI::OnNext, once (a second tap before then only changes
 //                  the option)
