@@ -178,6 +178,9 @@ Task AppController::LocalLoginResult(std::string typedId) {
                 network->OpenAllMenus();
             }
         }
+        // Reports left by an earlier run go out now when the server knows this trainee; the
+        // synchronisation asks for a token with the password just typed.
+        if (ReportManager::instance) ReportManager::instance->SyncWaitingReports();
     }
     if (currentUser) onUserLoginSucceed.Invoke();
     co_return;

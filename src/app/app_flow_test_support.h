@@ -40,10 +40,17 @@ inline ::testing::AssertionResult Done(const platform::Status& step) {
 
 class MainScene {
   public:
-    explicit MainScene(const std::string& deployment, bool render = false) {
+    // A data folder that outlives the scene, so that a later scene starts on what this one
+    // left, as the program does when it is started again; empty: one of the scene's own.
+    struct DataFolder {
+        std::string path;
+    };
+    explicit MainScene(const std::string& deployment, bool render = false)
+        : MainScene(deployment, DataFolder{}, render) {}
+    MainScene(const std::string& deployment, const DataFolder& data, bool render = false) {
         folder_.Write("deployment.json", deployment);
         RuntimeOptions options;
-        options.dataDir = folder_ / "data";
+        options.dataDir = data.path.empty() ? folder_ / "data" : data.path;
         options.deployment = folder_ / "deployment.json";
         options.render = render;
         options.drawEveryFrame = false;

@@ -87,6 +87,8 @@ std::optional<platform::InputEvent> KeyEvent(const std::string& name) {
     if (name == "Return") return InputEvent::KeyPress(Key::Return);
     if (name == "Escape") return InputEvent::KeyPress(Key::Escape);
     if (name == "Backspace") return InputEvent::KeyPress(Key::Backspace);
+    if (name == "Up") return InputEvent::KeyPress(Key::Up);
+    if (name == "Down") return InputEvent::KeyPress(Key::Down);
     return std::nullopt;
 }
 

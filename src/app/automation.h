@@ -6,7 +6,7 @@
 //   wait SECONDS              run frames for that much game time
 //   click OBJECT              a finger's press and release at the object's centre
 //   type OBJECT TEXT          click the field, then type the text
-//   key KEY                   Tab, Shift+Tab, Return, Escape, Backspace
+//   key KEY                   Tab, Shift+Tab, Up, Down, Return, Escape, Backspace
 //   text TEXT                 type into the control that has the focus, as a keyboard does
 //   expect-focused OBJECT     the object has the keyboard focus
 //   send OBJECT OPERATION [ARG]   a message by name (ARG as JSON when it parses, else text)

@@ -48,6 +48,17 @@ class KelvoraProcess {
         return text.str();
     }
 
+    // Serves again on the same data, on the port it had when that is still free, otherwise
+    // on a new one (url() tells which). False when it does not start.
+    bool Restart() {
+        Stop();
+        const std::string port = Port();
+        url_.clear();
+        if (!port.empty()) Start(port);
+        if (url_.empty()) Start("0");
+        return !url_.empty();
+    }
+
     void Stop() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
@@ -57,14 +68,25 @@ class KelvoraProcess {
     }
 
   private:
-    void Start() {
+    // The port of url(), empty before the server has served.
+    std::string Port() const {
+        auto colon = url_.rfind(':');
+        auto slash = url_.find('/', colon == std::string::npos ? 0 : colon);
+        if (colon == std::string::npos || slash == std::string::npos) return {};
+        return url_.substr(colon + 1, slash - colon - 1);
+    }
+
+    void Start(const std::string& port = "0") {
+        // Only what this start writes to the log counts: a restart appends to it.
+        const std::size_t logStart = log().size();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_APPEND | O_CREAT,
                                          0600);
         std::string binary = KELVORA_SERVER_BINARY;
         std::string dataArg = data_;
-        const char* argv[] = {binary.c_str(), "serve",         "--listen",         "127.0.0.1:0",
+        std::string listen = "127.0.0.1:" + port;
+        const char* argv[] = {binary.c_str(), "serve",         "--listen",         listen.c_str(),
                               "--data",       dataArg.c_str(), "--no-request-log", nullptr};
         int failed = posix_spawn(&pid_, binary.c_str(), &actions, nullptr,
                                  const_cast<char* const*>(argv), environ);
@@ -76,11 +98,14 @@ class KelvoraProcess {
         // The server names its address on its first line once it listens.
         const std::string marker = "serving ";
         for (int tries = 0; tries < 200 && url_.empty(); ++tries) {
-            std::string text = log();
+            std::string text = log().substr(logStart);
             auto at = text.find(marker);
             auto end = at == std::string::npos ? at : text.find('\n', at);
             if (end != std::string::npos) {
                 url_ = text.substr(at + marker.size(), end - at - marker.size());
+            } else if (int status = 0; waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;  // it could not serve (a port taken meanwhile, say)
+                return;
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }

@@ -2,7 +2,11 @@
 // a catalogue clip plays through and the answer countdown starts again from its end.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/app_flow_test_support.h"
+#include "lib/localize/localization.h"
+#include "platform/object_text.h"
 #include "platform/raw_image.h"
 #include "platform/text.h"
 #include "platform/video_test_clips.h"
@@ -11,6 +15,7 @@
 
 namespace {
 
+using app::test_support::Done;
 using app::test_support::MainScene;
 using app::test_support::TestDeployment;
 
@@ -45,6 +50,31 @@ TEST(TestPlayerFlow, ACatalogueClipPlaysOnTheTestScreenAndRestartsTheAnswerTimer
     EXPECT_EQ(
         scene.Find("/Canvas/QuizPanel/Answer Timer/Seconds")->GetComponent<platform::Text>()->text,
         "29");
+}
+
+// Each player's Replay button, once its clip has been shown, in Arabic.
+TEST(TestPlayerFlow, TheReplayLabelsFollowTheInterfaceLanguage) {
+    using VelkStandardExt::Localize::LanguageCode;
+    using VelkStandardExt::Localize::Localization;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Button - PreTest", "/Canvas/QuizPanel/Test Player/Button - Replay/Text"},
+        {"Button - Videos", "/Canvas/questionsPanel/Card/Sign Player/Button - Replay/Text"}};
+    for (auto [item, label] : cases) {
+        MainScene scene(TestDeployment(true));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(1);
+        ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
+        scene.Frames(60);
+        Localization::Instance().SetCurrentLanguage(LanguageCode::AR);
+        ASSERT_TRUE(Done(scene.driver.Click(item)));
+        for (int frame = 0; frame < 600 && !scene.Active(label); ++frame) scene.Frames(1);
+        ASSERT_TRUE(scene.Active(label)) << label;
+        EXPECT_EQ(platform::GetObjectText(*scene.Find(label)).value_or(""), "إعادة التشغيل")
+            << label;
+        Localization::Instance().SetCurrentLanguage(LanguageCode::EN);
+        scene.Frames(1);
+        EXPECT_EQ(platform::GetObjectText(*scene.Find(label)).value_or(""), "Replay") << label;
+    }
 }
 
 }  // namespace

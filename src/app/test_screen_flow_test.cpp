@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "lib/localize/localization.h"
 #include "platform/event_system.h"
+#include "platform/layout_rect.h"
 #include "platform/object_text.h"
 #include "reports/report_manager.h"
 #include "tests/quiz_manager_gui.h"
@@ -104,6 +106,10 @@ TEST(TestScreen, TapsAnswerEveryQuestionThenTheScoreShowsAndTheMenuLeadsToTheNex
             above = centre.y;
         }
         tapped.push_back(t.Tap(static_cast<size_t>(q)));
+        // The tapped button keeps no focus ring into the next question.
+        if (q < 19) {
+            EXPECT_EQ(platform::EventSystem::current()->currentSelectedGameObject(), nullptr);
+        }
     }
     t.scene.Frames(30);
     EXPECT_TRUE(t.scene.Active("endTestPanel"));
@@ -132,6 +138,79 @@ TEST(TestScreen, TapsAnswerEveryQuestionThenTheScoreShowsAndTheMenuLeadsToTheNex
     t.Tap(0);
     EXPECT_EQ(quiz->qIndex, 1);
     EXPECT_EQ(TextOf(t.scene, kNumber), NumberText(2));
+}
+
+// Return on the focused option answers with it (the arrow keys move the focus among the
+// options); the focus then waits on the first option of the next question, wherever the mixing put
+// the option just pressed and whether or not the next question hides the fourth button.
+TEST(TestScreen, TheKeyboardAnswersEveryQuestionFromTheFirstOption) {
+    TestScreen t;
+    t.Open();
+    auto* quiz = QuizManagerGUI::Instance;
+    auto* events = platform::EventSystem::current();
+    // Tab runs through the screen's controls in order and reaches the first option.
+    for (int press = 0;
+         press < 20 && (!events->currentSelectedGameObject() ||
+                        events->currentSelectedGameObject()->parent() != t.scene.Find(kOptions));
+         ++press)
+        ASSERT_TRUE(Done(t.scene.driver.Key("Tab")));
+    t.scene.Frames(1);
+    std::vector<int> chosen;
+    for (int q = 0; q < 20; ++q) {
+        SCOPED_TRACE("question " + std::to_string(q + 1));
+        ASSERT_EQ(quiz->qIndex, q);
+        auto options = VisibleOptions(t.scene);
+        ASSERT_FALSE(options.empty());
+        auto* focused = events->currentSelectedGameObject();
+        ASSERT_EQ(focused, options.front())
+            << (focused ? focused->Path() : "nothing") << " has the focus";
+        // Now and then the arrow key down takes the second option instead.
+        platform::SceneObject* answer = options.front();
+        if (q % 4 == 3) {
+            ASSERT_TRUE(Done(t.scene.driver.Key("Down")));
+            answer = options[1];
+            ASSERT_EQ(events->currentSelectedGameObject(), answer);
+        }
+        const auto& answers = t.view->question.answers;
+        chosen.push_back(static_cast<int>(
+            std::find(answers.begin(), answers.end(), t.view->OptionText(*answer)) -
+            answers.begin()));
+        ASSERT_TRUE(Done(t.scene.driver.Key("Return")));
+        t.scene.Frames(10);
+    }
+    t.scene.Frames(30);
+    EXPECT_TRUE(t.scene.Active("endTestPanel"));
+    auto stored = ReportManager::LoadFromFile(ReportManager::instance->offlineFile);
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored[0].Answers.size(), 20u);
+    for (int q = 0; q < 20; ++q)
+        EXPECT_EQ(stored[0].Answers[q].optionIndex, std::vector<int>{chosen[q]}) << q;
+}
+
+// The canvas rectangle of an object: left, bottom, right, top.
+std::array<float, 4> Bounds(const platform::SceneObject& o) {
+    auto c = o.GetComponent<platform::LayoutRect>()->GetWorldCorners();
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+// "Please select an option" on a question of four options leaves every option and the
+// countdown in view.
+TEST(TestScreen, TheMessageBoxCoversNoOptionAndNotTheTimer) {
+    TestScreen t;
+    t.Open();
+    for (int q = 0; q < 19 && VisibleOptions(t.scene).size() < 4; ++q) t.Tap(0);
+    ASSERT_EQ(VisibleOptions(t.scene).size(), 4u) << "no question of four options";
+    ASSERT_TRUE(Done(t.scene.driver.Send("QuizManagerGUI", "OnSubmit")));
+    t.scene.Frames(30);
+    ASSERT_TRUE(t.scene.Active("contentStatePanel"));
+    const auto box = Bounds(*t.scene.Find("contentStatePanel"));
+    for (auto* option : VisibleOptions(t.scene))
+        EXPECT_FALSE(Overlap(box, Bounds(*option))) << option->name();
+    EXPECT_FALSE(Overlap(box, Bounds(*t.scene.Find("/Canvas/QuizPanel/Answer Timer"))));
 }
 
 // Seven questions answered, then the trainee stops: once question 8's clip has been shown the

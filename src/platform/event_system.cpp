@@ -182,6 +182,7 @@ void EventSystem::PointerDown(Pointer& p, Vector2 at) {
     p.eligibleForClick = press != nullptr;
     p.data.pressed = press;
     // A press anywhere else takes the focus away; a control that wants it takes it back.
+    focusFromKeyboard_ = false;
     if (selected_.get() != press) SetSelectedGameObject(nullptr);
     Send(press, InputEvents::PointerDown, [&](InputHandler& h) { h.OnPointerDown(p.data); });
 }
@@ -258,6 +259,11 @@ void EventSystem::KeyDown(const InputEvent& e) {
         case Key::Tab:
             Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
             break;
+        // Up and down walk the same order, for lists of buttons such as a question's options.
+        case Key::Up:
+        case Key::Down:
+            Navigate(e.key == Key::Up);
+            break;
         case Key::Return: {
             auto* field = target ? target->GetComponent<InputField>() : nullptr;
             if (FormKeys* form = field ? FormKeys::Around(target) : nullptr) {
@@ -293,6 +299,7 @@ void EventSystem::Navigate(bool backwards) {
         size_t at = static_cast<size_t>(it - all.begin());
         next = backwards ? (at + n - 1) % n : (at + 1) % n;
     }
+    focusFromKeyboard_ = true;
     SetSelectedGameObject(&all[next]->gameObject());
 }
 

@@ -15,10 +15,11 @@
 //   up over A                  up → A, click → A, end drag → D
 //   up elsewhere               up → A, end drag → D (no click)
 //
-// Keyboard goes to the selected object: Tab / Shift+Tab move the focus between selectables
-// in scene order, Return submits (a focused button clicks; in a form's field it moves on or
-// submits the form), Escape clears the focus and presses the screen's back button (FormKeys),
-// text input goes to the focused input field. A key the object uses itself goes no further.
+// Keyboard goes to the selected object: Tab / Shift+Tab (or Down / Up, when the object does
+// not use them itself) move the focus between selectables in scene order, Return submits (a focused
+// button clicks; in a form's field it moves on or submits the form), Escape clears the focus and
+// presses the screen's back button (FormKeys), text input goes to the focused input field. A key
+// the object uses itself goes no further.
 #pragma once
 
 #include <deque>
@@ -49,6 +50,8 @@ class EventSystem {
     void ProcessQueued();
 
     SceneObject* currentSelectedGameObject() const { return selected_.get(); }
+    // Whether the focus last moved by a key (Tab, the arrows) rather than by a press.
+    bool focusFromKeyboard() const { return focusFromKeyboard_; }
     void SetSelectedGameObject(SceneObject* object);
     // Whether the pointer is over a raycast-target graphic.
     bool IsPointerOverObject(int pointerId = 0) const;
@@ -91,6 +94,7 @@ class EventSystem {
     std::map<int, Pointer> pointers_;
     Ref<SceneObject> selected_;
     bool selecting_ = false;  // guards against select → deselect → select loops
+    bool focusFromKeyboard_ = false;
 };
 
 }  // namespace platform

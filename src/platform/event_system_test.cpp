@@ -167,6 +167,11 @@ TEST(EventSystemTest, TabMovesTheFocusInSceneOrderAndReturnClicks) {
         order += focused();
     }
     EXPECT_EQ(order, "ACBA");
+    EXPECT_TRUE(s.events.focusFromKeyboard());
+    s.Key(Key::Down);
+    EXPECT_EQ(focused(), "C");
+    s.Key(Key::Up);
+    EXPECT_EQ(focused(), "A");
     s.Key(Key::Tab, KeyModifiers::Shift);
     EXPECT_EQ(focused(), "B");
     s.Key(Key::Return);

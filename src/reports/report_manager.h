@@ -69,6 +69,12 @@ class ReportManager : public platform::Behaviour {
 
     // Sends the offline reports to the server (a step sequence; returns at once).
     void SyncReport();
+    // Whether reports of the current user wait for the server, in the offline file or,
+    // when it could not be written, in memory.
+    bool ReportsWaiting() const;
+    // SyncReport when reports wait: a login that did not ask the server would otherwise
+    // leave them until the next finished test.
+    void SyncWaitingReports();
     // Fetches every user's reports for an administrator; onDone gets the reply.
     void GetUserReport(int period, std::function<void(const UserReportReply&)> onDone);
 

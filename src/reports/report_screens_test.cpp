@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lib/localize/localization.h"
+#include "lib/localize/ui_align_localizer.h"
+#include "lib/localize/ui_text_localize_layout.h"
 #include "lib/localize/universal_text.h"
 #include "platform/button.h"
 #include "platform/image.h"
@@ -57,7 +59,9 @@ struct Screen : Store {
         for (const platform::TypeInfo* type :
              {&UniversalText::StaticType(), &platform::Image::StaticType(),
               &platform::Button::StaticType(), &platform::LayoutElement::StaticType(),
-              &ReportOverviewItem::StaticType(), &ReportItem::StaticType()})
+              &ReportOverviewItem::StaticType(), &ReportItem::StaticType(),
+              &VelkStandardExt::Localize::UIAlignLocalizer::StaticType(),
+              &VelkStandardExt::Localize::UITextLocalizeLayout::StaticType()})
             (void)type;
         UseTexts(language);
         card = platform::SceneObject::Create("reportPanel");
@@ -239,6 +243,50 @@ TEST(ReportScreens, DetailShowsCountsGradeAndOneRowPerAnswer) {
             EXPECT_TRUE(row->Correct->gameObject().activeSelf());
             EXPECT_EQ(row->Correct->sprite == row->CorrectSprite, e.right) << e.index;
             EXPECT_EQ(row->Background->sprite == row->bgOrangeImage, e.index % 2 == 0);
+        }
+    }
+}
+
+// The middle of an object's rectangle across the screen.
+float MiddleX(const platform::SceneObject& o) {
+    auto corners = o.GetComponent<platform::LayoutRect>()->GetWorldCorners();
+    return (corners[0].x + corners[2].x) / 2;
+}
+
+// Both kinds of row read from the left in English and from the right in Arabic: the columns
+// in the same order from that side, their texts against it.
+TEST(ReportScreens, RowsReadFromTheRightInArabic) {
+    struct Case {
+        bool detail;
+        std::vector<const char*> columns;  // in reading order
+        const char* text;                  // a column of text
+    };
+    const Case cases[] = {
+        {false, {"ReportNo", "ReportType", "ReportTitle", "ReportScore", "Open"}, "ReportTitle"},
+        {true,
+         {"QuestionNo", "Question", "SelectedAnswer", "CorrectAnswer", "Correct"},
+         "Question"},
+    };
+    for (const Case& c : cases) {
+        for (LanguageCode language : {LanguageCode::EN, LanguageCode::AR}) {
+            Screen screen(language);
+            const bool arabic = language == LanguageCode::AR;
+            Report r = Dated(2, 1, "1767000000000");
+            if (c.detail)
+                screen.manager->LoadReport(r);
+            else
+                screen.gui->LoadReportsOverview({r});
+            screen.Frames(10);
+            ASSERT_FALSE(screen.gui->Rows().empty());
+            const platform::SceneObject& row = *screen.gui->Rows().front();
+            for (size_t i = 1; i < c.columns.size(); ++i) {
+                float before = MiddleX(*row.Find(c.columns[i - 1]));
+                float after = MiddleX(*row.Find(c.columns[i]));
+                EXPECT_EQ(arabic, after < before) << c.columns[i] << (arabic ? " in Arabic" : "");
+            }
+            EXPECT_EQ(row.Find(c.text)->GetComponent<platform::Text>()->alignment,
+                      arabic ? platform::TextAnchor::MiddleRight : platform::TextAnchor::MiddleLeft)
+                << c.text;
         }
     }
 }

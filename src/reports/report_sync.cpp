@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "accounts/app_controller_network.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -61,6 +62,16 @@ void ReportManager::SyncReport() {
     StartCoroutine(DoSyncReport(pathOffline, Collect(), chain));
 }
 
+bool ReportManager::ReportsWaiting() const {
+    if (!offlineFile.empty() && platform::Files::Exists(offlineFile)) return true;
+    auto kept = unsaved_.find(offlineFile);
+    return kept != unsaved_.end() && !kept->second.empty();
+}
+
+void ReportManager::SyncWaitingReports() {
+    if (ReportsWaiting()) SyncReport();
+}
+
 platform::Task ReportManager::RetryLater(long chain) {
     co_await platform::WaitForSeconds{kRetrySeconds};
     if (chain == latestChain_) SyncReport();
@@ -71,12 +82,12 @@ platform::Task ReportManager::DoSyncReport(std::string, Outgoing reports, long c
         co_await FetchToken();
         // A token obtained starts a synchronisation of its own (the client's hook); start one
         // here only when it did not.
-        if (!Token().empty() && chain == latestChain_)
-            SyncReport();
-        else
+        if (Token().empty())
             platform::Log::Error(
                 "SyncReport: no token; the reports wait for the next "
                 "synchronisation");
+        else if (chain == latestChain_)
+            SyncReport();
         co_return;
     }
     std::string url = Network()->serverURL() + "sync_answers.jsp";

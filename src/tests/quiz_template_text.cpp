@@ -1,6 +1,9 @@
 #include "tests/quiz_template_text.h"
 
+#include <algorithm>
+
 #include "lib/localize/localization.h"
+#include "platform/event_system.h"
 #include "platform/layout_group.h"
 #include "platform/object_text.h"
 #include "platform/random.h"
@@ -28,6 +31,15 @@ std::string Trimmed(const std::string& text) {
 
 void QuizTemplateText::Setup(const Question& q) {
     question = q;
+    // Decided before a button that has the focus is hidden and drops it. A tap leaves no ring
+    // on the option it pressed, wherever the mixing now puts it.
+    focusToFirstOption_ = false;
+    if (auto* events = platform::EventSystem::current(); events && FocusIsOnAnOption()) {
+        if (events->focusFromKeyboard())
+            focusToFirstOption_ = true;
+        else
+            events->SetSelectedGameObject(nullptr);
+    }
     if (questionLabel) platform::SetObjectText(*questionLabel, Trimmed(q.text.value_or("")));
     taps_.resize(Options.size(), 0);
     optionTexts_.assign(Options.size(), "");
@@ -64,6 +76,31 @@ void QuizTemplateText::enable() {
     finished = false;
     selectedAnswer_ = -1;
     timeOfSelection = 0;
+    // Whoever answered from the keyboard goes on from the top of the new options rather than
+    // from wherever the mixing has put the option just pressed.
+    if (focusToFirstOption_) {
+        focusToFirstOption_ = false;
+        if (platform::Button* first = FirstShownOption()) first->Select();
+    }
+}
+
+bool QuizTemplateText::FocusIsOnAnOption() const {
+    auto* events = platform::EventSystem::current();
+    const platform::SceneObject* focused = events ? events->currentSelectedGameObject() : nullptr;
+    if (!focused) return false;
+    return std::any_of(Options.begin(), Options.end(), [&](const auto& option) {
+        return option && &option->gameObject() == focused;
+    });
+}
+
+platform::Button* QuizTemplateText::FirstShownOption() const {
+    if (!optionsRoot) return nullptr;
+    for (const auto& child : optionsRoot->children()) {
+        if (!child->activeSelf()) continue;
+        for (const auto& option : Options)
+            if (option && &option->gameObject() == child.get()) return option.get();
+    }
+    return nullptr;
 }
 
 void QuizTemplateText::OnEnable() { arrangePending_ = true; }

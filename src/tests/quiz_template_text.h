@@ -4,7 +4,8 @@
 //
 // Frame by frame after Setup (frame times of the game clock):
 //   Setup          options filled and mixed; the previous tap still counts
-//   +0.01 s        enable(): the tap is cleared, the view answers taps again
+//   +0.01 s        enable(): the tap is cleared, the view answers taps again; a focus
+//                  that keys had put on an option moves to the first option shown
 //   tap            selectedAnswer set; timeOfSelection grows from the next frame on
 //   > 0.1 s        QuizManagerGUI::OnNext, once (a second tap before then only changes
 //                  the option)
@@ -54,7 +55,11 @@ class QuizTemplateText : public platform::Behaviour, public QuestionView {
     // Places the options in their display order when optionsRoot carries a layout group;
     // until the options are on screen the arrangement waits (arrangePending_).
     void ArrangeOptions();
+    bool FocusIsOnAnOption() const;
+    // The option shown first, in display order; null when none is shown.
+    platform::Button* FirstShownOption() const;
     bool arrangePending_ = false;
+    bool focusToFirstOption_ = false;
     std::vector<platform::ListenerId> taps_;
     std::vector<std::string> optionTexts_;
 };
