@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "lib/localize/localization.h"
 #include "lib/utils/culture.h"
 #include "lib/utils/date_time_format.h"
 #include "lib/utils/time_utiles.h"
@@ -82,6 +83,40 @@ std::string ShownText(std::string_view text, std::size_t maxChars) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kDatePattern = "M/d/yyyy h:mm:ss tt";
+constexpr std::string_view kLatinDigits = "0123456789";
+
+std::string Translated(std::string_view key) {
+    std::string text = VelkStandardExt::Localize::Localization::GetString(key, "");
+    return text.empty() ? std::string(key) : text;
+}
+
+}  // namespace
+
+std::string LanguageDigits(std::string_view text) {
+    const std::string digits = Translated(kLatinDigits);
+    if (digits == kLatinDigits) return std::string(text);
+    // Ten UTF-8 sequences, zero first; anything else in the table leaves the Latin ones.
+    std::vector<std::string_view> glyphs;
+    for (std::size_t i = 0; i < digits.size();) {
+        std::size_t length =
+            std::min(SequenceLength(static_cast<unsigned char>(digits[i])), digits.size() - i);
+        glyphs.push_back(std::string_view(digits).substr(i, length));
+        i += length;
+    }
+    if (glyphs.size() != 10) return std::string(text);
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            out += glyphs[static_cast<std::size_t>(c - '0')];
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string LocalDateText(std::string_view epochMillis) {
     std::string_view digits = epochMillis;
     bool negative = !digits.empty() && digits.front() == '-';
@@ -89,12 +124,12 @@ std::string LocalDateText(std::string_view epochMillis) {
     if (!IsDigitsOnly(digits) || digits.size() > 15) return ShownText(epochMillis);
     std::int64_t millis = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), millis);
-    const auto& culture = VelkStandardExt::CurrentCulture();
-    const char* pattern = culture.shortDateOrder == VelkStandardExt::ShortDateOrder::DayMonthYear
-                              ? "dd/MM/yyyy HH:mm:ss"
-                              : "M/d/yyyy h:mm:ss tt";
-    return VelkStandardExt::FormatDateTime(
-        VelkStandardExt::TIMEUTILES::UnixTimeStampToDateTime(negative ? -millis : millis), pattern);
+    VelkStandardExt::Culture culture = VelkStandardExt::EnglishCulture();
+    culture.amDesignator = Translated("AM");
+    culture.pmDesignator = Translated("PM");
+    return LanguageDigits(VelkStandardExt::FormatDateTime(
+        VelkStandardExt::TIMEUTILES::UnixTimeStampToDateTime(negative ? -millis : millis),
+        Translated(kDatePattern), culture));
 }
 
 }  // namespace admin_browser

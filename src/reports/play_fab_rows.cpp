@@ -64,7 +64,7 @@ void PlayFabUserDataItem::Setup(int number, const Report& report) {
     r = report;
     SetTexts(number, TestKindLabel(report.QuizType),
              admin_browser::LocalDateText(report.CreatedAt.value_or("")),
-             std::to_string(report.Score));
+             admin_browser::LanguageNumber(report.Score));
 }
 
 void PlayFabUser::Setup(int number, std::shared_ptr<Users::User> user) {
