@@ -60,24 +60,28 @@ void PlayFabManager::ShowFigures() {
         return AddTextRow(++number, no, title, score) != nullptr;
     };
     using admin_browser::LanguageNumber;
+    // Numbers stand in cells of their own, or in pairs, so that they read in order in a
+    // right-to-left language too.
+    auto pair = [](long long first, long long second) {
+        return Format(Text("{0} / {1}"), LanguageNumber(first), LanguageNumber(second));
+    };
 
-    row("", Text("Learned: wrong before, right after"), Text("trainees"));
+    row(Text("gained"), Text("Learned: wrong before, right after"), Text("lost / trainees"));
     for (const SignGain& g : figures.PerSign())
-        if (!row(Format(Text("{0} gained"), LanguageNumber(g.gained)), SignName(g.name, g.sign),
-                 Format(Text("{0} lost, of {1}"), LanguageNumber(g.lost),
-                        LanguageNumber(g.compared))))
+        if (!row(LanguageNumber(g.gained), SignName(g.name, g.sign), pair(g.lost, g.compared)))
             return;
     row("", Text("Missed most"), Text("missed / asked"));
     std::size_t shown = 0;
     for (const SignMisses& m : figures.MostMissed()) {
         if (m.missed == 0 || shown++ == kTopMissed) break;
         row(LanguageNumber(static_cast<long long>(shown)), SignName(m.name, m.sign),
-            LanguageNumber(m.missed) + " / " + LanguageNumber(m.asked));
+            pair(m.missed, m.asked));
     }
     row("", Text("Taken for one another"), Text("times"));
     shown = 0;
     for (const Confusion& c : figures.TopConfusions(kTopConfusions))
         row(LanguageNumber(static_cast<long long>(++shown)),
-            ShownName(c.asked, 28) + " → " + ShownName(c.chosen, 28), LanguageNumber(c.count));
+            Format(Text("{0} → {1}"), ShownName(c.asked, 28), ShownName(c.chosen, 28)),
+            LanguageNumber(c.count));
     FinishTable("");
 }
