@@ -41,7 +41,31 @@ void OrderForOverview(std::vector<UserReport>& reports) {
     });
 }
 
-std::optional<int> ParseDayCount(std::string_view text) {
+namespace {
+
+// Arabic-Indic (U+0660..) and Eastern Arabic-Indic (U+06F0..) digits, as Arabic and Urdu
+// keyboards type them, become Latin ones.
+std::string LatinDigits(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead == 0xD9 && next >= 0xA0 && next <= 0xA9) ||
+            (lead == 0xDB && next >= 0xB0 && next <= 0xB9)) {
+            out += static_cast<char>('0' + (next & 0x0F));
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> ParseDayCount(std::string_view typed) {
+    const std::string latin = LatinDigits(typed);
+    std::string_view text = latin;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     if (text.empty()) return std::nullopt;

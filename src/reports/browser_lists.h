@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxShownChars = 60;
 // compare as numbers.
 void OrderForOverview(std::vector<UserReport>& reports);
 
-// The typed day count: a whole number brought into the server's range; nothing when the
-// text holds no whole number.
+// The typed day count: a whole number (in Latin or Arabic digits) brought into the server's
+// range; nothing when the text holds no whole number.
 std::optional<int> ParseDayCount(std::string_view text);
 int ClampDayCount(std::int64_t days);
 

@@ -72,6 +72,9 @@ TEST(BrowserDayCount, TypedTextsBecomeADayCountInTheServersRange) {
         {"ten", std::nullopt},
         {"3.5", std::nullopt},
         {"-", std::nullopt},
+        {"٣٠", 30},  // as Arabic and Urdu keyboards type them
+        {"۱۲", 12},
+        {"٣x", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDayCount(c.typed), c.days) << '"' << c.typed << '"';
 }
