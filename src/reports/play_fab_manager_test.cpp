@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "accounts/app_controller_network.h"
+#include "lib/localize/ui_align_localizer.h"
 #include "lib/localize/universal_text.h"
 #include "platform/http.h"
 #include "platform/object_text.h"
@@ -81,6 +82,7 @@ struct Browser : ::testing::Test {
         network->token = "adm";
         // The rows' labels, as the application links them in.
         (void)VelkStandardExt::Arabize::UniversalText::StaticType();
+        (void)VelkStandardExt::Localize::UIAlignLocalizer::StaticType();
         auto built = platform::SceneLoader::BuildTemplate(nlohmann::json::parse(kCard), "Canvas",
                                                           nullptr, "browser test");
         ASSERT_TRUE(built) << built.error();
