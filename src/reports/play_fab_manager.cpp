@@ -331,7 +331,9 @@ void PlayFabManager::OpenReport(const Report& report) {
     if (screen && screen->gameObject().SendMessage("ShowReport", platform::ToJson(report).dump()))
         return;
     platform::Log::Error("PlayFabManager: no report screen took the report");
-    if (lastUser) LoadUserReportsOverview(*lastUser);
+    if (!lastUser) return;
+    Show(playerNamePanel, true);
+    LoadUserReportsOverview(*lastUser);
 }
 
 void PlayFabManager::OnUserReportBack() {

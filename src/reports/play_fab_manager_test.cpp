@@ -177,6 +177,7 @@ TEST_F(Browser, ListsUsersNewestFirstThenOneUsersReportsAndComesBackFromADetail)
     rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(Find("/Canvas/ReportCard/userReportDetailPanel")->activeSelf());
+    EXPECT_TRUE(Find("/Canvas/playerNamePanel")->activeSelf());
     browser->OnUserReportBack();
     rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
