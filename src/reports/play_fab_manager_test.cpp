@@ -231,6 +231,20 @@ TEST_F(Browser, DayCountsOutsideTheRangeAreBroughtIntoItAndAFailedFetchSaysSo) {
     }
 }
 
+TEST_F(Browser, AListWaitsWithItsHeaderAndStaysAwayOnceTheAdministratorLeft) {
+    server.Script("/Kelvora/list_report.jsp",
+                  {ScriptedReply::Json(R"({"result":[{"userID":"t1","userName":"One","answers":[)" +
+                                       Stored(1, "1700000100000", 0, 2) + "]}]}")});
+    browser->GetReports();
+    EXPECT_TRUE(Find("/Canvas/ReportCard/userReportOverviewPanel")->activeSelf());
+    EXPECT_EQ(Text("/Canvas/ReportCard/emptyText"), "Please wait...");
+    browser->GotoAdminMenu();
+    Frames(600, [&] { return platform::Http::activeRequests() == 0; });
+    Frames(80);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(browser->AllReports.empty()) << "the late reply is not listed";
+}
+
 TEST_F(Browser, UserListShowsIdsAndNames) {
     auto trainee = std::make_shared<Users::Applicant>();
     trainee->id = "t100";
