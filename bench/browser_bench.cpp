@@ -1,5 +1,6 @@
 // The administrator's report browser: ordering the list of 1,000 trainees with 20 reports
-// each, building its rows, and the figures per sign over the same reports.
+// each, building its rows, and the figures per sign over the same reports: their answer table,
+// made once, and the figures counted over it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -69,14 +70,27 @@ void BM_UserListTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_UserListTexts)->Unit(benchmark::kMillisecond);
 
-void BM_SignFigures(benchmark::State& state) {
+// Once, when the reports are read.
+void BM_AnswerTable(benchmark::State& state) {
     const auto users = Trainees(1000, 20);
     for (auto _ : state) {
-        SignFigures figures = FiguresOf(users);
+        auto table = AnswersOf(users);
+        benchmark::DoNotOptimize(table.get());
+    }
+}
+BENCHMARK(BM_AnswerTable)->Unit(benchmark::kMillisecond);
+
+// Each time the figures are shown.
+void BM_SignFigures(benchmark::State& state) {
+    const auto table = AnswersOf(Trainees(1000, 20));
+    for (auto _ : state) {
+        SignFigures figures(*table);
         auto gain = figures.PerSign();
+        auto trainees = figures.PerTrainee();
         auto confusions = figures.TopConfusions(10);
         auto missed = figures.MostMissed();
         benchmark::DoNotOptimize(gain.data());
+        benchmark::DoNotOptimize(trainees.data());
         benchmark::DoNotOptimize(confusions.data());
         benchmark::DoNotOptimize(missed.data());
     }

@@ -122,6 +122,7 @@ class AppController : public platform::Behaviour {
     static void FadeIn(const ObjectRef& panel);
     static void FadeOut(const ObjectRef& panel);
     static void Show(const ObjectRef& panel, bool active);
+    static ObjectRef BrowserCard();
     static void ClearText(const ObjectRef& field);
     static std::string TextOf(const ObjectRef& field);
     static bool CoursesPresent();

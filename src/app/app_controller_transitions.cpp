@@ -241,13 +241,19 @@ Task AppController::RegisterBackSteps() { return Crossfade({RegisterPanel}, {}, 
 
 void AppController::OnResults() { Begin(ResultsSteps()); }
 
+// The browser's card is the panel of both lists; it shows the list's header at once and its
+// rows when they are there.
+AppController::ObjectRef AppController::BrowserCard() {
+    return PlayFabManager::instance ? PlayFabManager::instance->ReportCard : ObjectRef();
+}
+
 Task AppController::ResultsSteps() {
     return Crossfade(
         {AdminPanel},
         [] {
             if (PlayFabManager::instance) PlayFabManager::instance->GetReports();
         },
-        nullptr);
+        BrowserCard());
 }
 
 void AppController::OnUsers() { Begin(UsersSteps()); }
@@ -273,7 +279,7 @@ Task AppController::UsersSteps() {
                 UsersForAdministrator(network ? network->GetApplicants() : nullptr);
             if (PlayFabManager::instance) PlayFabManager::instance->ShowUsers(shown);
         },
-        nullptr);
+        BrowserCard());
 }
 
 void AppController::OnSettings() { Begin(SettingsSteps()); }

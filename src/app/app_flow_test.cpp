@@ -592,8 +592,8 @@ TEST(AppFlow, EveryTransitionFadesOutPausesAndThenShowsTheNextPanel) {
         {{"AdminPanel"}, "OnSettings", "settingsPanel", false},
         {{"settingsPanel"}, "OnSettingsBack", "AdminPanel", false},
         {{}, "OnPlayFabReportBack", "AdminPanel", false},
-        {{"AdminPanel"}, "OnResults", "", false},
-        {{"AdminPanel"}, "OnUsers", "", false},
+        {{"AdminPanel"}, "OnResults", "ReportCard", false},
+        {{"AdminPanel"}, "OnUsers", "ReportCard", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);

@@ -2,47 +2,52 @@
 
 #include <algorithm>
 
-#include "records/epoch_text.h"
-
-int SignFigures::Names::Id(std::string_view text) {
-    if (auto it = ids.find(text); it != ids.end()) return it->second;
-    int id = static_cast<int>(texts.size());
-    texts.emplace_back(text);
-    ids.emplace(texts.back(), id);
-    return id;
+SignFigures::SignFigures(const AnswerTable& table) : texts_(table.texts()) {
+    answers_.resize(texts_->trainees.size());
+    counts_.resize(texts_->signs.size());
+    for (const CompactReport& report : table.reports())
+        for (const CompactAnswer& answer : report.answers)
+            Count(report.trainee, report.testKind, report.createdAt, answer);
 }
 
 void SignFigures::Add(const AnswerView& answer) {
     if (answer.sign.empty()) return;
     if (lastTraineeId_ < 0 || answer.trainee != lastTrainee_) {
         lastTrainee_.assign(answer.trainee);
-        lastTraineeId_ = trainees_.Id(answer.trainee);
+        lastTraineeId_ = texts_->trainees.Id(answer.trainee);
     }
-    const int trainee = lastTraineeId_;
-    const int sign = signs_.Id(answer.sign);
+    if (lastDateId_ < 0 || answer.createdAt != lastDate_) {
+        lastDate_.assign(answer.createdAt);
+        lastDateId_ = texts_->dates.Id(answer.createdAt);
+    }
+    Count(lastTraineeId_, answer.testKind, lastDateId_, Compact(answer, *texts_));
+}
+
+void SignFigures::Count(int trainee, std::int32_t testKind, int createdAt,
+                        const CompactAnswer& answer) {
+    const auto sign = static_cast<std::size_t>(answer.sign);
     if (static_cast<std::size_t>(trainee) >= answers_.size()) answers_.resize(trainee + 1);
-    auto& signs = answers_[trainee];
+    auto& signs = answers_[static_cast<std::size_t>(trainee)];
     // Every sign known so far at once: signs turn up one by one, trainee after trainee.
-    if (static_cast<std::size_t>(sign) >= signs.size()) signs.resize(signs_.texts.size());
-    Newest& newest = answer.testKind == 0 ? signs[sign].pre : signs[sign].post;
+    if (sign >= signs.size()) signs.resize(texts_->signs.size());
+    Newest& newest = testKind == 0 ? signs[sign].pre : signs[sign].post;
     // Equal dates: the later answer of the same report wins.
-    if (!newest.seen || CompareEpochText(answer.createdAt, newest.createdAt) >= 0) {
-        newest.createdAt.assign(answer.createdAt);
+    if (!newest.seen || texts_->dates.Compare(createdAt, newest.createdAt) >= 0) {
+        newest.createdAt = createdAt;
         newest.right = answer.right;
         newest.seen = true;
     }
 
-    if (static_cast<std::size_t>(sign) >= counts_.size()) counts_.resize(signs_.texts.size());
+    if (sign >= counts_.size()) counts_.resize(texts_->signs.size());
     SignCount& count = counts_[sign];
-    if (count.name < 0 && answer.questionKind == AnswerQuestionKind::WhichSign)
-        count.name = names_.Id(answer.askedName);
+    const bool whichSign = answer.questionKind == AnswerQuestionKind::WhichSign;
+    if (count.name < 0 && whichSign) count.name = answer.askedName;
     ++count.asked;
     if (!answer.right) ++count.missed;
 
-    if (answer.questionKind == AnswerQuestionKind::WhichSign && !answer.right &&
-        !answer.chosen.empty()) {
-        auto key = static_cast<std::uint64_t>(names_.Id(answer.askedName)) << 32 |
-                   static_cast<std::uint32_t>(names_.Id(answer.chosen));
+    if (whichSign && !answer.right && answer.chosen >= 0) {
+        auto key = static_cast<std::uint64_t>(answer.askedName) << 32 |
+                   static_cast<std::uint32_t>(answer.chosen);
         ++confusions_[key];
     }
 }
@@ -50,12 +55,14 @@ void SignFigures::Add(const AnswerView& answer) {
 std::vector<TraineeGain> SignFigures::PerTrainee() const {
     std::vector<TraineeGain> out;
     for (std::size_t t = 0; t < answers_.size(); ++t) {
-        TraineeGain gain{trainees_.texts[t], {}, {}};
+        TraineeGain gain{texts_->trainees.Text(static_cast<int>(t)), {}, {}};
         for (std::size_t s = 0; s < answers_[t].size(); ++s) {
             const TraineeSign& entry = answers_[t][s];
             if (!entry.pre.seen || !entry.post.seen) continue;
-            if (!entry.pre.right && entry.post.right) gain.gained.push_back(signs_.texts[s]);
-            if (entry.pre.right && !entry.post.right) gain.lost.push_back(signs_.texts[s]);
+            if (!entry.pre.right && entry.post.right)
+                gain.gained.push_back(texts_->signs.Text(static_cast<int>(s)));
+            if (entry.pre.right && !entry.post.right)
+                gain.lost.push_back(texts_->signs.Text(static_cast<int>(s)));
         }
         if (gain.gained.empty() && gain.lost.empty()) continue;
         std::sort(gain.gained.begin(), gain.gained.end());
@@ -68,7 +75,7 @@ std::vector<TraineeGain> SignFigures::PerTrainee() const {
 }
 
 std::vector<SignGain> SignFigures::PerSign() const {
-    std::vector<SignGain> bySign(signs_.texts.size());
+    std::vector<SignGain> bySign(texts_->signs.size());
     for (const auto& signs : answers_) {
         for (std::size_t s = 0; s < signs.size(); ++s) {
             const TraineeSign& entry = signs[s];
@@ -83,8 +90,9 @@ std::vector<SignGain> SignFigures::PerSign() const {
     for (std::size_t s = 0; s < bySign.size(); ++s) {
         if (bySign[s].compared == 0) continue;
         SignGain g = bySign[s];
-        g.sign = signs_.texts[s];
-        if (s < counts_.size() && counts_[s].name >= 0) g.name = names_.texts[counts_[s].name];
+        g.sign = texts_->signs.Text(static_cast<int>(s));
+        if (s < counts_.size() && counts_[s].name >= 0)
+            g.name = texts_->names.Text(counts_[s].name);
         out.push_back(std::move(g));
     }
     std::sort(out.begin(), out.end(), [](const SignGain& a, const SignGain& b) {
@@ -99,7 +107,8 @@ std::vector<Confusion> SignFigures::TopConfusions(std::size_t limit) const {
     std::vector<Confusion> out;
     out.reserve(confusions_.size());
     for (const auto& [key, count] : confusions_)
-        out.push_back({names_.texts[key >> 32], names_.texts[key & 0xFFFFFFFFu], count});
+        out.push_back({texts_->names.Text(static_cast<int>(key >> 32)),
+                       texts_->names.Text(static_cast<int>(key & 0xFFFFFFFFu)), count});
     std::sort(out.begin(), out.end(), [](const Confusion& a, const Confusion& b) {
         if (a.count != b.count) return a.count > b.count;
         if (a.asked != b.asked) return a.asked < b.asked;
@@ -114,7 +123,8 @@ std::vector<SignMisses> SignFigures::MostMissed() const {
     out.reserve(counts_.size());
     for (std::size_t s = 0; s < counts_.size(); ++s) {
         const SignCount& c = counts_[s];
-        out.push_back({signs_.texts[s], c.name >= 0 ? names_.texts[c.name] : std::string(), c.asked,
+        out.push_back({texts_->signs.Text(static_cast<int>(s)),
+                       c.name >= 0 ? texts_->names.Text(c.name) : std::string(), c.asked,
                        c.missed});
     }
     std::sort(out.begin(), out.end(), [](const SignMisses& a, const SignMisses& b) {

@@ -1,5 +1,5 @@
 // What a training office asks of the results, counted sign by sign from answer rows fed one
-// at a time (so a server can stream millions of them):
+// at a time (so a server can stream millions of them) or from an answer table built before:
 // - learning gain: per trainee, the signs answered wrong in the pre-training test and right in
 //   the post-training test (gained), and the reverse (lost). A sign counts with the trainee's
 //   newest answer to it in each kind of test; a sign asked in one kind only is not compared.
@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "records/answer_rows.h"
+#include "records/answer_table.h"
 
 struct TraineeGain {
     std::string trainee;
@@ -48,6 +49,10 @@ struct SignMisses {
 
 class SignFigures {
   public:
+    SignFigures() : texts_(std::make_shared<AnswerTexts>()) {}
+    // Every report of the table, counted on its numbers.
+    explicit SignFigures(const AnswerTable& table);
+
     void Add(const AnswerView& answer);
     void Add(const AnswerRow& row) { Add(row.view()); }
     void Add(const std::vector<AnswerRow>& rows) {
@@ -64,21 +69,8 @@ class SignFigures {
     std::vector<SignMisses> MostMissed() const;
 
   private:
-    // Texts are kept once and counted by number: millions of answers name a few hundred
-    // trainees and signs.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    struct Names {
-        std::unordered_map<std::string, int, Hash, std::equal_to<>> ids;
-        std::vector<std::string> texts;
-        int Id(std::string_view text);
-    };
     struct Newest {
-        std::string createdAt;
+        std::int32_t createdAt = -1;  // a date of texts_
         bool right = false;
         bool seen = false;
     };
@@ -90,10 +82,15 @@ class SignFigures {
         int asked = 0;
         int missed = 0;
     };
-    Names trainees_, signs_, names_;
-    // The answers of one report come together: their trainee is looked up once.
-    std::string lastTrainee_;
-    int lastTraineeId_ = -1;
+    void Count(int trainee, std::int32_t testKind, int createdAt, const CompactAnswer& answer);
+
+    // Millions of answers name a few hundred trainees and signs: their texts are kept once and
+    // counted by number.
+    std::shared_ptr<AnswerTexts> texts_;
+    // Answers fed one at a time come a report at a time: its trainee and date are looked up
+    // once.
+    std::string lastTrainee_, lastDate_;
+    int lastTraineeId_ = -1, lastDateId_ = -1;
     std::vector<std::vector<TraineeSign>> answers_;      // [trainee][sign]
     std::vector<SignCount> counts_;                      // [sign]
     std::unordered_map<std::uint64_t, int> confusions_;  // asked name << 32 | chosen name

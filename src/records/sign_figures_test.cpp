@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+
+#include "records/answer_table.h"
 #include "records/epoch_text.h"
 
 namespace {
@@ -99,6 +103,68 @@ TEST(SignFigures, MostMissedFirstThenTheHigherShare) {
     EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "c", "d"}));
     EXPECT_EQ(f.MostMissed()[1].asked, 4);
     EXPECT_TRUE(SignFigures().MostMissed().empty());
+}
+
+// Every figure as one text, so that two ways of counting can be compared whole.
+std::string AllFigures(const SignFigures& f) {
+    std::ostringstream out;
+    for (const auto& t : f.PerTrainee()) {
+        out << "trainee " << t.trainee << ":";
+        for (const auto& s : t.gained) out << " +" << s;
+        for (const auto& s : t.lost) out << " -" << s;
+        out << "\n";
+    }
+    for (const auto& g : f.PerSign())
+        out << "gain " << g.sign << " " << g.name << " " << g.gained << " " << g.lost << " "
+            << g.compared << "\n";
+    for (const auto& c : f.TopConfusions(1000))
+        out << "confusion " << c.asked << " " << c.chosen << " " << c.count << "\n";
+    for (const auto& m : f.MostMissed())
+        out << "missed " << m.sign << " " << m.name << " " << m.missed << " " << m.asked << "\n";
+    return out.str();
+}
+
+TEST(SignFigures, AnAnswerTableCountsWhatTheAnswersFedOneByOneCount) {
+    std::mt19937 random(20261223);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Dates that tie, differ in length, or are no numbers at all.
+    const std::vector<std::string> dates = {
+        "999", "1000", "0999", "1700000000000", "1700000000000", "", "soon", "10", "9x", "2"};
+    const std::vector<std::string> kinds = {"SGN:", "SGY:", "XXX:", ""};
+    std::vector<std::pair<Report, std::string>> reports;
+    for (int r = 0; r < 300; ++r) {
+        Report report;
+        report.QuizType = pick(3);
+        if (pick(10) != 0) report.CreatedAt = dates[static_cast<std::size_t>(pick(10))];
+        for (int q = 0; q < 6; ++q) {
+            Question question;
+            std::string sign = "clips/s" + std::to_string(pick(8));
+            question.text = kinds[static_cast<std::size_t>(pick(4))] + (pick(12) ? sign : "");
+            for (int o = 0; o < 3; ++o)
+                question.answers.push_back((pick(5) ? "n" : "@n@") + std::to_string(pick(6)));
+            if (pick(8) == 0) question.answers[1] = "";
+            question.correctAnswer = pick(4);
+            report.questions.push_back(question);
+        }
+        for (int a = 0; a < 8; ++a) {
+            ReportAnswer answer;
+            answer.questionId = pick(7);  // 6 points outside the questions
+            if (pick(6)) answer.optionIndex = {pick(4)};
+            report.Answers.push_back(answer);
+        }
+        reports.emplace_back(std::move(report), "t" + std::to_string(pick(12)));
+    }
+
+    SignFigures oneByOne;
+    AnswerTable table;
+    for (const auto& [report, trainee] : reports) {
+        ForEachAnswer(report, trainee, [&](const AnswerView& a) { oneByOne.Add(a); });
+        table.Add(report, trainee);
+    }
+    const std::string expected = AllFigures(oneByOne);
+    EXPECT_NE(expected.find("gain "), std::string::npos) << "the fixture compares something";
+    EXPECT_NE(expected.find("confusion "), std::string::npos);
+    EXPECT_EQ(AllFigures(SignFigures(table)), expected);
 }
 
 TEST(AnswerRows, ReadTheAskedNameTheChoiceAndTheMark) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "lib/localize/localization.h"
 #include "lib/utils/culture.h"
 #include "lib/utils/date_time_format.h"
 #include "lib/utils/time_utiles.h"
@@ -40,7 +41,31 @@ void OrderForOverview(std::vector<UserReport>& reports) {
     });
 }
 
-std::optional<int> ParseDayCount(std::string_view text) {
+namespace {
+
+// Arabic-Indic (U+0660..) and Eastern Arabic-Indic (U+06F0..) digits, as Arabic and Urdu
+// keyboards type them, become Latin ones.
+std::string LatinDigits(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead == 0xD9 && next >= 0xA0 && next <= 0xA9) ||
+            (lead == 0xDB && next >= 0xB0 && next <= 0xB9)) {
+            out += static_cast<char>('0' + (next & 0x0F));
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> ParseDayCount(std::string_view typed) {
+    const std::string latin = LatinDigits(typed);
+    std::string_view text = latin;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
@@ -82,6 +107,40 @@ std::string ShownText(std::string_view text, std::size_t maxChars) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kDatePattern = "M/d/yyyy h:mm:ss tt";
+constexpr std::string_view kLatinDigits = "0123456789";
+
+std::string Translated(std::string_view key) {
+    std::string text = VelkStandardExt::Localize::Localization::GetString(key, "");
+    return text.empty() ? std::string(key) : text;
+}
+
+}  // namespace
+
+std::string LanguageDigits(std::string_view text) {
+    const std::string digits = Translated(kLatinDigits);
+    if (digits == kLatinDigits) return std::string(text);
+    // Ten UTF-8 sequences, zero first; anything else in the table leaves the Latin ones.
+    std::vector<std::string_view> glyphs;
+    for (std::size_t i = 0; i < digits.size();) {
+        std::size_t length =
+            std::min(SequenceLength(static_cast<unsigned char>(digits[i])), digits.size() - i);
+        glyphs.push_back(std::string_view(digits).substr(i, length));
+        i += length;
+    }
+    if (glyphs.size() != 10) return std::string(text);
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            out += glyphs[static_cast<std::size_t>(c - '0')];
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string LocalDateText(std::string_view epochMillis) {
     std::string_view digits = epochMillis;
     bool negative = !digits.empty() && digits.front() == '-';
@@ -89,12 +148,12 @@ std::string LocalDateText(std::string_view epochMillis) {
     if (!IsDigitsOnly(digits) || digits.size() > 15) return ShownText(epochMillis);
     std::int64_t millis = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), millis);
-    const auto& culture = VelkStandardExt::CurrentCulture();
-    const char* pattern = culture.shortDateOrder == VelkStandardExt::ShortDateOrder::DayMonthYear
-                              ? "dd/MM/yyyy HH:mm:ss"
-                              : "M/d/yyyy h:mm:ss tt";
-    return VelkStandardExt::FormatDateTime(
-        VelkStandardExt::TIMEUTILES::UnixTimeStampToDateTime(negative ? -millis : millis), pattern);
+    VelkStandardExt::Culture culture = VelkStandardExt::EnglishCulture();
+    culture.amDesignator = Translated("AM");
+    culture.pmDesignator = Translated("PM");
+    return LanguageDigits(VelkStandardExt::FormatDateTime(
+        VelkStandardExt::TIMEUTILES::UnixTimeStampToDateTime(negative ? -millis : millis),
+        Translated(kDatePattern), culture));
 }
 
 }  // namespace admin_browser

@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxShownChars = 60;
 // compare as numbers.
 void OrderForOverview(std::vector<UserReport>& reports);
 
-// The typed day count: a whole number brought into the server's range; nothing when the
-// text holds no whole number.
+// The typed day count: a whole number (in Latin or Arabic digits) brought into the server's
+// range; nothing when the text holds no whole number.
 std::optional<int> ParseDayCount(std::string_view text);
 int ClampDayCount(std::int64_t days);
 
@@ -33,8 +33,15 @@ int ClampDayCount(std::int64_t days);
 // cut marked with "…"). Rows draw it with rich text off, so markup shows as typed.
 std::string ShownText(std::string_view text, std::size_t maxChars = kMaxShownChars);
 
-// Epoch milliseconds in local time, in the current culture's short date and long time; a
-// text that is not a number is shown as it is (through ShownText).
+// Epoch milliseconds in the device's local time, in the current language's date and time
+// pattern and digits (the localization table's rows "M/d/yyyy h:mm:ss tt", "AM", "PM" and
+// "0123456789"); a text that is not a number is shown as it is (through ShownText).
 std::string LocalDateText(std::string_view epochMillis);
+
+// The digits 0 to 9 of a text in the current language's digits; everything else as it is.
+std::string LanguageDigits(std::string_view text);
+inline std::string LanguageNumber(long long number) {
+    return LanguageDigits(std::to_string(number));
+}
 
 }  // namespace admin_browser

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "lib/localize/localization.h"
+#include "lib/localize/localization_table.h"
+#include "lib/utils/test_support.h"
+
 namespace {
 
 using namespace admin_browser;
@@ -65,6 +72,9 @@ TEST(BrowserDayCount, TypedTextsBecomeADayCountInTheServersRange) {
         {"ten", std::nullopt},
         {"3.5", std::nullopt},
         {"-", std::nullopt},
+        {"٣٠", 30},  // as Arabic and Urdu keyboards type them
+        {"۱۲", 12},
+        {"٣x", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDayCount(c.typed), c.days) << '"' << c.typed << '"';
 }
@@ -91,6 +101,52 @@ TEST(BrowserText, DatesThatAreNotNumbersShowAsTheyCame) {
     EXPECT_EQ(LocalDateText(""), "");
     EXPECT_NE(LocalDateText("1700000000000"), "1700000000000");
     EXPECT_NE(LocalDateText("1700000000000").find("2023"), std::string::npos);
+}
+
+// The shipped table as the current store, for as long as a test runs.
+struct ShippedTexts {
+    ShippedTexts() {
+        std::ifstream in(MIRELUNE_SOURCE_DIR "/assets-src/localization.tsv", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto table = VelkStandardExt::Localize::ParseLocalizationTable(text.str());
+        EXPECT_TRUE(table.problems.empty());
+        VelkStandardExt::Localize::Localization::SetInstanceForTests(
+            std::make_unique<VelkStandardExt::Localize::Localization>(table.languages,
+                                                                      table.items));
+    }
+    ~ShippedTexts() { VelkStandardExt::Localize::Localization::SetInstanceForTests(nullptr); }
+};
+
+TEST(BrowserText, DatesAndNumbersInTheLanguagesFormAndDigits) {
+    using VelkStandardExt::Localize::LanguageCode;
+    using VelkStandardExt::Localize::Localization;
+    VelkStandardExt::testing::FixedZone zone("AST-3");  // three hours east of UTC
+    ShippedTexts texts;
+    struct Case {
+        LanguageCode language;
+        const char* millis;
+        const char* shown;
+        const char* number;
+    } cases[] = {
+        // 14:05 UTC
+        {LanguageCode::EN, "1703340300000", "12/23/2023 5:05:00 PM", "1907"},
+        {LanguageCode::AR, "1703340300000", "٢٣/١٢/٢٠٢٣ ١٧:٠٥:٠٠", "١٩٠٧"},
+        {LanguageCode::UR, "1703340300000", "۲۳/۱۲/۲۰۲۳ ۱۷:۰۵:۰۰", "۱۹۰۷"},
+        {LanguageCode::HI, "1703340300000", "23/12/2023 17:05:00", "1907"},
+        {LanguageCode::FIL, "1703340300000", "12/23/2023 5:05:00 PM", "1907"},
+        // 21:00:09 UTC on new year's eve is past midnight here
+        {LanguageCode::EN, "1704056409000", "1/1/2024 12:00:09 AM", "1907"},
+        {LanguageCode::AR, "1704056409000", "٠١/٠١/٢٠٢٤ ٠٠:٠٠:٠٩", "١٩٠٧"},
+    };
+    for (const auto& c : cases) {
+        Localization::Instance().SetCurrentLanguage(c.language);
+        EXPECT_EQ(LocalDateText(c.millis), c.shown) << static_cast<int>(c.language);
+        EXPECT_EQ(LanguageNumber(1907), c.number) << static_cast<int>(c.language);
+    }
+    Localization::Instance().SetCurrentLanguage(LanguageCode::AR);
+    EXPECT_EQ(LocalDateText("yesterday"), "yesterday") << "a text that is no date stays as it is";
+    EXPECT_EQ(LanguageDigits("t201 - 7"), "t٢٠١ - ٧");
 }
 
 }  // namespace

@@ -1,35 +1,50 @@
 // The figures view of the report browser: gain per sign, the signs missed most and the
 // names most often taken for one another, over what the browser lists.
-#include "records/answer_rows.h"
+#include "lib/localize/localization.h"
+#include "lib/utils/utiles_text.h"
+#include "records/answer_table.h"
 #include "records/sign_figures.h"
 #include "reports/browser_lists.h"
 #include "reports/play_fab_manager.h"
 #include "reports/play_fab_rows.h"
+#include "signs/catalogue_names.h"
 
 namespace {
 
 constexpr std::size_t kTopConfusions = 10;
 constexpr std::size_t kTopMissed = 20;
 
+std::string Text(std::string_view key) {
+    return VelkStandardExt::Localize::Localization::GetString(key, "report browser");
+}
+
+using VelkStandardExt::UTILES::Format;
+
+// Catalogue names are Arabic: other languages show them translated where the table can.
+std::string ShownName(const std::string& name,
+                      std::size_t maxChars = admin_browser::kMaxShownChars) {
+    return admin_browser::ShownText(catalogue_names::Searchable(name), maxChars);
+}
+
 std::string SignName(const std::string& name, const std::string& sign) {
-    if (!name.empty()) return admin_browser::ShownText(name);
+    if (!name.empty()) return ShownName(name);
     auto slash = sign.find_last_of('/');
     return admin_browser::ShownText(slash == std::string::npos ? sign : sign.substr(slash + 1));
 }
 
 }  // namespace
 
-SignFigures FiguresOf(const std::vector<UserReport>& users) {
-    SignFigures figures;
+std::shared_ptr<const AnswerTable> AnswersOf(const std::vector<UserReport>& users) {
+    auto table = std::make_shared<AnswerTable>();
     for (const UserReport& user : users)
         for (const Answers& entry : user.answers)
-            ForEachAnswer(entry.data, user.userID ? std::string_view(*user.userID) : "",
-                          [&](const AnswerView& answer) { figures.Add(answer); });
-    return figures;
+            table->Add(entry.data, user.userID ? std::string_view(*user.userID) : "");
+    return table;
 }
 
 void PlayFabManager::ShowFigures() {
-    std::vector<UserReport> source = lastUser ? std::vector<UserReport>{*lastUser} : AllReports;
+    if (!lastUser && !allAnswers_) allAnswers_ = AnswersOf(AllReports);
+    auto answers = lastUser ? AnswersOf({*lastUser}) : allAnswers_;
     bool oneUser = static_cast<bool>(lastUser);
     platform::Ref<PlayFabManager> self(this);
     BeginList(List::Figures, [self, oneUser] {
@@ -39,29 +54,34 @@ void PlayFabManager::ShowFigures() {
         else
             self->LoadReportsOverview(self->AllReports);
     });
-    SignFigures figures = FiguresOf(source);
+    SignFigures figures(*answers);
     int number = 0;
     auto row = [&](const std::string& no, const std::string& title, const std::string& score) {
         return AddTextRow(++number, no, title, score) != nullptr;
     };
+    using admin_browser::LanguageNumber;
+    // Numbers stand in cells of their own, or in pairs, so that they read in order in a
+    // right-to-left language too.
+    auto pair = [](long long first, long long second) {
+        return Format(Text("{0} / {1}"), LanguageNumber(first), LanguageNumber(second));
+    };
 
-    row("", "Learned: wrong before, right after", "trainees");
+    row(Text("gained"), Text("Learned: wrong before, right after"), Text("lost / trainees"));
     for (const SignGain& g : figures.PerSign())
-        if (!row(std::to_string(g.gained) + " gained", SignName(g.name, g.sign),
-                 std::to_string(g.lost) + " lost, of " + std::to_string(g.compared)))
+        if (!row(LanguageNumber(g.gained), SignName(g.name, g.sign), pair(g.lost, g.compared)))
             return;
-    row("", "Missed most", "missed / asked");
+    row("", Text("Missed most"), Text("missed / asked"));
     std::size_t shown = 0;
     for (const SignMisses& m : figures.MostMissed()) {
         if (m.missed == 0 || shown++ == kTopMissed) break;
-        row(std::to_string(shown), SignName(m.name, m.sign),
-            std::to_string(m.missed) + " / " + std::to_string(m.asked));
+        row(LanguageNumber(static_cast<long long>(shown)), SignName(m.name, m.sign),
+            pair(m.missed, m.asked));
     }
-    row("", "Taken for one another", "times");
+    row("", Text("Taken for one another"), Text("times"));
     shown = 0;
     for (const Confusion& c : figures.TopConfusions(kTopConfusions))
-        row(std::to_string(++shown),
-            admin_browser::ShownText(c.asked, 28) + " → " + admin_browser::ShownText(c.chosen, 28),
-            std::to_string(c.count));
+        row(LanguageNumber(static_cast<long long>(++shown)),
+            Format(Text("{0} → {1}"), ShownName(c.asked, 28), ShownName(c.chosen, 28)),
+            LanguageNumber(c.count));
     FinishTable("");
 }

@@ -2,6 +2,8 @@
 
 #include <openssl/rand.h>
 
+#include "lib/localize/localization.h"
+#include "lib/localize/ui_text_localizer.h"
 #include "lib/utils/base64.h"
 #include "lib/utils/ui_util.h"
 #include "platform/json.h"
@@ -11,7 +13,6 @@
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/single_instance.h"
-#include "records/answer_rows.h"
 #include "reports/browser_lists.h"
 #include "reports/play_fab_rows.h"
 #include "reports/report_gui.h"
@@ -37,8 +38,7 @@ MIRELUNE_REGISTER(
     t.Field("userReportOverviewPanel", &PlayFabManager::userReportOverviewPanel);
     t.Field("userReportDetailPanel", &PlayFabManager::userReportDetailPanel);
     t.Field("figuresPanel", &PlayFabManager::figuresPanel);
-    t.Field("answersPanel", &PlayFabManager::answersPanel);
-    t.Field("emptyText", &PlayFabManager::emptyText);
+    t.Field("emptyText", &PlayFabManager::emptyText); t.Field("title", &PlayFabManager::title);
     t.Field("itemHeight", &PlayFabManager::itemHeight);
     t.Field("ReportOverviewItemTemplate", &PlayFabManager::ReportOverviewItemTemplate);
     t.Field("UserDataItemTemplate", &PlayFabManager::UserDataItemTemplate);
@@ -80,6 +80,27 @@ void SetText(const Ref<SceneObject>& object, const std::string& text) {
     if (object) platform::SetObjectText(*object, text);
 }
 
+// A label in the current language. One with a localizer is told the key, so that it follows
+// a later change of language too.
+void SetLocalized(const Ref<SceneObject>& object, const std::string& key) {
+    if (!object) return;
+    if (auto* localizer = object->GetComponent<VelkStandardExt::Localize::UITextLocalizer>())
+        localizer->SetKey(key);
+    SetText(object,
+            key.empty() ? "" : VelkStandardExt::Localize::Localization::GetString(key, *object));
+}
+
+const char* TitleOf(PlayFabManager::List list) {
+    switch (list) {
+        case PlayFabManager::List::Users:
+            return "Users";
+        case PlayFabManager::List::Figures:
+            return "Figures per sign";
+        default:
+            return "Reports";
+    }
+}
+
 }  // namespace
 
 void PlayFabManager::Awake() { platform::ClaimInstance(instance, this); }
@@ -115,30 +136,49 @@ void PlayFabManager::Fetch(int period, std::function<void(const UserReportReply&
     ReportManager::instance->GetUserReport(period, std::move(then));
 }
 
+void PlayFabManager::ShowWaiting(List list) {
+    Ref<PlayFabManager> self(this);
+    BeginList(list, [self] {
+        if (self) self->GotoAdminMenu();
+    });
+    Show(figuresButton, false);
+    Show(reportButton, false);
+    SetLocalized(emptyText, kWait);
+    Show(emptyText, true);
+}
+
 void PlayFabManager::GetReports() {
     lastUser.reset();
     int period = TypedDayCount(dayCount_Leaderboard);
     // What is sent is what the field says afterwards.
     SetText(dayCount_Leaderboard, std::to_string(period));
+    Show(playerNamePanel, false);
+    Show(FilterObject_User, false);
+    Show(FilterObject_Leaderboard, true);
+    ShowWaiting(List::AllUsers);
     Ref<PlayFabManager> self(this);
     Fetch(period, [self](const UserReportReply& reply) {
         if (!self) return;
+        if (hideMessage2) hideMessage2();
+        // An administrator who went back meanwhile is not called back to the list.
+        if (self->shown_ != List::AllUsers) return;
         if (reply.Error && !reply.Error->empty()) platform::Log::Error("Error : " + *reply.Error);
         self->fetchError_ = reply.Error.value_or("");
         self->StartCoroutine(
             self->OnFilter_Leaderboard(reply.result.value_or(std::vector<UserReport>{})));
         Show(self->FilterObject_User, false);
         Show(self->FilterObject_Leaderboard, true);
-        if (hideMessage2) hideMessage2();
     });
 }
 
 platform::Task PlayFabManager::OnFilter_Leaderboard(std::vector<UserReport> reports) {
     AllReports = reports;
+    allAnswers_.reset();
     if (ReportCard) ui::SetFadeEnable(*ReportCard, false);
     RemoveRows();
     Show(playerNamePanel, false);
     co_await platform::WaitForSeconds{1};
+    if (shown_ != List::AllUsers) co_return;
     platform::Prefs::SetInt(kDayCountPref, TypedDayCount(dayCount_Leaderboard));
     LoadReportsOverview(std::move(reports));
 }
@@ -153,10 +193,12 @@ void PlayFabManager::OnFilter_UserClicked() {
     int period = TypedDayCount(dayCount);
     SetText(dayCount, std::to_string(period));
     std::string id = lastUser->userID.value_or("");
+    ShowWaiting(List::OneUser);
     Ref<PlayFabManager> self(this);
     Fetch(period, [self, id](const UserReportReply& reply) {
         if (!self) return;
         if (hideMessage2) hideMessage2();
+        if (self->shown_ != List::OneUser) return;
         self->fetchError_ = reply.Error.value_or("");
         UserReport found;
         found.userID = id;
@@ -182,10 +224,10 @@ void PlayFabManager::BeginList(List list, std::function<void()> back) {
         backButton->onClick.bindings.clear();
         backButton->onClick.AddListener(std::move(back));
     }
+    SetLocalized(title, TitleOf(list));
     Show(usersPanel, list == List::Users);
     Show(userReportOverviewPanel, list == List::AllUsers);
     Show(userReportDetailPanel, list == List::OneUser);
-    Show(answersPanel, list == List::Detail);
     Show(figuresPanel, list == List::Figures);
     bool reportList = list == List::AllUsers || list == List::OneUser;
     Show(leftLine, list != List::Users);
@@ -201,6 +243,7 @@ void PlayFabManager::LoadReportsOverview(std::vector<UserReport> reports) {
     });
     admin_browser::OrderForOverview(reports);
     AllReports = reports;
+    if (!allAnswers_) allAnswers_ = AnswersOf(AllReports);
     int number = 0;
     for (const UserReport& user : reports) {
         auto* row = AddRow<PlayFabReportOverviewItem>(ReportOverviewItemTemplate, ++number);
@@ -282,34 +325,15 @@ void PlayFabManager::LoadUsersOverview(const Users::UserList& users) {
 
 void PlayFabManager::OpenReport(const Report& report) {
     Reset();
+    Show(playerNamePanel, false);  // it stands over the report screen otherwise
+    // The report screen comes back through the screen flow's ShowPlayfabReports.
     auto* screen = ReportManager::Gui();
-    if (screen) {
-        auto json = nlohmann::json::parse(platform::ToJson(report).dump());
-        // The record as JSON, or its text for a screen that takes it as one.
-        platform::SceneObject& object = screen->gameObject();
-        if (object.SendMessage("ShowReport", json) || object.SendMessage("ShowReport", json.dump()))
-            return;
-    }
-    ShowOwnDetail(report);
-}
-
-void PlayFabManager::ShowOwnDetail(const Report& report) {
-    Ref<PlayFabManager> self(this);
-    BeginList(List::Detail, [self] {
-        if (self) self->OnUserReportBack();
-    });
-    Show(FilterObject_User, false);
-    Show(FilterObject_Leaderboard, false);
-    int number = 0;
-    for (const AnswerRow& answer : AnswerRowsOf(report, "")) {
-        ++number;
-        std::string chosen =
-            answer.chosen.empty() ? "not answered" : admin_browser::ShownText(answer.chosen);
-        if (!AddTextRow(number, std::to_string(number) + (answer.right ? "  right" : "  wrong"),
-                        admin_browser::ShownText(answer.askedName), chosen))
-            break;
-    }
-    FinishTable("This report holds no answers");
+    if (screen && screen->gameObject().SendMessage("ShowReport", platform::ToJson(report).dump()))
+        return;
+    platform::Log::Error("PlayFabManager: no report screen took the report");
+    if (!lastUser) return;
+    Show(playerNamePanel, true);
+    LoadUserReportsOverview(*lastUser);
 }
 
 void PlayFabManager::OnUserReportBack() {
@@ -373,7 +397,7 @@ void PlayFabManager::RemoveRows() {
 }
 
 void PlayFabManager::FinishTable(const std::string& whenEmpty) {
-    SetText(emptyText, rows_ == 0 ? whenEmpty : "");
+    SetLocalized(emptyText, rows_ == 0 ? whenEmpty : "");
     Show(emptyText, rows_ == 0);
     if (!Table) return;
     if (auto* place = Table->GetComponent<platform::LayoutRect>())

@@ -4,9 +4,8 @@
 // passwords of the registration and edit forms. It talks to the training server only.
 //
 // A report tap opens the report's detail on the report screen by the message "ShowReport"
-// (the Report record as JSON, else as JSON text) to the object of the report screen; when
-// nothing there takes it, the browser lists the report's answers on its own card. Either
-// detail comes back here through OnUserReportBack.
+// (the Report record as JSON text) to the object of the report screen; its back button comes
+// back here through OnUserReportBack.
 //
 // Sections: the lists and their rows (play_fab_manager.cpp), the figures per sign
 // (play_fab_figures.cpp), the order and texts of the rows (browser_lists.h).
@@ -22,13 +21,14 @@
 #include "platform/button.h"
 #include "platform/scene_object.h"
 #include "platform/task.h"
+#include "records/answer_table.h"
 #include "records/report_replies.h"
 #include "records/sign_figures.h"
 
 class PlayFabRow;
 
-// The figures per sign of these users' reports.
-SignFigures FiguresOf(const std::vector<UserReport>& users);
+// These users' answers, for the figures per sign, in list order.
+std::shared_ptr<const AnswerTable> AnswersOf(const std::vector<UserReport>& users);
 
 class PlayFabManager : public platform::Behaviour {
     MIRELUNE_COMPONENT(PlayFabManager)
@@ -36,6 +36,8 @@ class PlayFabManager : public platform::Behaviour {
     static PlayFabManager* instance;
     static constexpr const char* kDayCountPref = "dayCount";
     static constexpr const char* kWait = "Please wait...";
+    // The lists the card shows.
+    enum class List { None, AllUsers, OneUser, Users, Figures };
 
     // The second message box, lent by the application above this layer.
     static inline std::function<void(const std::string& text, platform::Color)> showMessage2;
@@ -56,8 +58,8 @@ class PlayFabManager : public platform::Behaviour {
     platform::Ref<platform::SceneObject> userReportOverviewPanel;
     platform::Ref<platform::SceneObject> userReportDetailPanel;
     platform::Ref<platform::SceneObject> figuresPanel;
-    platform::Ref<platform::SceneObject> answersPanel;  // header of a report's answers
-    platform::Ref<platform::SceneObject> emptyText;     // says why a list has no rows
+    platform::Ref<platform::SceneObject> emptyText;  // says why a list has no rows
+    platform::Ref<platform::SceneObject> title;      // names the list that is shown
     int itemHeight = 100;
     std::string ReportOverviewItemTemplate = "Item - PlayFabReportOverview";
     std::string UserDataItemTemplate = "Item - PlayFabUserDataItem";
@@ -108,16 +110,16 @@ class PlayFabManager : public platform::Behaviour {
     void OnDestroy() override;
 
   private:
-    enum class List { None, AllUsers, OneUser, Users, Detail, Figures };
     void Fetch(int period, std::function<void(const UserReportReply&)> then);
     platform::Task OnFilter_Leaderboard(std::vector<UserReport> reports);
     void LoadReportsOverview(std::vector<UserReport> reports);
     void LoadUserReportsOverview(const UserReport& userReport);
     void LoadUsersOverview(const Users::UserList& users);
     void OpenReport(const Report& report);
-    void ShowOwnDetail(const Report& report);
     // Clears the rows and sets the card up for a list: its header, the back action.
     void BeginList(List list, std::function<void()> back);
+    // The card of a list whose reports are on their way: its header and a notice.
+    void ShowWaiting(List list);
     template <class Row>
     Row* AddRow(const std::string& templateName, int number);
     PlayFabRow* AddTextRow(int number, const std::string& no, const std::string& title,
@@ -127,9 +129,10 @@ class PlayFabManager : public platform::Behaviour {
     void RemoveRows();
 
     List shown_ = List::None;
-    std::string fetchError_;
-    bool editing_ = false;  // the card stepped aside for the user edit form  // of the last fetch,
-                            // empty when it succeeded
+    // The answers of AllReports, built when they are read; the figures count over it.
+    std::shared_ptr<const AnswerTable> allAnswers_;
+    std::string fetchError_;  // of the last fetch, empty when it succeeded
+    bool editing_ = false;    // the card stepped aside for the user edit form
     int rows_ = 0;
     Users::UserList shownUsers_;
 };

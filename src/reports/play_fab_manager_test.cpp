@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "accounts/app_controller_network.h"
+#include "lib/localize/ui_align_localizer.h"
 #include "lib/localize/universal_text.h"
 #include "platform/http.h"
 #include "platform/object_text.h"
@@ -20,16 +21,6 @@
 #include "reports/play_fab_rows.h"
 #include "reports/report_gui.h"
 #include "reports/report_test_support.h"
-
-// A report screen that takes the report as JSON text.
-struct ReportScreenStandIn : platform::Behaviour {
-    MIRELUNE_COMPONENT(ReportScreenStandIn)
-  public:
-    std::vector<std::string> shown;
-    void ShowReport(std::string json) { shown.push_back(std::move(json)); }
-};
-MIRELUNE_REGISTER(ReportScreenStandIn, "ReportScreenStandIn", platform::Behaviour,
-                  t.Operation("ShowReport", &ReportScreenStandIn::ShowReport);)
 
 namespace {
 
@@ -91,6 +82,7 @@ struct Browser : ::testing::Test {
         network->token = "adm";
         // The rows' labels, as the application links them in.
         (void)VelkStandardExt::Arabize::UniversalText::StaticType();
+        (void)VelkStandardExt::Localize::UIAlignLocalizer::StaticType();
         auto built = platform::SceneLoader::BuildTemplate(nlohmann::json::parse(kCard), "Canvas",
                                                           nullptr, "browser test");
         ASSERT_TRUE(built) << built.error();
@@ -179,12 +171,13 @@ TEST_F(Browser, ListsUsersNewestFirstThenOneUsersReportsAndComesBackFromADetail)
     EXPECT_TRUE(Find("/Canvas/ReportCard/FilterObject_User")->activeSelf());
     EXPECT_FALSE(Find("/Canvas/ReportCard/FilterObject_Leaderboard")->activeSelf());
 
-    // Without a report screen the browser lists the answers itself; back is the same list.
+    // Without a report screen to take the report the same list stays.
     rows[1]->onTap();
     Frames(40);
     rows = Rows();
-    ASSERT_EQ(rows.size(), 3u) << "one row per answer";
-    EXPECT_NE(Cell(rows[0]->ReportNo).find("wrong"), std::string::npos);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(Find("/Canvas/ReportCard/userReportDetailPanel")->activeSelf());
+    EXPECT_TRUE(Find("/Canvas/playerNamePanel")->activeSelf());
     browser->OnUserReportBack();
     rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -192,27 +185,30 @@ TEST_F(Browser, ListsUsersNewestFirstThenOneUsersReportsAndComesBackFromADetail)
     EXPECT_EQ(Text("/Canvas/playerNamePanel/playerName"), "<b>Second</b>");
 }
 
-TEST_F(Browser, AReportGoesToTheReportScreenWhenOneTakesIt) {
+TEST_F(Browser, AReportGoesToTheReportScreenAndBackToTheSameTraineesReports) {
     auto* object = platform::SceneObject::Create("reportPanel");
-    object->AddComponent<ReportGUI>();
-    auto* screen = object->AddComponent<ReportScreenStandIn>();
+    auto* screen = object->AddComponent<ReportGUI>();
+    auto* type = platform::SceneObject::Create("Type", object)->AddComponent<platform::Text>();
+    screen->Type = platform::Ref<platform::Text>(type);
     server.Script("/Kelvora/list_report.jsp",
                   {ScriptedReply::Json(R"({"result":[{"userID":"t1","userName":"One","answers":[)" +
-                                       Stored(1, "1700000100000", 0, 2) + "]}]}")});
+                                       Stored(1, "1700000100000", 1, 2) + "]}]}")});
     Fetch("5");
     ASSERT_EQ(Rows().size(), 1u);
     Rows()[0]->onTap();
     ASSERT_EQ(Rows().size(), 1u);
     Rows()[0]->onTap();
-    ASSERT_EQ(screen->shown.size(), 1u);
-    Report shown;
-    std::string error;
-    ASSERT_TRUE(platform::ReadJson(screen->shown[0], shown, error)) << error;
-    EXPECT_EQ(shown.CreatedAt, "1700000100000");
-    EXPECT_EQ(shown.Answers.size(), 3u);
+    EXPECT_EQ(type->text, " اختبار ما بعد التدريب") << "the report screen shows the report";
     EXPECT_TRUE(Rows().empty()) << "the browser's card is cleared for the report screen";
+
+    // A text that is no report leads back to the browser instead of an empty screen.
+    type->text.clear();
+    EXPECT_TRUE(object->SendMessage("ShowReport", "not a report"));
+    EXPECT_TRUE(type->text.empty());
+
     browser->OnUserReportBack();
-    EXPECT_EQ(Rows().size(), 1u);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Text("/Canvas/playerNamePanel/playerName"), "One");
 }
 
 TEST_F(Browser, DayCountsOutsideTheRangeAreBroughtIntoItAndAFailedFetchSaysSo) {
@@ -233,6 +229,20 @@ TEST_F(Browser, DayCountsOutsideTheRangeAreBroughtIntoItAndAFailedFetchSaysSo) {
         EXPECT_TRUE(Find("/Canvas/ReportCard/emptyText")->activeSelf());
         EXPECT_EQ(Text("/Canvas/ReportCard/emptyText"), "The reports could not be fetched");
     }
+}
+
+TEST_F(Browser, AListWaitsWithItsHeaderAndStaysAwayOnceTheAdministratorLeft) {
+    server.Script("/Kelvora/list_report.jsp",
+                  {ScriptedReply::Json(R"({"result":[{"userID":"t1","userName":"One","answers":[)" +
+                                       Stored(1, "1700000100000", 0, 2) + "]}]}")});
+    browser->GetReports();
+    EXPECT_TRUE(Find("/Canvas/ReportCard/userReportOverviewPanel")->activeSelf());
+    EXPECT_EQ(Text("/Canvas/ReportCard/emptyText"), "Please wait...");
+    browser->GotoAdminMenu();
+    Frames(600, [&] { return platform::Http::activeRequests() == 0; });
+    Frames(80);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(browser->AllReports.empty()) << "the late reply is not listed";
 }
 
 TEST_F(Browser, UserListShowsIdsAndNames) {

@@ -1,5 +1,8 @@
 #include "reports/play_fab_rows.h"
 
+#include "lib/localize/alignment_flip.h"
+#include "lib/localize/language_code_util.h"
+#include "lib/localize/localization.h"
 #include "platform/object_text.h"
 #include "platform/text.h"
 #include "reports/browser_lists.h"
@@ -43,6 +46,18 @@ void PlayFabRow::Awake() {
 
 void PlayFabRow::SetTexts(int number, const std::string& no, const std::string& title,
                           const std::string& score) {
+    // The cells align as the headers above them do; their places mirror through the row's
+    // UIAlignLocalizer.
+    using namespace VelkStandardExt::Localize;
+    const LanguageDir direction =
+        LanguageCodeUtil::GetLangDir(Localization::Instance().CurrentLanguage());
+    if (direction != textDirection_) {
+        for (const auto* cell : {&ReportNo, &ReportTitle, &ReportScore})
+            if (*cell)
+                if (auto* label = (*cell)->GetComponent<platform::Text>())
+                    label->alignment = FlipAlignment(label->alignment, direction);
+        textDirection_ = direction;
+    }
     alternate_ = number % 2 == 1;
     if (Background && alternate_) {
         if (!bgOrangeImage.empty()) Background->sprite = bgOrangeImage;
@@ -64,7 +79,7 @@ void PlayFabUserDataItem::Setup(int number, const Report& report) {
     r = report;
     SetTexts(number, TestKindLabel(report.QuizType),
              admin_browser::LocalDateText(report.CreatedAt.value_or("")),
-             std::to_string(report.Score));
+             admin_browser::LanguageNumber(report.Score));
 }
 
 void PlayFabUser::Setup(int number, std::shared_ptr<Users::User> user) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "accounts/users.h"
+#include "lib/localize/language_code.h"
 #include "platform/behaviour.h"
 #include "platform/button.h"
 #include "platform/image.h"
@@ -43,6 +44,8 @@ class PlayFabRow : public platform::Behaviour {
 
   private:
     bool alternate_ = false;
+    VelkStandardExt::Localize::LanguageDir textDirection_ =
+        VelkStandardExt::Localize::LanguageDir::LeftToRight;
 };
 
 class PlayFabReportOverviewItem : public PlayFabRow {

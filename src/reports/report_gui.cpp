@@ -4,6 +4,7 @@
 
 #include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/scene_loader.h"
 #include "platform/single_instance.h"
@@ -36,7 +37,8 @@ MIRELUNE_REGISTER(ReportGUI, "ReportGUI", platform::Behaviour,
                   t.Operation("ShowAdminMenu", &ReportGUI::ShowAdminMenu);
                   t.Operation("ShowPlayfabReports", &ReportGUI::ShowPlayfabReports);
                   t.Operation("ShowReportOverview", &ReportGUI::ShowReportOverview);
-                  t.Operation("ResetTablePosition", &ReportGUI::ResetTablePosition);)
+                  t.Operation("ResetTablePosition", &ReportGUI::ResetTablePosition);
+                  t.Operation("ShowReport", &ReportGUI::ShowReport);)
 
 namespace {
 
@@ -123,6 +125,17 @@ void ReportGUI::LoadReportGui(const Report& report) {
             item->Setup(static_cast<int>(i) + 1, report.Answers[i], report);
     }
     FinishTable();
+}
+
+void ReportGUI::ShowReport(std::string json) {
+    Report report;
+    std::string error;
+    if (!platform::ReadJson(json, report, error)) {
+        platform::Log::Error("ReportGUI: ShowReport: " + error);
+        ShowPlayfabReports();
+        return;
+    }
+    LoadReportGui(report);
 }
 
 void ReportGUI::OnReset() {

@@ -37,6 +37,9 @@ class ReportGUI : public platform::Behaviour {
     // The list, newest first (by CreatedAt; equal ones keep their order).
     void LoadReportsOverview(std::vector<Report> reports);
     void LoadReportGui(const Report& report);
+    // The detail of a report sent as its JSON text, as the administrator's browser sends it;
+    // a text that is no report leads back to the browser.
+    void ShowReport(std::string json);
     void OnReset();
 
     void ShowMainMenu();
