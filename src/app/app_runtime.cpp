@@ -50,6 +50,15 @@ AppRuntime::AppRuntime() {
     platform::Device::Reset();
     engine_ = std::make_unique<platform::Engine>();
     events_ = std::make_unique<platform::EventSystem>(*engine_);
+    // The root canvases follow the screen's size (a resized window, a phone turned
+    // upright); refitting only on a change keeps the frame free of a walk over the scene.
+    engine_->AddHook(platform::FramePhase::Layout, [this] {
+        const platform::Vector2 screen = platform::Canvas::ScreenSize();
+        if (screen == fittedScreen_) return;
+        fittedScreen_ = screen;
+        for (platform::Canvas* canvas : platform::CanvasRenderer::RootCanvases())
+            canvas->FitToScreen();
+    });
 }
 
 AppRuntime::~AppRuntime() {

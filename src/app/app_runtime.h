@@ -81,6 +81,7 @@ class AppRuntime {
     std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<platform::CanvasRenderer> drawing_;
     platform::ListenerId themeListener_ = 0;
+    platform::Vector2 fittedScreen_{0, 0};  // the screen size the canvases were fitted to
     Deployment deployment_;
     std::string deploymentFile_;
     bool drawEveryFrame_ = true;

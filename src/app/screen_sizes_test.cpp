@@ -31,6 +31,7 @@ class SizedScene {
         options.deployment = folder_ / "deployment.json";
         options.width = size.width;
         options.height = size.height;
+        options.render = false;  // the screen size is the test's to change
         auto error = runtime.Start(options);
         started = !error;
         if (error) startError = error->message;
@@ -125,6 +126,30 @@ TEST(ScreenSizes, ScreensStayOnTheScreenAndTheirPartsApart) {
             for (auto [a, b] : screen.apart)
                 EXPECT_FALSE(Overlap(scene.ShownRect(a), scene.ShownRect(b))) << a << " and " << b;
         }
+}
+
+// A window turned upright and back rearranges the screen in view at once.
+TEST(ScreenSizes, TheMenuFollowsTheWindowTurningUprightAndBack) {
+    SizedScene scene({1280, 720}, true);
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(40);
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
+    scene.Frames(60);
+    auto resize = [&](int width, int height) {
+        platform::Canvas::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+        scene.Frames(2);
+    };
+    const platform::Rect wide = scene.ShownRect("/Canvas/menuPanel/LanguageBar");
+    resize(720, 1280);
+    const platform::Rect card = scene.ShownRect("/Canvas/menuPanel/Card");
+    const platform::Rect upright = scene.ShownRect("/Canvas/menuPanel/LanguageBar");
+    EXPECT_LE(upright.YMax(), card.y);  // below the card
+    EXPECT_NEAR(card.width, 540, 0.5);  // at full size
+    EXPECT_TRUE(OffScreen({720, 1280}).empty());
+    resize(1280, 720);
+    const platform::Rect back = scene.ShownRect("/Canvas/menuPanel/LanguageBar");
+    EXPECT_EQ(back.x, wide.x);
+    EXPECT_EQ(back.y, wide.y);
 }
 
 }  // namespace
