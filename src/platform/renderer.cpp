@@ -15,6 +15,9 @@ namespace {
 
 // Entries of textures not drawn for this many frames are released (their Texture may be gone).
 constexpr std::uint64_t kEvictAfterFrames = 120;
+// Scaled sprites are large and cheap to make again: only the screens of the last half
+// second keep theirs.
+constexpr std::uint64_t kEvictScaledAfterFrames = 30;
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;  // the software blitters' fast path
 
 void SetError(std::string* error, std::string message) {
@@ -356,7 +359,7 @@ void Renderer::EvictUnused() {
         }
     }
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
+        if (frame_ - it->second.lastFrame > kEvictScaledAfterFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
         } else {
