@@ -34,6 +34,8 @@ namespace app {
 
 namespace fs = std::filesystem;
 
+namespace {
+
 // The screen behind every panel, the theme's "background" colour; clearing to it is far
 // cheaper than a full-screen image.
 platform::Color Background() {
@@ -43,6 +45,8 @@ platform::Color Background() {
     return tokens->color(VelkStandardExt::Theme::GraphicTheme::Current(), "background")
         .value_or(kFallback);
 }
+
+}  // namespace
 
 AppRuntime::AppRuntime() {
     // Every run starts from a clean clock and clean caches, also the second one in a process.
