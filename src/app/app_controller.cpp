@@ -127,7 +127,7 @@ void AppController::StartUp() {
         Show(*panel, false);
     FadeIn(loginPanel);
     if (loginPanel) {
-        for (const char* child : {"Window", "Image - Title"})
+        for (const char* child : {"Window", "Image - Title", "LanguageBar"})
             if (auto* c = loginPanel->Find(child)) c->SetActive(!liveBuild);
     }
     Show(instructionsPanel, liveBuild);

@@ -9,6 +9,8 @@
 #include "app/screenshot_taker.h"
 #include "lib/hud/screen_shot_fader.h"
 #include "lib/localize/localization.h"
+#include "lib/theme/design_tokens.h"
+#include "lib/theme/graphic_theme.h"
 #include "lib/utils/application_config.h"
 #include "platform/audio_output.h"
 #include "platform/canvas.h"
@@ -32,8 +34,19 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-// The screen behind every panel; clearing to it is far cheaper than a full-screen image.
-constexpr platform::Color kBackground{0x1E / 255.0f, 0x2A / 255.0f, 0x3A / 255.0f, 1};
+namespace {
+
+// The screen behind every panel, the theme's "background" colour; clearing to it is far
+// cheaper than a full-screen image.
+platform::Color Background() {
+    constexpr platform::Color kFallback{0x1E / 255.0f, 0x2A / 255.0f, 0x3A / 255.0f, 1};
+    const auto* tokens = VelkStandardExt::Theme::DesignTokens::Instance();
+    if (!tokens) return kFallback;
+    return tokens->color(VelkStandardExt::Theme::GraphicTheme::Current(), "background")
+        .value_or(kFallback);
+}
+
+}  // namespace
 
 AppRuntime::AppRuntime() {
     // Every run starts from a clean clock and clean caches, also the second one in a process.
@@ -41,9 +54,19 @@ AppRuntime::AppRuntime() {
     platform::Device::Reset();
     engine_ = std::make_unique<platform::Engine>();
     events_ = std::make_unique<platform::EventSystem>(*engine_);
+    // The root canvases follow the screen's size (a resized window, a phone turned
+    // upright); refitting only on a change keeps the frame free of a walk over the scene.
+    engine_->AddHook(platform::FramePhase::Layout, [this] {
+        const platform::Vector2 screen = platform::Canvas::ScreenSize();
+        if (screen == fittedScreen_) return;
+        fittedScreen_ = screen;
+        for (platform::Canvas* canvas : platform::CanvasRenderer::RootCanvases())
+            canvas->FitToScreen();
+    });
 }
 
 AppRuntime::~AppRuntime() {
+    VelkStandardExt::Theme::GraphicTheme::OnThemeChanged().RemoveListener(themeListener_);
     ScreenshotTaker::screenReader = nullptr;
     VelkStandardExt::ScreenTransitions::ScreenShotFader::screenReader = nullptr;
     drawing_.reset();
@@ -179,7 +202,7 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
         ScreenshotTaker::screenReader = [this](const platform::Rect& rect) {
             std::vector<platform::DrawCommand> commands;
             platform::CanvasRenderer::Collect(commands);
-            renderer_->BeginFrame(kBackground);
+            renderer_->BeginFrame(Background());
             platform::CanvasRenderer::Draw(commands, *renderer_);
             return renderer_->ReadPixels(rect);
         };
@@ -191,8 +214,11 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
     }
     drawing_ = std::make_unique<platform::CanvasRenderer>(
         *engine_, drawEveryFrame_ ? renderer_.get() : nullptr);
-    drawing_->clearColor = kBackground;
+    drawing_->clearColor = Background();
     drawing_->skipUnchanged = !options.headless;
+    themeListener_ = VelkStandardExt::Theme::GraphicTheme::OnThemeChanged().AddListener([this] {
+        if (drawing_) drawing_->clearColor = Background();
+    });
     return std::nullopt;
 }
 
@@ -222,7 +248,7 @@ void AppRuntime::DrawNow() {
     if (!renderer_) return;
     std::vector<platform::DrawCommand> commands;
     platform::CanvasRenderer::Collect(commands);
-    renderer_->BeginFrame(kBackground);
+    renderer_->BeginFrame(Background());
     platform::CanvasRenderer::Draw(commands, *renderer_);
     renderer_->EndFrame();
 }

@@ -11,6 +11,7 @@
 #include "accounts/deployment.h"
 #include "platform/canvas_renderer.h"
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/event_system.h"
 #include "platform/renderer.h"
 
@@ -79,6 +80,8 @@ class AppRuntime {
     std::unique_ptr<platform::EventSystem> events_;
     std::unique_ptr<platform::Renderer> renderer_;
     std::unique_ptr<platform::CanvasRenderer> drawing_;
+    platform::ListenerId themeListener_ = 0;
+    platform::Vector2 fittedScreen_{0, 0};  // the screen size the canvases were fitted to
     Deployment deployment_;
     std::string deploymentFile_;
     bool drawEveryFrame_ = true;

@@ -28,6 +28,7 @@
 #include "lib/localize/ui_text_localize_layout.h"
 #include "lib/localize/ui_text_localizer.h"
 #include "lib/localize/universal_text.h"
+#include "lib/theme/style_theme.h"
 #include "lib/theme/theme_controller.h"
 #include "lib/theme/themed_graphics.h"
 #include "lib/utils/debugger.h"
@@ -48,6 +49,7 @@
 #include "platform/layout_group.h"
 #include "platform/layout_rect.h"
 #include "platform/mesh_renderer.h"
+#include "platform/portrait_layout.h"
 #include "platform/raw_image.h"
 #include "platform/scroll_view.h"
 #include "platform/scrollbar.h"
@@ -109,6 +111,7 @@ void RegisterComponentTypes() {
     (void)VerticalLayoutGroup::StaticType();
     (void)ContentSizeFitter::StaticType();
     (void)LayoutElement::StaticType();
+    (void)PortraitLayout::StaticType();
     (void)Tweener::StaticType();
     (void)UITweener::StaticType();
     (void)TweenLocalPosition::StaticType();
@@ -185,6 +188,7 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::Theme::RawImageTheme::StaticType();
     (void)VelkStandardExt::Theme::SelectableTheme::StaticType();
     (void)VelkStandardExt::Theme::ThemeController::StaticType();
+    (void)VelkStandardExt::Theme::StyleTheme::StaticType();
     (void)VelkStandardExt::ScreenTransitions::ScreenShotFader::StaticType();
     (void)TextTypingEffect::StaticType();
     (void)TextTypingCursor::StaticType();

@@ -10,6 +10,7 @@ namespace platform {
 
 MIRELUNE_REGISTER(Canvas, "Canvas", Behaviour,
                   t.Field("referenceResolution", &Canvas::referenceResolution);
+                  t.Field("portraitReferenceResolution", &Canvas::portraitReferenceResolution);
                   t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
                   t.Field("expand", &Canvas::expand);
                   t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
@@ -28,11 +29,19 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+Vector2 Canvas::reference() const {
+    const bool portrait = screenSize_.y > screenSize_.x;
+    if (portrait && portraitReferenceResolution.x > 0 && portraitReferenceResolution.y > 0)
+        return portraitReferenceResolution;
+    return referenceResolution;
+}
+
 float Canvas::scaleFactor() const {
-    if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const Vector2 ref = reference();
+    if (!scaleWithScreenSize || ref.x <= 0 || ref.y <= 0) return 1;
     // Blending in log space keeps the halfway point fair for wide and tall screens alike.
-    float w = std::log2(screenSize_.x / referenceResolution.x);
-    float h = std::log2(screenSize_.y / referenceResolution.y);
+    float w = std::log2(screenSize_.x / ref.x);
+    float h = std::log2(screenSize_.y / ref.y);
     if (expand) return std::exp2(std::min(w, h));
     float m = matchWidthOrHeight < 0 ? 0 : matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight;
     return std::exp2(w + (h - w) * m);

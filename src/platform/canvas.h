@@ -2,8 +2,10 @@
 // the reference resolution and scaled so that it fills the screen, blending between fitting
 // the width (matchWidthOrHeight 0) and the height (1), or — with `expand` — by the smaller of
 // the two factors, so that the reference area always fits whole and a window of any shape
-// crops nothing. Canvas space then equals screen pixels with the origin at the bottom left,
-// y up.
+// crops nothing. A screen taller than wide uses portraitReferenceResolution instead, when
+// one is set, so that an upright phone lays screens out for its own shape (see
+// PortraitLayout). Canvas space then equals screen pixels with the origin at the bottom
+// left, y up.
 //
 // Root canvases draw in sortingOrder, then in scene order; a canvas inside another draws as
 // part of its parent's tree.
@@ -20,6 +22,7 @@ class Canvas : public Behaviour {
     MIRELUNE_COMPONENT(Canvas)
   public:
     Vector2 referenceResolution{1280, 720};
+    Vector2 portraitReferenceResolution{0, 0};  // none
     float matchWidthOrHeight = 0;
     bool expand = false;
     bool scaleWithScreenSize = true;  // false: one canvas unit is one pixel
@@ -27,6 +30,8 @@ class Canvas : public Behaviour {
 
     bool isRootCanvas() const;
     float scaleFactor() const;
+    // The reference size for the present screen's shape.
+    Vector2 reference() const;
     // Places a root canvas's rectangle over the whole screen.
     void FitToScreen();
 

@@ -56,8 +56,7 @@ void Walk(const SceneObject& object, Inherited state, const CanvasRenderer::Grap
 
 // A quad whose corners form an upright rectangle in one colour: the renderer fills or copies
 // those faster than general geometry.
-bool IsPlainRect(const std::vector<Vertex>& v, Rect& r) {
-    if (v.size() != 4) return false;
+bool IsPlainRect(const Vertex* v, Rect& r) {
     if (v[0].position.y != v[1].position.y || v[1].position.x != v[2].position.x ||
         v[2].position.y != v[3].position.y || v[3].position.x != v[0].position.x)
         return false;
@@ -130,6 +129,26 @@ void CanvasRenderer::Collect(std::vector<DrawCommand>& out) {
     });
 }
 
+namespace {
+
+// Draws the quad at `v` as a fill or a texture copy when it is an upright rectangle in one
+// colour; false when it needs general geometry.
+bool DrawPlainQuad(const Vertex* v, const Texture* texture, Renderer& renderer) {
+    Rect r;
+    if (!IsPlainRect(v, r)) return false;
+    const Rect uv{v[0].uv.x, v[0].uv.y, v[2].uv.x - v[0].uv.x, v[2].uv.y - v[0].uv.y};
+    if (!texture) {
+        renderer.FillRect(r, ToColor(v[0].color));
+    } else if (uv.width > 0 && uv.height > 0) {
+        renderer.DrawTexture(*texture, r, uv, ToColor(v[0].color));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void CanvasRenderer::Draw(const std::vector<DrawCommand>& commands, Renderer& renderer) {
     for (const DrawCommand& cmd : commands) {
         if (cmd.clip) {
@@ -137,20 +156,19 @@ void CanvasRenderer::Draw(const std::vector<DrawCommand>& commands, Renderer& re
         } else {
             renderer.ClearClipRect();
         }
-        Rect r;
-        if (cmd.kind != DrawKind::Glyphs && IsPlainRect(cmd.vertices, r)) {
-            const auto& v = cmd.vertices;
-            Rect uv{v[0].uv.x, v[0].uv.y, v[2].uv.x - v[0].uv.x, v[2].uv.y - v[0].uv.y};
-            if (!cmd.texture) {
-                renderer.FillRect(r, ToColor(v[0].color));
-            } else if (uv.width > 0 && uv.height > 0) {
-                renderer.DrawTexture(*cmd.texture, r, uv, ToColor(v[0].color));
-            } else {
-                renderer.DrawQuads(cmd.texture, cmd.vertices);
-            }
+        const auto& v = cmd.vertices;
+        if (cmd.kind == DrawKind::Glyphs || v.size() % 4 != 0) {
+            renderer.DrawQuads(cmd.texture, v);
             continue;
         }
-        renderer.DrawQuads(cmd.texture, cmd.vertices);
+        // Images are one quad, or nine when sliced: copies where they can be, which the
+        // software renderer does far faster than geometry.
+        std::vector<Vertex> rest;
+        for (size_t q = 0; q < v.size(); q += 4)
+            if (!DrawPlainQuad(&v[q], cmd.texture, renderer))
+                rest.insert(rest.end(), v.begin() + static_cast<std::ptrdiff_t>(q),
+                            v.begin() + static_cast<std::ptrdiff_t>(q + 4));
+        if (!rest.empty()) renderer.DrawQuads(cmd.texture, rest);
     }
     renderer.ClearClipRect();
     ImmediateGui::Draw(renderer);

@@ -11,8 +11,9 @@ namespace platform {
 
 MIRELUNE_REGISTER(Image, "Image", Graphic, t.Field("sprite", &Image::sprite);
                   t.Field("preserveAspect", &Image::preserveAspect);
-                  t.Field("type", &Image::imageType); t.Field("fillMethod", &Image::fillMethod);
-                  t.Field("fillAmount", &Image::fillAmount);)
+                  t.Field("imageType", &Image::imageType);
+                  t.Field("fillMethod", &Image::fillMethod);
+                  t.Field("fillAmount", &Image::fillAmount); t.Field("border", &Image::border);)
 
 const Texture* Image::mainTexture() const {
     const Texture* t = InterfaceAssets::LoadTexture(activeSprite());
@@ -40,7 +41,28 @@ void Image::PopulateMesh(std::vector<Vertex>& mesh) {
         PopulateFilled(mesh, area);
         return;
     }
+    if (imageType == ImageType::Sliced && t && border > 0) {
+        PopulateSliced(mesh, area, *t);
+        return;
+    }
     AddQuad(mesh, area, color);
+}
+
+void Image::PopulateSliced(std::vector<Vertex>& mesh, const Rect& area, const Texture& t) const {
+    const float w = static_cast<float>(t.Width()), h = static_cast<float>(t.Height());
+    const float bu = std::min(border, w / 2), bv = std::min(border, h / 2);
+    // A rectangle smaller than its two corners shrinks them alike.
+    const float bx = std::min(bu, area.width / 2), by = std::min(bv, area.height / 2);
+    const float xs[] = {area.x, area.x + bx, area.XMax() - bx, area.XMax()};
+    const float ys[] = {area.y, area.y + by, area.YMax() - by, area.YMax()};  // bottom up
+    const float us[] = {0, bu / w, 1 - bu / w, 1};
+    const float vs[] = {1, 1 - bv / h, bv / h, 0};  // texture rows run top down
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Rect piece{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (piece.width <= 0 || piece.height <= 0) continue;
+            AddQuad(mesh, piece, color, {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]});
+        }
 }
 
 void Image::PopulateFilled(std::vector<Vertex>& mesh, const Rect& area) const {

@@ -10,13 +10,15 @@
 namespace platform {
 
 // Filled images show a share (fillAmount) of themselves: a bar that grows from the left or
-// the bottom, or a ring swept clockwise from the top.
-enum class ImageType { Simple, Filled };
+// the bottom, or a ring swept clockwise from the top. Sliced images keep their corners at the
+// sprite's size (`border` sprite pixels on each side) and stretch only the edges between
+// them and the middle, so rounded corners and frames stay round and even at any size.
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 }  // namespace platform
 
-MIRELUNE_ENUM_NAMES(platform::ImageType, "Simple", "Filled")
+MIRELUNE_ENUM_NAMES(platform::ImageType, "Simple", "Filled", "Sliced")
 MIRELUNE_ENUM_NAMES(platform::FillMethod, "Horizontal", "Vertical", "Radial360")
 
 namespace platform {
@@ -26,9 +28,10 @@ class Image : public Graphic {
   public:
     std::string sprite;
     bool preserveAspect = false;
-    ImageType imageType = ImageType::Simple;  // "type" in scene files
+    ImageType imageType = ImageType::Simple;  // "type" names the component in scene files
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;  // 0..1, for Filled
+    float border = 0;      // sprite pixels, for Sliced
 
     // Shown instead of `sprite` while not empty (a selectable's state sprites).
     const std::string& overrideSprite() const { return overrideSprite_; }
@@ -44,6 +47,7 @@ class Image : public Graphic {
 
   private:
     void PopulateFilled(std::vector<Vertex>& mesh, const Rect& area) const;
+    void PopulateSliced(std::vector<Vertex>& mesh, const Rect& area, const Texture& t) const;
 
     std::string overrideSprite_;
 };

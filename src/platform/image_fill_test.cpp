@@ -2,8 +2,10 @@
 
 #include "platform/engine.h"
 #include "platform/image.h"
+#include "platform/interface_assets.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
+#include "platform/texture.h"
 
 namespace platform {
 namespace {
@@ -58,6 +60,43 @@ TEST(ImageFillTest, FilledImagesDrawTheirShareOnly) {
         EXPECT_NEAR(b.yMin, c.bounds.yMin, 0.01) << where;
         EXPECT_NEAR(b.yMax, c.bounds.yMax, 0.01) << where;
     }
+}
+
+// A sliced 40 × 20 sprite with 8-pixel corners over a 200 × 100 image: nine pieces whose
+// corners keep their 8 × 8 size and their part of the sprite; a rectangle smaller than two
+// corners shares it between them.
+TEST(ImageFillTest, SlicedImagesKeepTheirCorners) {
+    Engine engine;
+    static const Texture sprite(40, 20, {255, 255, 255, 255});
+    InterfaceAssets::SetLoaders(nullptr,
+                                [](const std::string&) -> const Texture* { return &sprite; });
+    auto* image = SceneObject::Create("card")->AddComponent<Image>();
+    image->sprite = "card.png";
+    image->imageType = ImageType::Sliced;
+    image->border = 8;
+    image->rectTransform()->sizeDelta = {200, 100};
+    std::vector<Vertex> mesh;
+    image->BuildMesh(mesh);
+    ASSERT_EQ(mesh.size(), 36u);
+    // The first piece is the bottom-left corner: layout y up, texture rows top down.
+    EXPECT_EQ(mesh[3].position, (Vector2{-100, -50}));
+    EXPECT_EQ(mesh[1].position, (Vector2{-92, -42}));
+    EXPECT_FLOAT_EQ(mesh[3].uv.x, 0);
+    EXPECT_FLOAT_EQ(mesh[3].uv.y, 1);
+    EXPECT_FLOAT_EQ(mesh[1].uv.x, 8.f / 40);
+    EXPECT_FLOAT_EQ(mesh[1].uv.y, 1 - 8.f / 20);
+    // The middle piece stretches between the corners.
+    EXPECT_EQ(mesh[16 + 3].position, (Vector2{-92, -42}));
+    EXPECT_EQ(mesh[16 + 1].position, (Vector2{92, 42}));
+    const Bounds all = Of(mesh);
+    EXPECT_EQ(all.xMin, -100);
+    EXPECT_EQ(all.yMax, 50);
+
+    image->rectTransform()->sizeDelta = {10, 100};
+    image->BuildMesh(mesh);
+    EXPECT_EQ(mesh[1].position.x - mesh[3].position.x, 5);  // half the width each
+    EXPECT_EQ(Of(mesh).xMax, 5);
+    InterfaceAssets::Reset();
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 #include <cstdlib>
 
 #include "platform/png_codec.h"
+#include "platform/scaled_sprite.h"
 
 namespace platform {
 namespace {
 
 // Entries of textures not drawn for this many frames are released (their Texture may be gone).
 constexpr std::uint64_t kEvictAfterFrames = 120;
+// Scaled sprites are large and cheap to make again: only the screens of the last half
+// second keep theirs.
+constexpr std::uint64_t kEvictScaledAfterFrames = 30;
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;  // the software blitters' fast path
 
 void SetError(std::string* error, std::string message) {
@@ -79,6 +83,9 @@ bool Renderer::InitWindow(const RendererSettings& s, std::string* error) {
         SetError(error, std::string("cannot create a renderer: ") + SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    softwareScaling_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
@@ -94,6 +101,7 @@ bool Renderer::InitHeadless(const RendererSettings& s, std::string* error) {
         SetError(error, std::string("cannot create the software renderer: ") + SDL_GetError());
         return false;
     }
+    softwareScaling_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
@@ -111,6 +119,8 @@ void Renderer::SetIcon(const Texture& icon) {
 
 Renderer::~Renderer() {
     for (auto& [id, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : scaled_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -145,15 +155,20 @@ void Renderer::FillRect(const Rect& rect, Color color) {
 
 void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& uv, Color tint) {
     if (clipEmpty_ || texture.Empty() || dst.width <= 0 || dst.height <= 0) return;
-    SDL_Texture* t = Upload(texture);
-    if (!t) return;
     const Color32 c = ToColor32(tint);
-    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t, c.a);
     const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
     const SDL_Rect src{
         static_cast<int>(std::lround(uv.x * w)), static_cast<int>(std::lround(uv.y * h)),
         static_cast<int>(std::lround(uv.width * w)), static_cast<int>(std::lround(uv.height * h))};
+    if (softwareScaling_ &&
+        (std::lround(dst.width) != src.w || std::lround(dst.height) != src.h || c.r != 255 ||
+         c.g != 255 || c.b != 255) &&
+        DrawPrescaled(texture, src.x, src.y, src.w, src.h, dst, c))
+        return;
+    SDL_Texture* t = Upload(texture);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
     const SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
     SDL_RenderCopyF(renderer_, t, &src, &d);
     SDL_SetTextureColorMod(t, 255, 255, 255);
@@ -254,11 +269,99 @@ SDL_Texture* Renderer::Upload(const Texture& texture) {
     return entry.texture;
 }
 
+size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    size_t h = std::hash<std::uint64_t>{}(k.id);
+    for (std::uint64_t v : {k.version, std::uint64_t(k.sx), std::uint64_t(k.sy),
+                            std::uint64_t(k.sw), std::uint64_t(k.sh), std::uint64_t(k.width),
+                            std::uint64_t(k.height), std::uint64_t(k.tint)})
+        h ^= std::hash<std::uint64_t>{}(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+SDL_Texture* Renderer::CreateTexture(const Texture& pixels) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                       pixels.Width(), pixels.Height());
+    if (!t) return nullptr;
+    void* dst = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &dst, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_ConvertPixels(pixels.Width(), pixels.Height(), SDL_PIXELFORMAT_RGBA32, pixels.Bytes(),
+                      pixels.Width() * 4, kPixelFormat, dst, pitch);
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+bool Renderer::DrawPrescaled(const Texture& texture, int sx, int sy, int sw, int sh,
+                             const Rect& dst, Color32 tint) {
+    const int x = static_cast<int>(std::lround(dst.x)), y = static_cast<int>(std::lround(dst.y));
+    const int w = static_cast<int>(std::lround(dst.XMax())) - x;
+    const int h = static_cast<int>(std::lround(dst.YMax())) - y;
+    if (w <= 0 || h <= 0) return true;
+    const ScaledKey key{texture.Id(),
+                        texture.Version(),
+                        sx,
+                        sy,
+                        sw,
+                        sh,
+                        w,
+                        h,
+                        (std::uint32_t(tint.r) << 16) | (std::uint32_t(tint.g) << 8) | tint.b};
+    auto [it, added] = scaled_.try_emplace(key);
+    ScaledTexture& entry = it->second;
+    if (added) entry.firstFrame = frame_;
+    entry.lastFrame = frame_;
+    if (!entry.texture) {
+        // A size seen in one frame only is likely a tween in progress: scaling it beforehand
+        // would cost more than the copy it saves.
+        if (entry.firstFrame == frame_) return false;
+        ScaledSprite sprite = ScaleSprite(texture, {sx, sy, sw, sh}, w, h, tint);
+        if (sprite.pixels.Empty()) return false;
+        entry.texture = CreateTexture(sprite.pixels);
+        if (!entry.texture) return false;
+        entry.ox = sprite.opaque.x, entry.oy = sprite.opaque.y;
+        entry.ow = sprite.opaque.width, entry.oh = sprite.opaque.height;
+    }
+    SDL_Texture* t = entry.texture;
+    auto copy = [&](int px, int py, int pw, int ph) {
+        if (pw <= 0 || ph <= 0) return;
+        const SDL_Rect from{px, py, pw, ph}, to{x + px, y + py, pw, ph};
+        SDL_RenderCopy(renderer_, t, &from, &to);
+    };
+    if (tint.a == 255 && entry.ow > 0 && entry.oh > 0) {
+        // The opaque inside is copied row by row; only the edges around it blend.
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        copy(entry.ox, entry.oy, entry.ow, entry.oh);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const int right = entry.ox + entry.ow, bottom = entry.oy + entry.oh;
+        copy(0, 0, w, entry.oy);
+        copy(0, bottom, w, h - bottom);
+        copy(0, entry.oy, entry.ox, entry.oh);
+        copy(right, entry.oy, w - right, entry.oh);
+        return true;
+    }
+    SDL_SetTextureAlphaMod(t, tint.a);
+    copy(0, 0, w, h);
+    SDL_SetTextureAlphaMod(t, 255);
+    return true;
+}
+
 void Renderer::EvictUnused() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
             SDL_DestroyTexture(it->second.texture);
             it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastFrame > kEvictScaledAfterFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
         } else {
             ++it;
         }

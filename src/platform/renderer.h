@@ -91,11 +91,30 @@ class Renderer {
         int width = 0, height = 0;
         std::uint64_t lastFrame = 0;
     };
+    // A sprite drawn at one size and tint, scaled beforehand (software drawing only).
+    struct ScaledKey {
+        std::uint64_t id = 0, version = 0;
+        int sx = 0, sy = 0, sw = 0, sh = 0, width = 0, height = 0;
+        std::uint32_t tint = 0;  // red, green, blue
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct ScaledTexture {
+        SDL_Texture* texture = nullptr;
+        int ox = 0, oy = 0, ow = 0, oh = 0;  // the opaque inside
+        std::uint64_t firstFrame = 0, lastFrame = 0;
+    };
 
     Renderer() = default;
     bool InitWindow(const RendererSettings& settings, std::string* error);
     bool InitHeadless(const RendererSettings& settings, std::string* error);
     SDL_Texture* Upload(const Texture& texture);
+    SDL_Texture* CreateTexture(const Texture& pixels);
+    // Draws through the cache of scaled sprites; false when the caller should scale.
+    bool DrawPrescaled(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& dst,
+                       Color32 tint);
     void EvictUnused();
 
     SDL_Window* window_ = nullptr;
@@ -103,8 +122,10 @@ class Renderer {
     SDL_Renderer* renderer_ = nullptr;
     bool videoInitialised_ = false;
     bool clipEmpty_ = false;
+    bool softwareScaling_ = false;  // SDL scales and tints every pixel on every copy
     std::uint64_t frame_ = 0;
     std::unordered_map<std::uint64_t, CachedTexture> cache_;
+    std::unordered_map<ScaledKey, ScaledTexture, ScaledKeyHash> scaled_;
     std::vector<int> indices_;  // 0 1 2, 0 2 3 for every quad; grown on demand
 };
 

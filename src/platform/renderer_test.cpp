@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/png_codec.h"
 #include "platform/text_generator.h"
@@ -69,6 +70,31 @@ TEST_F(RendererTest, DrawsTexturesWithTintSubRectsClipAndReuploadsChanges) {
     EXPECT_EQ(s.GetPixel(3, 1), (Color32{0, 255, 0, 255}));
     EXPECT_EQ(s.GetPixel(40, 40), kBlack);
     EXPECT_EQ(renderer->CachedTextureCount(), 1u);
+}
+
+// Software drawing scales a sprite beforehand once it is drawn at one size for a second
+// frame; what it shows must not change when that starts.
+TEST_F(RendererTest, ASpriteDrawnAgainAtItsSizeLooksTheSameFromTheScaledCache) {
+    Texture t(4, 4, {200, 100, 50, 255});
+    for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {0, 3}, {3, 3}}) t.SetPixel(x, y, {0, 0, 0, 0});
+    std::vector<Texture> frames;
+    for (float alpha : {1.f, 1.f, 1.f, 0.5f, 0.5f}) {
+        renderer->BeginFrame(Color::Black());
+        renderer->DrawTexture(t, {8, 8, 32, 32}, {0, 0, 1, 1}, {0.5f, 1, 1, alpha});
+        frames.push_back(Screen());
+        renderer->EndFrame();
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Texture& f = frames[i];
+        const bool faded = i >= 3;
+        EXPECT_NEAR(f.GetPixel(24, 24).r, faded ? 50 : 100, 2);
+        EXPECT_NEAR(f.GetPixel(24, 24).g, faded ? 50 : 100, 2);
+        EXPECT_EQ(f.GetPixel(8, 8), (Color32{0, 0, 0, 255}));    // a transparent corner
+        EXPECT_EQ(f.GetPixel(7, 24), (Color32{0, 0, 0, 255}));   // outside, left
+        EXPECT_EQ(f.GetPixel(40, 24), (Color32{0, 0, 0, 255}));  // outside, right
+        EXPECT_NEAR(f.GetPixel(39, 24).r, faded ? 50 : 100, 2);  // the last column inside
+    }
 }
 
 TEST_F(RendererTest, DrawsTextQuadsFromTheGlyphAtlas) {

@@ -2,9 +2,12 @@
 
 #include "lib/localize/localization.h"
 #include "lib/theme/asset_link.h"
+#include "lib/theme/design_tokens.h"
 #include "lib/theme/graphic_theme.h"
+#include "lib/theme/style_theme.h"
 #include "lib/theme/theme_controller.h"
 #include "lib/theme/themed_graphics.h"
+#include "platform/field_codec.h"
 #include "platform/files.h"
 #include "platform/interface_assets.h"
 #include "platform/interface_test_scene.h"
@@ -13,6 +16,7 @@
 #include "platform/prefs.h"
 #include "platform/resources.h"
 #include "platform/temp_folder_test.h"
+#include "platform/text.h"
 #include "platform/time.h"
 
 namespace VelkStandardExt::Theme {
@@ -177,6 +181,91 @@ TEST(GraphicThemeTest, ThemedGraphicsFollowTheThemeAndLanguageWhileActive) {
     EXPECT_EQ(image->sprite, "GUI/ui/button.png");
     holder->SetActive(true);
     EXPECT_EQ(image->sprite, "Default/ui/button.png");
+}
+
+constexpr const char* kTokens = R"({
+ "typeScale": {"body": 22, "title": 30},
+ "themes": {
+  "Default": {"colors": {"text": "#102030FF", "surface": "#FFFFFFFF"},
+              "buttons": {"primary": {"normal": "#2F6FD0FF", "highlighted": "#2A63BBFF",
+                                      "pressed": "#1F4F99FF", "disabled": "#6B7482FF",
+                                      "text": "surface"}}},
+  "GUI": {"colors": {"surface": "#FFFBF0FF"},
+          "buttons": {"primary": {"normal": "#0E6466FF", "highlighted": "#0B5557FF",
+                                  "pressed": "#083F41FF", "disabled": "#6E6A66FF",
+                                  "text": "surface"}}}
+ }
+})";
+
+platform::Color Hex(const char* text) {
+    platform::Color c;
+    EXPECT_TRUE(platform::ParseColor(text, c));
+    return c;
+}
+
+TEST(StyleThemeTest, ColoursStatesAndSizesComeFromTheTokensOfTheTheme) {
+    ThemeStore store({});
+    store.assets.Write("DesignTokens.json", kTokens);
+    platform::testing::InterfaceScene scene;
+    auto* button = scene.Box("Button", nullptr, 0, 0, 100, 40);
+    auto* image = button->GetComponent<platform::Image>();
+    image->color = Hex("#123456FF");
+    auto* selectable = button->AddComponent<platform::Selectable>();
+    auto* buttonStyle = button->AddComponent<StyleTheme>();
+    buttonStyle->buttonStyle = "primary";
+    buttonStyle->doLoad();  // a scene file sets the fields before the first load
+    auto* label = platform::SceneObject::Create("Label", button);
+    auto* text = label->AddComponent<platform::Text>();
+    text->fontSize = 17;
+    auto* labelStyle = label->AddComponent<StyleTheme>();
+    labelStyle->colorRole = "text";
+    labelStyle->textStyle = "title";
+    labelStyle->doLoad();
+    auto* odd = platform::SceneObject::Create("Odd", button);
+    auto* oddText = odd->AddComponent<platform::Text>();
+    oddText->color = Hex("#ABCDEFFF");
+    oddText->fontSize = 19;
+    auto* oddStyle = odd->AddComponent<StyleTheme>();
+    oddStyle->colorRole = "missing";
+    oddStyle->textStyle = "missing";
+    oddStyle->doLoad();
+
+    EXPECT_EQ(image->color, platform::Color::White());  // the state colour alone tints it
+    EXPECT_EQ(selectable->normalColor, Hex("#2F6FD0FF"));
+    EXPECT_EQ(selectable->selectedColor, Hex("#2F6FD0FF"));
+    EXPECT_EQ(selectable->pressedColor, Hex("#1F4F99FF"));
+    EXPECT_EQ(selectable->disabledColor, Hex("#6B7482FF"));
+    EXPECT_EQ(text->color, Hex("#102030FF"));
+    EXPECT_EQ(text->fontSize, 30);
+    EXPECT_EQ(oddText->color, Hex("#ABCDEFFF"));  // unknown names keep the scene's values
+    EXPECT_EQ(oddText->fontSize, 19);
+
+    GraphicTheme::SetCurrent("GUI");
+    EXPECT_EQ(selectable->normalColor, Hex("#0E6466FF"));
+    EXPECT_EQ(selectable->highlightedColor, Hex("#0B5557FF"));
+    EXPECT_EQ(text->color, Hex("#102030FF"));  // GUI lists no text colour: the default's
+    GraphicTheme::SetCurrent("Default");
+    EXPECT_EQ(selectable->normalColor, Hex("#2F6FD0FF"));
+}
+
+TEST(DesignTokensTest, DamagedTokensNameWhatIsWrong) {
+    const struct {
+        const char* json;
+        const char* error;  // a part of the message
+    } cases[] = {
+        {"[]", "expected an object"},
+        {"{\"typeScale\": {\"body\": \"big\"}}", "typeScale.body"},
+        {"{\"typeScale\": {\"body\": 0}}", "typeScale.body"},
+        {"{\"themes\": {\"GUI\": {\"colors\": {\"text\": \"blue\"}}}}", "themes.GUI.colors.text"},
+        {"{\"themes\": {\"GUI\": {\"buttons\": {\"primary\": {\"normal\": \"#000000FF\"}}}}}",
+         "themes.GUI.buttons.primary: no highlighted colour"},
+        {"not json", "not JSON"},
+    };
+    for (const auto& c : cases) {
+        auto tokens = DesignTokens::Parse(c.json);
+        ASSERT_FALSE(tokens.ok()) << c.json;
+        EXPECT_NE(tokens.error().find(c.error), std::string::npos) << tokens.error();
+    }
 }
 
 TEST(ThemeControllerTest, AcceptsOneChangeASecondAfterTheFirstSecond) {
