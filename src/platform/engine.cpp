@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/behaviour.h"
+#include "platform/key_state.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -33,6 +34,7 @@ Engine::Engine() {
     if (g_engine) throw std::logic_error("only one engine may exist at a time");
     g_engine = this;
     Time::Reset();
+    KeyState::Reset();
     scenes_.push_back(std::make_unique<Scene>("Untitled"));
     scenes_.push_back(std::make_unique<Scene>("Persistent"));
     persistent_ = scenes_.back().get();

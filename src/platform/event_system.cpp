@@ -11,6 +11,7 @@
 #include "platform/graphic.h"
 #include "platform/immediate_gui.h"
 #include "platform/input_field.h"
+#include "platform/key_state.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 #include "platform/selectable.h"
@@ -71,6 +72,8 @@ void EventSystem::ProcessQueued() {
     // Events queued while delivering wait for the next frame, as a window's would.
     std::deque<InputEvent> batch;
     batch.swap(queue_);
+    KeyState::BeginFrame();
+    tabLeftFrom_ = nullptr;
     for (auto& e : batch) Process(e);
     RefreshHover();
 }
@@ -109,7 +112,11 @@ void EventSystem::Process(const InputEvent& e) {
             break;
         }
         case InputEventType::KeyDown:
+            KeyState::Press(e.key, e.modifiers);
             KeyDown(e);
+            break;
+        case InputEventType::KeyUp:
+            KeyState::Release(e.key, e.modifiers);
             break;
         case InputEventType::TextInput:
             Send(selected_.get(), InputEvents::Keyboard,
@@ -256,7 +263,10 @@ void EventSystem::KeyDown(const InputEvent& e) {
     if (used) return;
     switch (e.key) {
         case Key::Tab:
-            Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
+            if (InTabScope(target))
+                tabLeftFrom_.Reset(target);
+            else
+                Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
             break;
         case Key::Return: {
             auto* field = target ? target->GetComponent<InputField>() : nullptr;
@@ -278,10 +288,64 @@ void EventSystem::KeyDown(const InputEvent& e) {
     }
 }
 
+namespace {
+
+bool Navigable(const Selectable* s) {
+    return s->navigation != NavigationMode::None && s->IsInteractable();
+}
+
+Vector2 Centre(const Selectable& s) {
+    auto* rect = s.GetComponent<LayoutRect>();
+    if (!rect) return {};
+    Rect r = rect->worldRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+}  // namespace
+
+Selectable* EventSystem::FindSelectableVertically(const Selectable& from, bool upwards) {
+    const Vector2 at = Centre(from);
+    const float direction = upwards ? 1.f : -1.f;  // canvas space: y grows upwards
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : Selectable::AllSelectables()) {
+        if (s == &from || !Navigable(s) || !s->GetComponent<LayoutRect>()) continue;
+        const Vector2 d = Centre(*s) - at;
+        const float along = d.y * direction;
+        if (along <= 0) continue;
+        // Nearer and more nearly straight below scores higher.
+        const float score = along / (d.x * d.x + d.y * d.y);
+        if (score > bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    return best;
+}
+
+Selectable* EventSystem::FirstSelectable() {
+    for (Selectable* s : Selectable::AllSelectables())
+        if (Navigable(s)) return s;
+    return nullptr;
+}
+
+void EventSystem::AddTabScope(const SceneObject* scope) {
+    if (scope && std::find(tabScopes_.begin(), tabScopes_.end(), scope) == tabScopes_.end())
+        tabScopes_.push_back(scope);
+}
+
+void EventSystem::RemoveTabScope(const SceneObject* scope) { std::erase(tabScopes_, scope); }
+
+bool EventSystem::InTabScope(const SceneObject* object) const {
+    for (const SceneObject* o = object; o; o = o->parent())
+        if (std::find(tabScopes_.begin(), tabScopes_.end(), o) != tabScopes_.end()) return true;
+    return false;
+}
+
 void EventSystem::Navigate(bool backwards) {
     std::vector<Selectable*> all;
     for (Selectable* s : Selectable::AllSelectables())
-        if (s->navigation != NavigationMode::None && s->IsInteractable()) all.push_back(s);
+        if (Navigable(s)) all.push_back(s);
     if (all.empty()) return;
     auto it = std::find_if(all.begin(), all.end(),
                            [&](Selectable* s) { return &s->gameObject() == selected_.get(); });

@@ -33,6 +33,7 @@ namespace platform {
 
 class Engine;
 class Graphic;
+class Selectable;
 class SceneObject;
 
 class EventSystem {
@@ -62,6 +63,19 @@ class EventSystem {
 
     float dragThreshold = 10;  // pixels
 
+    // Spatial navigation: the active, interactable selectable nearest below `from` on screen
+    // (above it when `upwards`), weighing distance against how far it lies to the side; null
+    // when there is none.
+    static Selectable* FindSelectableVertically(const Selectable& from, bool upwards);
+    // The first active, interactable selectable in scene order, or null.
+    static Selectable* FirstSelectable();
+    // Tab with the focus inside one of these objects is left to the navigator that added it;
+    // elsewhere Tab walks the selectables in scene order.
+    void AddTabScope(const SceneObject* scope);
+    void RemoveTabScope(const SceneObject* scope);
+    // The focused object of this frame's Tab when it was left to a navigator, else null.
+    SceneObject* tabLeftFrom() const { return tabLeftFrom_.get(); }
+
   private:
     struct Pointer {
         Vector2 position;
@@ -74,6 +88,10 @@ class EventSystem {
         bool eligibleForClick = false;
         PointerEventData data;
     };
+
+    bool InTabScope(const SceneObject* object) const;
+    std::vector<const SceneObject*> tabScopes_;
+    Ref<SceneObject> tabLeftFrom_;
 
     void Process(const InputEvent& e);
     void PointerDown(Pointer& p, Vector2 at);
