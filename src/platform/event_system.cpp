@@ -294,30 +294,42 @@ bool Navigable(const Selectable* s) {
     return s->navigation != NavigationMode::None && s->IsInteractable();
 }
 
-Vector2 Centre(const Selectable& s) {
+Rect WorldRect(const Selectable& s) {
     auto* rect = s.GetComponent<LayoutRect>();
-    if (!rect) return {};
-    Rect r = rect->worldRect();
-    return {r.x + r.width / 2, r.y + r.height / 2};
+    return rect ? rect->worldRect() : Rect{};
 }
+
+Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 }  // namespace
 
+// Reading order on screen: rows from the top down, each from left to right. A control whose
+// centre lies within half the focused one's height of its centre is on the same row.
 Selectable* EventSystem::FindSelectableVertically(const Selectable& from, bool upwards) {
-    const Vector2 at = Centre(from);
-    const float direction = upwards ? 1.f : -1.f;  // canvas space: y grows upwards
+    const Rect own = WorldRect(from);
+    const Vector2 at = Centre(own);
+    const float row = std::max(own.height / 2, 1.f);
+    const float sign = upwards ? -1.f : 1.f;  // reading backwards mirrors both axes
     Selectable* best = nullptr;
-    float bestScore = 0;
+    float bestDown = 0, bestAcross = 0;
     for (Selectable* s : Selectable::AllSelectables()) {
         if (s == &from || !Navigable(s) || !s->GetComponent<LayoutRect>()) continue;
-        const Vector2 d = Centre(*s) - at;
-        const float along = d.y * direction;
-        if (along <= 0) continue;
-        // Nearer and more nearly straight below scores higher.
-        const float score = along / (d.x * d.x + d.y * d.y);
-        if (score > bestScore) {
-            bestScore = score;
+        const Vector2 d = Centre(WorldRect(*s)) - at;
+        // Canvas space grows upwards: "down" is how far further on in reading order.
+        const float down = std::abs(d.y) <= row ? 0 : -d.y * sign;
+        const float across = d.x * sign;
+        if (down < 0 || (down == 0 && across <= 0)) continue;
+        // The nearest row first (rows closer than one row height count as one), then the
+        // first control in it.
+        bool better = !best;
+        if (best && down < bestDown - row)
+            better = true;
+        else if (best && down <= bestDown + row)
+            better = across < bestAcross;
+        if (better) {
             best = s;
+            bestDown = down;
+            bestAcross = across;
         }
     }
     return best;

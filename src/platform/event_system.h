@@ -63,9 +63,9 @@ class EventSystem {
 
     float dragThreshold = 10;  // pixels
 
-    // Spatial navigation: the active, interactable selectable nearest below `from` on screen
-    // (above it when `upwards`), weighing distance against how far it lies to the side; null
-    // when there is none.
+    // Spatial navigation: the active, interactable selectable that follows `from` in reading
+    // order on screen (the next to its right on its row, else the first of the nearest row
+    // below), or that precedes it when `upwards`; null when there is none.
     static Selectable* FindSelectableVertically(const Selectable& from, bool upwards);
     // The first active, interactable selectable in scene order, or null.
     static Selectable* FirstSelectable();

@@ -16,15 +16,16 @@ using platform::Key;
 using platform::KeyModifiers;
 using platform::SceneObject;
 
-// A form of two fields side by side above a button, and a control outside the form.
+// A form: a field, then a row of a field and a button (a little out of line), then a
+// button; and a control outside the form. Scene order is not reading order.
 struct Form : ::testing::Test {
     platform::testing::InterfaceScene scene;
-    SceneObject* form = scene.Box("Form", nullptr, 0, 0, 1280, 720);
     SceneObject* outside = scene.Box("Outside", nullptr, 1100, 600, 100, 40);
-    SceneObject* name = scene.Box("Name", form, 400, 500, 200, 40);
-    SceneObject* password = scene.Box("Password", form, 420, 400, 200, 40);
-    SceneObject* side = scene.Box("Side", form, 900, 380, 200, 40);
+    SceneObject* form = scene.Box("Form", nullptr, 0, 0, 1280, 720);
     SceneObject* submit = scene.Box("Submit", form, 400, 300, 200, 40);
+    SceneObject* side = scene.Box("Side", form, 900, 390, 200, 40);
+    SceneObject* password = scene.Box("Password", form, 400, 400, 200, 40);
+    SceneObject* name = scene.Box("Name", form, 420, 500, 200, 40);
 
     Form() {
         name->AddComponent<InputField>();
@@ -43,26 +44,30 @@ struct Form : ::testing::Test {
     }
 };
 
-TEST_F(Form, TabMovesToTheControlBelowAndShiftTabAbove) {
+TEST_F(Form, TabWalksTheFormInReadingOrderAndShiftTabBack) {
     scene.events.SetSelectedGameObject(name);
+    const SceneObject* forwards[] = {password, side, submit};
+    for (const SceneObject* next : forwards) {
+        Key(Key::Tab);
+        EXPECT_EQ(Focused(), next) << next->name();
+    }
+    const SceneObject* backwards[] = {side, password, name};
+    for (const SceneObject* next : backwards) {
+        Key(Key::Tab, KeyModifiers::Shift);
+        EXPECT_EQ(Focused(), next) << next->name();
+    }
     Key(Key::Tab);
-    EXPECT_EQ(Focused(), password);  // below and nearly straight, not the nearer one aside
     EXPECT_TRUE(password->GetComponent<InputField>()->isFocused());  // editing at once
+    // Nothing after the last control: the first one on screen, in scene order.
+    scene.events.SetSelectedGameObject(submit);
     Key(Key::Tab);
-    EXPECT_EQ(Focused(), submit);
-    Key(Key::Tab, KeyModifiers::Shift);
-    EXPECT_EQ(Focused(), password);
-    // Nothing below the last control: the first one on screen.
-    Key(Key::Tab);
-    ASSERT_EQ(Focused(), submit);
-    Key(Key::Tab);
-    EXPECT_EQ(Focused(), name);
+    EXPECT_EQ(Focused(), outside);
 }
 
 TEST_F(Form, TabOutsideTheFormWalksInSceneOrder) {
     scene.events.SetSelectedGameObject(outside);
     Key(Key::Tab);
-    EXPECT_EQ(Focused(), name);  // the next in scene order (round), and only once
+    EXPECT_EQ(Focused(), submit);  // the next in scene order, and only once
     form->SetActive(false);
     scene.events.SetSelectedGameObject(outside);
     Key(Key::Tab);
