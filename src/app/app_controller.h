@@ -27,6 +27,8 @@ class AppController : public platform::Behaviour {
     using ObjectRef = platform::Ref<platform::SceneObject>;
 
     static constexpr float kHalfFade = 0.25f;  // PanelFadeEffect.Duration × 0.5
+    // The pause between screens: half a panel fade, shorter while motion is reduced.
+    static float HalfFade();
     static constexpr float kQuitDelay = 0.15f;
     static constexpr float kErrorSeconds = 2;
 

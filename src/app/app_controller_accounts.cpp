@@ -158,7 +158,7 @@ Task AppController::LoginCommonStep() {
     if (ReportManager::instance) ReportManager::instance->SetFilePaths();
     HideMessage2();
     FadeOut(loginPanel);
-    co_await WaitForSeconds{kHalfFade};
+    co_await WaitForSeconds{HalfFade()};
 }
 
 Task AppController::LocalLoginResult(std::string typedId) {

@@ -6,10 +6,12 @@
 #include "accounts/app_controller_network.h"
 #include "app/app_controller.h"
 #include "lib/localize/localization.h"
+#include "lib/utils/panel_fade_effect.h"
 #include "lib/utils/utiles_text.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/reduce_motion.h"
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "tests/game_config.h"
@@ -32,10 +34,14 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+float AppController::HalfFade() {
+    return platform::ReduceMotion::FadeSeconds(PanelFadeEffect::Duration) / 2;
+}
+
 Task AppController::Crossfade(std::vector<ObjectRef> hide, std::function<void()> between,
                               ObjectRef show) {
     for (const ObjectRef& panel : hide) FadeOut(panel);
-    co_await WaitForSeconds{kHalfFade};
+    co_await WaitForSeconds{HalfFade()};
     if (between) between();
     if (show) FadeIn(show);  // some steps choose what to show themselves
 }

@@ -10,6 +10,7 @@
 #include "app/menu_handler.h"
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
+#include "lib/theme/theme_controller.h"
 #include "platform/files.h"
 #include "platform/object_text.h"
 #include "platform/selectable.h"
@@ -401,6 +402,34 @@ TEST(AppFlow, ThemeSwitchPressedTwiceBeforeTheCaptureSwitchesOnce) {
     EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
     scene.Frames(40);
     EXPECT_EQ(GraphicTheme::Current(), before);
+}
+
+// The switch goes through the scene's ThemeController, which refuses a second change within
+// a second of the last: no screenshot slides for a refused one.
+TEST(AppFlow, ThemeSwitchWithinASecondOfTheLastIsRefusedWithoutASlide) {
+    MainScene scene(TestDeployment(true), /*render=*/true);
+    ASSERT_TRUE(scene.started) << scene.startError;
+    using VelkStandardExt::Theme::GraphicTheme;
+    using VelkStandardExt::Theme::ThemeController;
+    ASSERT_EQ(ThemeController::instance_,
+              scene.Find("/Canvas/ThemeController")->GetComponent<ThemeController>());
+    int announced = 0;
+    ThemeController::instance_->onPreThemeChanged.AddListener([&] { ++announced; });
+    scene.Frames(70);  // past the first second, when a stored choice applies without notice
+    const std::string before = GraphicTheme::Current();
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
+    scene.Frames(40);
+    EXPECT_NE(GraphicTheme::Current(), before);
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "doSwitchTheme")));
+    bool slid = false;
+    for (int i = 0; i < 20; ++i) {
+        scene.Frames(1);
+        slid = slid || scene.Active("fullScreemImage");
+    }
+    EXPECT_NE(GraphicTheme::Current(), before);
+    EXPECT_FALSE(slid);
+    EXPECT_EQ(announced, 1);
 }
 
 TEST(AppFlow, DefaultLoginStartLogsInWithTheDeploymentCredentials) {

@@ -189,6 +189,8 @@ platform::Status Automation::Key(const std::string& key) {
     auto e = KeyEvent(key);
     if (!e) return platform::Failure{"unknown key " + key};
     runtime_.events().Queue(*e);
+    // A key typed by the script goes down and up within one frame.
+    runtime_.events().Queue(platform::InputEvent::KeyRelease(e->key, e->modifiers));
     runtime_.Step();
     return {};
 }

@@ -1,7 +1,6 @@
 #include "app/component_types.h"
 
 #include "accounts/app_controller_network.h"
-#include "app/animation.h"
 #include "app/app_controller.h"
 #include "app/intro_controller.h"
 #include "app/intro_player.h"
@@ -9,9 +8,12 @@
 #include "app/menu_handler.h"
 #include "app/screenshot_taker.h"
 #include "lib/hud/active_text.h"
+#include "lib/hud/animated_active_hud_controller.h"
 #include "lib/hud/animated_panels.h"
 #include "lib/hud/chat_bubble.h"
+#include "lib/hud/key_button.h"
 #include "lib/hud/motion_components.h"
+#include "lib/hud/reduce_motion_toggle.h"
 #include "lib/hud/right_horizontal_layout_group.h"
 #include "lib/hud/screen_shot_fader.h"
 #include "lib/hud/tab_button_ctrl.h"
@@ -20,6 +22,7 @@
 #include "lib/hud/text_typing_effect.h"
 #include "lib/hud/timer_gui.h"
 #include "lib/hud/tween_components.h"
+#include "lib/hud/ui_tab_navigator.h"
 #include "lib/localize/language_selector.h"
 #include "lib/localize/texture_localizer.h"
 #include "lib/localize/ui_align_localizer.h"
@@ -35,6 +38,7 @@
 #include "lib/utils/graphics_alpha_effect.h"
 #include "lib/utils/panel_alpha_effect.h"
 #include "lib/utils/panel_fade_effect.h"
+#include "platform/animation.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -70,6 +74,7 @@
 #include "signs/signs_categories_search.h"
 #include "signs/signs_list.h"
 #include "signs/signs_search_item.h"
+#include "tests/game_config.h"
 #include "tests/google_quiz_dowloader.h"
 #include "tests/image_aspect_ratio_fix.h"
 #include "tests/movie_question_new_gui.h"
@@ -193,7 +198,7 @@ void RegisterComponentTypes() {
     (void)TextTypingEffect::StaticType();
     (void)TextTypingCursor::StaticType();
     (void)ChatBubble::StaticType();
-    (void)Animation::StaticType();
+    (void)platform::Animation::StaticType();
     (void)IntroController::StaticType();
     (void)IntroPlayer::StaticType();
     (void)LoadGame::StaticType();
@@ -203,6 +208,11 @@ void RegisterComponentTypes() {
     (void)SignsSearchItem::StaticType();
     (void)SignFavouriteButton::StaticType();
     (void)PlaybackSpeedChoice::StaticType();
+    (void)GameConfig::StaticType();
+    (void)VelkStandardExt::HUD::AnimatedActiveHUDController::StaticType();
+    (void)VelkStandardExt::HUD::UITabNavigator::StaticType();
+    (void)VelkStandardExt::HUD::KeyButton::StaticType();
+    (void)VelkStandardExt::HUD::ReduceMotionToggle::StaticType();
 }
 
 }  // namespace app

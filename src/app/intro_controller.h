@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/animation.h"
 #include "lib/hud/text_typing_effect.h"
+#include "platform/animation.h"
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/behaviour.h"
@@ -32,9 +32,9 @@ class IntroController : public platform::Behaviour {
     platform::Ref<platform::SceneObject> launchBtn;
     platform::Ref<TextTypingEffect> introText;
     platform::Ref<platform::FadeGroup> prelaunchFade;
-    platform::Ref<Animation> prelaunchPanelanimation;
+    platform::Ref<platform::Animation> prelaunchPanelanimation;
     std::string prelaunchPanelopen, prelaunchPanelclose;  // clip names
-    platform::Ref<Animation> animation;
+    platform::Ref<platform::Animation> animation;
     std::string preAnim, startAnim, loopAnim;
     platform::Ref<platform::AudioSource> audioSource;
     std::string preClip, startClip, loopClip;  // sound paths in the resource store

@@ -26,6 +26,7 @@ class Behaviour : public Component {
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsEnabledSelf() const override { return enabled_; }
+    Behaviour* AsBehaviour() override { return this; }
 
     // Runs the sequence at once up to its first wait; it then belongs to this behaviour and
     // ends when the object is deactivated or destroyed. An inactive behaviour starts nothing.

@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class Behaviour;
 class SceneObject;
 
 class Component {
@@ -36,6 +37,9 @@ class Component {
     // Behaviours may be disabled; other components are always enabled.
     virtual bool IsEnabledSelf() const { return true; }
     bool isActiveAndEnabled() const;
+    // This component as a behaviour, or null: the frame loop asks it of every component
+    // several times a frame, where a dynamic cast would cost a type-name comparison each.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
     template <class T>
     T* GetComponent() const;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/behaviour.h"
+#include "platform/key_state.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -33,6 +34,7 @@ Engine::Engine() {
     if (g_engine) throw std::logic_error("only one engine may exist at a time");
     g_engine = this;
     Time::Reset();
+    KeyState::Reset();
     scenes_.push_back(std::make_unique<Scene>("Untitled"));
     scenes_.push_back(std::make_unique<Scene>("Persistent"));
     persistent_ = scenes_.back().get();
@@ -92,7 +94,7 @@ std::vector<Ref<Behaviour>> Engine::CollectBehaviours(bool withCoroutinesOnly) c
     std::vector<Ref<Behaviour>> out;
     VisitAll(false, [&](const SceneObject& o) {
         for (auto& c : o.components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            Behaviour* b = c->AsBehaviour();
             if (!b || b->IsDestroyed()) continue;
             if (withCoroutinesOnly ? !b->coroutines_.empty() : b->enabled()) out.emplace_back(b);
         }
@@ -151,22 +153,24 @@ void Engine::Step(double unscaledDelta) {
     requestedFrame_ = std::numeric_limits<double>::infinity();
     Time::Advance(unscaledDelta);
     RunHooks(FramePhase::Input);
-    for (auto& b : CollectBehaviours(false))
-        if (b && b->isActiveAndEnabled()) LifecycleAccess::Update(*b);
-    for (auto& b : CollectBehaviours(true))
-        if (b) b->ResumeCoroutines(WaitKind::NextFrame);
-    for (auto& b : CollectBehaviours(false))
-        if (b && b->isActiveAndEnabled()) LifecycleAccess::LateUpdate(*b);
+    // Each reference is read once per call: reading one is an atomic operation.
+    for (auto& ref : CollectBehaviours(false))
+        if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) LifecycleAccess::Update(*b);
+    for (auto& ref : CollectBehaviours(true))
+        if (Behaviour* b = ref.get()) b->ResumeCoroutines(WaitKind::NextFrame);
+    for (auto& ref : CollectBehaviours(false))
+        if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled()) LifecycleAccess::LateUpdate(*b);
     RunHooks(FramePhase::Layout);
     auto gui = CollectBehaviours(false);
     for (GuiEventType kind : {GuiEventType::Layout, GuiEventType::Repaint}) {
         GuiEvent event{kind};
-        for (auto& b : gui)
-            if (b && b->isActiveAndEnabled()) LifecycleAccess::OnGUI(*b, event);
+        for (auto& ref : gui)
+            if (Behaviour* b = ref.get(); b && b->isActiveAndEnabled())
+                LifecycleAccess::OnGUI(*b, event);
     }
     RunHooks(FramePhase::Render);
-    for (auto& b : CollectBehaviours(true))
-        if (b) b->ResumeCoroutines(WaitKind::EndOfFrame);
+    for (auto& ref : CollectBehaviours(true))
+        if (Behaviour* b = ref.get()) b->ResumeCoroutines(WaitKind::EndOfFrame);
     SceneObject::FlushDestroyed();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/graphic.h"
 #include "platform/immediate_gui.h"
 #include "platform/input_field.h"
+#include "platform/key_state.h"
 #include "platform/layout_rect.h"
 #include "platform/scene_object.h"
 #include "platform/selectable.h"
@@ -71,6 +72,8 @@ void EventSystem::ProcessQueued() {
     // Events queued while delivering wait for the next frame, as a window's would.
     std::deque<InputEvent> batch;
     batch.swap(queue_);
+    KeyState::BeginFrame();
+    tabLeftFrom_ = nullptr;
     for (auto& e : batch) Process(e);
     RefreshHover();
 }
@@ -109,7 +112,11 @@ void EventSystem::Process(const InputEvent& e) {
             break;
         }
         case InputEventType::KeyDown:
+            KeyState::Press(e.key, e.modifiers);
             KeyDown(e);
+            break;
+        case InputEventType::KeyUp:
+            KeyState::Release(e.key, e.modifiers);
             break;
         case InputEventType::TextInput:
             Send(selected_.get(), InputEvents::Keyboard,
@@ -257,7 +264,10 @@ void EventSystem::KeyDown(const InputEvent& e) {
     if (used) return;
     switch (e.key) {
         case Key::Tab:
-            Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
+            if (InTabScope(target))
+                tabLeftFrom_.Reset(target);
+            else
+                Navigate(HasModifier(e.modifiers, KeyModifiers::Shift));
             break;
         // Up and down walk the same order, for lists of buttons such as a question's options.
         case Key::Up:
@@ -284,10 +294,76 @@ void EventSystem::KeyDown(const InputEvent& e) {
     }
 }
 
+namespace {
+
+bool Navigable(const Selectable* s) {
+    return s->navigation != NavigationMode::None && s->IsInteractable();
+}
+
+Rect WorldRect(const Selectable& s) {
+    auto* rect = s.GetComponent<LayoutRect>();
+    return rect ? rect->worldRect() : Rect{};
+}
+
+Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+}  // namespace
+
+// Reading order on screen: rows from the top down, each from left to right. A control whose
+// centre lies within half the focused one's height of its centre is on the same row.
+Selectable* EventSystem::FindSelectableVertically(const Selectable& from, bool upwards) {
+    const Rect own = WorldRect(from);
+    const Vector2 at = Centre(own);
+    const float row = std::max(own.height / 2, 1.f);
+    const float sign = upwards ? -1.f : 1.f;  // reading backwards mirrors both axes
+    Selectable* best = nullptr;
+    float bestDown = 0, bestAcross = 0;
+    for (Selectable* s : Selectable::AllSelectables()) {
+        if (s == &from || !Navigable(s) || !s->GetComponent<LayoutRect>()) continue;
+        const Vector2 d = Centre(WorldRect(*s)) - at;
+        // Canvas space grows upwards: "down" is how far further on in reading order.
+        const float down = std::abs(d.y) <= row ? 0 : -d.y * sign;
+        const float across = d.x * sign;
+        if (down < 0 || (down == 0 && across <= 0)) continue;
+        // The nearest row first (rows closer than one row height count as one), then the
+        // first control in it.
+        bool better = !best;
+        if (best && down < bestDown - row)
+            better = true;
+        else if (best && down <= bestDown + row)
+            better = across < bestAcross;
+        if (better) {
+            best = s;
+            bestDown = down;
+            bestAcross = across;
+        }
+    }
+    return best;
+}
+
+Selectable* EventSystem::FirstSelectable() {
+    for (Selectable* s : Selectable::AllSelectables())
+        if (Navigable(s)) return s;
+    return nullptr;
+}
+
+void EventSystem::AddTabScope(const SceneObject* scope) {
+    if (scope && std::find(tabScopes_.begin(), tabScopes_.end(), scope) == tabScopes_.end())
+        tabScopes_.push_back(scope);
+}
+
+void EventSystem::RemoveTabScope(const SceneObject* scope) { std::erase(tabScopes_, scope); }
+
+bool EventSystem::InTabScope(const SceneObject* object) const {
+    for (const SceneObject* o = object; o; o = o->parent())
+        if (std::find(tabScopes_.begin(), tabScopes_.end(), o) != tabScopes_.end()) return true;
+    return false;
+}
+
 void EventSystem::Navigate(bool backwards) {
     std::vector<Selectable*> all;
     for (Selectable* s : Selectable::AllSelectables())
-        if (s->navigation != NavigationMode::None && s->IsInteractable()) all.push_back(s);
+        if (Navigable(s)) all.push_back(s);
     if (all.empty()) return;
     auto it = std::find_if(all.begin(), all.end(),
                            [&](Selectable* s) { return &s->gameObject() == selected_.get(); });

@@ -34,6 +34,7 @@ namespace platform {
 
 class Engine;
 class Graphic;
+class Selectable;
 class SceneObject;
 
 class EventSystem {
@@ -65,6 +66,19 @@ class EventSystem {
 
     float dragThreshold = 10;  // pixels
 
+    // Spatial navigation: the active, interactable selectable that follows `from` in reading
+    // order on screen (the next to its right on its row, else the first of the nearest row
+    // below), or that precedes it when `upwards`; null when there is none.
+    static Selectable* FindSelectableVertically(const Selectable& from, bool upwards);
+    // The first active, interactable selectable in scene order, or null.
+    static Selectable* FirstSelectable();
+    // Tab with the focus inside one of these objects is left to the navigator that added it;
+    // elsewhere Tab walks the selectables in scene order.
+    void AddTabScope(const SceneObject* scope);
+    void RemoveTabScope(const SceneObject* scope);
+    // The focused object of this frame's Tab when it was left to a navigator, else null.
+    SceneObject* tabLeftFrom() const { return tabLeftFrom_.get(); }
+
   private:
     struct Pointer {
         Vector2 position;
@@ -77,6 +91,10 @@ class EventSystem {
         bool eligibleForClick = false;
         PointerEventData data;
     };
+
+    bool InTabScope(const SceneObject* object) const;
+    std::vector<const SceneObject*> tabScopes_;
+    Ref<SceneObject> tabLeftFrom_;
 
     void Process(const InputEvent& e);
     void PointerDown(Pointer& p, Vector2 at);

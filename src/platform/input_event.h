@@ -5,11 +5,20 @@
 
 #include <string>
 
+#include "platform/enum_codec.h"
 #include "platform/geometry.h"
 
 namespace platform {
 
-enum class InputEventType { PointerDown, PointerUp, PointerMove, KeyDown, TextInput, Scroll };
+enum class InputEventType {
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    KeyDown,
+    TextInput,
+    Scroll,
+    KeyUp
+};
 
 enum class Key { None, Tab, Return, Escape, Backspace, Delete, Left, Right, Up, Down, Home, End };
 
@@ -53,6 +62,11 @@ struct InputEvent {
         e.modifiers = m;
         return e;
     }
+    static InputEvent KeyRelease(Key k, KeyModifiers m = KeyModifiers::None) {
+        InputEvent e = KeyPress(k, m);
+        e.type = InputEventType::KeyUp;
+        return e;
+    }
     static InputEvent Text(std::string utf8) {
         InputEvent e;
         e.type = InputEventType::TextInput;
@@ -62,3 +76,6 @@ struct InputEvent {
 };
 
 }  // namespace platform
+
+MIRELUNE_ENUM_NAMES(platform::Key, "None", "Tab", "Return", "Escape", "Backspace", "Delete", "Left",
+                    "Right", "Up", "Down", "Home", "End")

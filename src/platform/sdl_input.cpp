@@ -77,9 +77,12 @@ std::optional<InputEvent> FromSdlEvent(const SDL_Event& e, Vector2 screen) {
             w.delta = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)};
             return w;
         }
-        case SDL_KEYDOWN: {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
             Key k = FromKeycode(e.key.keysym.sym);
             if (k == Key::None) return std::nullopt;
+            if (e.type == SDL_KEYUP)
+                return InputEvent::KeyRelease(k, FromModifiers(e.key.keysym.mod));
             return InputEvent::KeyPress(k, FromModifiers(e.key.keysym.mod));
         }
         case SDL_TEXTINPUT:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/reduce_motion.h"
+
 namespace platform {
 
 MIRELUNE_REGISTER(TweenLocalPosition, "TweenLocalPosition", UITweener,
@@ -17,6 +19,7 @@ float LerpAngle(float from, float to, float f) {
 }
 
 TweenLocalPosition* TweenLocalPosition::Begin(SceneObject& object, float duration, Vector3 pos) {
+    duration = ReduceMotion::MoveSeconds(duration);
     auto* tween = BeginTween<TweenLocalPosition>(object, duration);
     auto* rect = object.GetComponent<LayoutRect>();
     Vector2 present = rect ? rect->localPosition() : Vector2{};
@@ -32,6 +35,7 @@ void TweenLocalPosition::OnUpdate(float factor, bool) {
 }
 
 TweenLocalRotation* TweenLocalRotation::Begin(SceneObject& object, float duration, float degrees) {
+    duration = ReduceMotion::MoveSeconds(duration);
     auto* tween = BeginTween<TweenLocalRotation>(object, duration);
     auto* rect = object.GetComponent<LayoutRect>();
     tween->from = rect ? rect->rotation : 0;

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/layout_rect.h"
+#include "platform/reduce_motion.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -59,7 +60,7 @@ Tweener* Tweener::MoveWorldPosition(SceneObject& object, Vector3 to, float durat
     auto* rect = object.GetComponent<LayoutRect>();
     tween->from = rect ? rect->position() : Vector3{};
     tween->to = to;
-    tween->duration = duration;
+    tween->duration = ReduceMotion::MoveSeconds(duration);
     tween->method = method;
     tween->Restart();
     return tween;

@@ -160,7 +160,7 @@ void QuizManagerGUI::addResult() {
 void QuizManagerGUI::OnNext(bool) {
     if (timeup || submitted_ || questionsIndex.empty()) return;
     if (SelectedAnswer() == -1) {
-        ShowMessage("Please select an option", Color::Red());
+        ShowMessage(GameConfig::NO_OPTION_SELECTED, Color::Red());
         return;
     }
     HideMessage();
@@ -175,7 +175,7 @@ void QuizManagerGUI::OnNext(bool) {
 void QuizManagerGUI::OnSubmit() {
     if (timeup || submitted_ || questionsIndex.empty()) return;
     if (SelectedAnswer() == -1) {
-        ShowMessage("Please select an option", Color::Red());
+        ShowMessage(GameConfig::NO_OPTION_SELECTED, Color::Red());
         return;
     }
     HideMessage();

@@ -1,5 +1,6 @@
 #include "lib/hud/animated_panels.h"
 
+#include "lib/hud/reduce_motion.h"
 #include "lib/hud/tween_components.h"
 #include "platform/scene_object.h"
 
@@ -68,6 +69,14 @@ void AnimatedPanelHUD::Update() {
 }
 
 void AnimatedPanelHUD::VisibilityChanged() {
+    if (ReduceMotion::On() && !visible && !haveGroup()) {
+        // Nothing to fade: gone at once (here, not in a sequence that it would end).
+        lastRealTime = Now();
+        if (animRoutine) StopCoroutine(animRoutine);
+        animRoutine = {};
+        gameObject().SetActive(false);
+        return;
+    }
     RestartSequence(
         animRoutine, [this] { return Show(); }, [this] { return Hide(); });
 }
@@ -79,6 +88,11 @@ platform::Task AnimatedPanelHUD::Wait(float seconds) {
 
 platform::Task AnimatedPanelHUD::Show() {
     BeforeShow.Invoke();
+    if (ReduceMotion::On()) {
+        for (const auto& child : children) Slide(child.get(), {0, 0}, 0, entryMethod);
+        AfterShow.Invoke();
+        co_return;
+    }
     HideChildren();
     for (const auto& child : children) {
         Slide(child.get(), {0, 0}, animStepDuration, entryMethod);
@@ -89,6 +103,12 @@ platform::Task AnimatedPanelHUD::Show() {
 }
 
 platform::Task AnimatedPanelHUD::Hide() {
+    if (ReduceMotion::On()) {
+        // The children stay where they are while the fade group fades the panel out.
+        co_await Wait(ReduceMotion::kFadeSeconds);
+        gameObject().SetActive(false);
+        co_return;
+    }
     platform::Vector2 out = outPostion();
     for (const auto& child : children) {
         Slide(child.get(), out, animStepDuration, exitMethod);
@@ -111,6 +131,16 @@ void MetroPanelHUD::Update() {
 }
 
 void MetroPanelHUD::VisibilityChanged() {
+    if (ReduceMotion::On()) {
+        // In place at once; deactivating here, not in a sequence that it would end.
+        lastRealTime = Now();
+        if (animRoutine) StopCoroutine(animRoutine);
+        animRoutine = {};
+        if (platform::LayoutRect* r = rect())
+            Slide(r, visible ? platform::Vector2{0, 0} : outPostion(), 0, entryMethod);
+        gameObject().SetActive(visible);
+        return;
+    }
     RestartSequence(
         animRoutine, [this] { return Show(); }, [this] { return Hide(); });
 }
@@ -143,6 +173,11 @@ void AnimatedPanel::OnEnable() {
 
 platform::Task AnimatedPanel::FlyIn() {
     BeforeAnimation.Invoke();
+    if (ReduceMotion::On()) {
+        for (const auto& child : children) Slide(child.get(), {0, 0}, 0, entryMethod);
+        AfterAnimation.Invoke();
+        co_return;
+    }
     Place(children, OutFor(_outPostion, entryPosition));
     for (const auto& child : children) {
         Slide(child.get(), {0, 0}, animStepDuration, entryMethod);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/hud/reduce_motion.h"
 #include "platform/device.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
@@ -79,7 +80,7 @@ void HUDAnimController::UpdateDeltaTime() {
 
 void HUDAnimController::FadeStep() {
     UpdateDeltaTime();
-    SetAlpha(Alpha() + (visible ? 1 : -1) * DeltaTime * fadeSpeed);
+    SetAlpha(Alpha() + (visible ? 1 : -1) * DeltaTime * ReduceMotion::FadeSpeed(fadeSpeed));
 }
 
 void HUDAnimController::Update() { FadeStep(); }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "lib/hud/animated_active_hud_controller.h"
 #include "lib/hud/animated_panels.h"
 #include "lib/hud/hud_anim_controller.h"
+#include "platform/animation.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/image.h"
@@ -141,6 +143,47 @@ TEST_F(Panels, GroupShowsOneChildAndNoneOutsideTheList) {
         group->SetIndex(index);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(children[i]->visible, i == index) << index;
     }
+}
+
+// The clip runs forwards on showing and backwards on hiding, at fadeSpeed of real time.
+TEST_F(Panels, RecordedClipPlaysForwardsToShowAndBackwardsToHide) {
+    auto* o = SceneObject::Create("Clip");
+    o->SetActive(false);
+    auto* rect = o->AddComponent<LayoutRect>();
+    auto* player = o->AddComponent<Animation>();
+    player->clips = {{"open", 1, false, {{"", "x", -400, 0}}}};
+    auto* panel = o->AddComponent<AnimatedActiveHUDController>();
+    panel->showAnimation = "open";
+    panel->fadeSpeed = 2;
+    engine.Step(1.0 / 60);  // real time 0 reads as "not measured yet"
+    Time::SetTimeScale(0);  // the clip is driven by real time
+    panel->SetVisible(true);
+    EXPECT_TRUE(o->activeSelf());
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, -400);
+    EXPECT_FALSE(panel->fullVisible());
+    Seconds(0.25f);
+    EXPECT_NEAR(rect->anchoredPosition.x, -200, 2);  // half-way, eased
+    Seconds(0.3f);
+    EXPECT_TRUE(panel->fullVisible());
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 0);
+    EXPECT_FALSE(player->isPlaying());  // released, resting on the last frame
+
+    panel->SetVisible(false);
+    Seconds(0.25f);
+    EXPECT_TRUE(o->activeSelf());
+    EXPECT_NEAR(rect->anchoredPosition.x, -200, 2);
+    Seconds(0.3f);
+    EXPECT_FALSE(o->activeSelf());
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, -400);
+    Time::SetTimeScale(1);
+
+    // Without its clip the panel cannot play backwards: it goes at once.
+    o->SetActive(true);
+    panel->showAnimation = "missing";
+    panel->SetVisible(true);
+    EXPECT_TRUE(panel->fullVisible());
+    panel->SetVisible(false);
+    EXPECT_FALSE(o->activeSelf());
 }
 
 }  // namespace

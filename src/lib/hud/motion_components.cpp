@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lib/hud/reduce_motion.h"
 #include "platform/layout_group.h"
 #include "platform/layout_rect.h"
 #include "platform/log.h"
@@ -17,6 +18,7 @@ MIRELUNE_REGISTER(Spinner, "Spinner", platform::Behaviour, t.Field("stepSize", &
 MIRELUNE_REGISTER(LauncherLaunch, "LauncherLaunch", platform::Behaviour, )
 
 void Spinner::Update() {
+    if (ReduceMotion::On()) return;
     if (auto* rect = GetComponent<platform::LayoutRect>())
         rect->rotation += stepSize * platform::Time::deltaTime();
 }
@@ -70,7 +72,8 @@ float RotateAround::Angle() const {
 }
 
 void RotateAround::Update() {
-    time += platform::Time::deltaTime();
+    // With motion reduced it holds its pose.
+    if (!platform::ReduceMotion::On()) time += platform::Time::deltaTime();
     // An interface object turns only about the view axis.
     if (auto* rect = GetComponent<platform::LayoutRect>()) rect->rotation = axis.z * Angle();
 }
@@ -95,7 +98,7 @@ void SpaceTunnel::Update() {
         rect->localScale = {s, s, s};
         return;
     }
-    time += platform::Time::deltaTime();
+    if (!platform::ReduceMotion::On()) time += platform::Time::deltaTime();
     rect->SetLocalPosition(axis * Distance());
 }
 

@@ -1,15 +1,10 @@
-// The user's "reduce motion" choice, the preference "ReduceMotion" (1: on): moving
-// transitions become plain fades of kFadeSeconds.
+// The interface widgets' view of the user's "reduce motion" choice (see platform's).
 #pragma once
 
-#include "platform/prefs.h"
+#include "platform/reduce_motion.h"
 
 namespace VelkStandardExt::HUD {
 
-struct ReduceMotion {
-    static constexpr const char* kPreference = "ReduceMotion";
-    static constexpr float kFadeSeconds = 0.1f;
-    static bool On() { return platform::Prefs::GetInt(kPreference, 0) == 1; }
-};
+using ReduceMotion = platform::ReduceMotion;
 
 }  // namespace VelkStandardExt::HUD

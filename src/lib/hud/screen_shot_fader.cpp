@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/gui_event.h"
 #include "platform/layout_rect.h"
+#include "platform/reduce_motion.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -61,7 +62,8 @@ void ScreenShotFader::OnGUI(const platform::GuiEvent& event) {
         return;
     }
     if (doFading) {
-        alpha = std::max(0.0f, alpha - platform::Time::deltaTime() / duration);
+        alpha = std::max(0.0f, alpha - platform::Time::deltaTime() /
+                                           platform::ReduceMotion::FadeSeconds(duration));
         doFading = alpha > 0;
     }
     if (overlay_) overlay_->color = {1, 1, 1, alpha};

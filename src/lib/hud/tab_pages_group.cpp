@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/hud/reduce_motion.h"
 #include "platform/fade_group.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
@@ -59,7 +60,7 @@ void TabPagesGroup::IndexChanged() {
 platform::Task TabPagesGroup::CrossFade() {
     float a = 0;
     while (true) {
-        a = std::min(1.f, a + platform::Time::deltaTime() * AlphaSpeed);
+        a = std::min(1.f, a + platform::Time::deltaTime() * ReduceMotion::FadeSpeed(AlphaSpeed));
         for (int i = 0; i < static_cast<int>(m_PageChildren.size()); ++i)
             if (auto* page = PageAt(i)) page->gameObject().SetActive(i == index || i == lastIndex);
         if (auto* old = PageAt(lastIndex); old && lastIndex != index)

@@ -5,6 +5,7 @@
 #include "lib/utils/ui_util.h"
 #include "platform/audio_mixer.h"
 #include "platform/log.h"
+#include "platform/reduce_motion.h"
 #include "platform/transform_tweens.h"
 
 using platform::LayoutRect;
@@ -66,6 +67,7 @@ float ClampedAlpha(float from, float to, float f) {
 
 TweenAnchoredPosition* TweenAnchoredPosition::Begin(platform::SceneObject& go, float duration,
                                                     Vector2 pos) {
+    duration = platform::ReduceMotion::MoveSeconds(duration);
     auto* tween = BeginTween<TweenAnchoredPosition>(go, duration);
     LayoutRect* rect = Target(tween->mTrans, *tween);
     tween->from = rect ? rect->anchoredPosition : Vector2{};
@@ -80,6 +82,7 @@ void TweenAnchoredPosition::OnUpdate(float factor, bool) {
 
 TweenAnchorMaxMin* TweenAnchorMaxMin::Begin(platform::SceneObject& go, float duration, Vector2 pos1,
                                             Vector2 pos2) {
+    duration = platform::ReduceMotion::MoveSeconds(duration);
     auto* tween = BeginTween<TweenAnchorMaxMin>(go, duration);
     LayoutRect* rect = Target(tween->mTrans, *tween);
     tween->from1 = rect ? rect->anchorMin : Vector2{};
@@ -98,6 +101,7 @@ void TweenAnchorMaxMin::OnUpdate(float factor, bool) {
 }
 
 TweenCanvasAlpha* TweenCanvasAlpha::Begin(platform::SceneObject& go, float duration, float alpha) {
+    duration = platform::ReduceMotion::FadeSeconds(duration);
     auto* tween = BeginTween<TweenCanvasAlpha>(go, duration);
     platform::FadeGroup* group = Target(tween->mFadeGroup, *tween);
     tween->from = group ? group->Alpha() : 1;
@@ -120,6 +124,7 @@ void TweenAlpha::SetAlpha(float value) {
 }
 
 TweenAlpha* TweenAlpha::Begin(platform::SceneObject& go, float duration, float alpha) {
+    duration = platform::ReduceMotion::FadeSeconds(duration);
     auto* tween = BeginTween<TweenAlpha>(go, duration);
     Target(tween->mPanel, *tween);
     tween->from = tween->alpha();
@@ -133,6 +138,7 @@ void TweenAlpha::OnUpdate(float factor, bool) { SetAlpha(ClampedAlpha(from, to, 
 TweenLocalARS* TweenLocalARS::Begin(platform::SceneObject& go, float duration, Vector3 pos,
                                     float rot, Vector3 scale, bool posEnabled, bool rotEnabled,
                                     bool scaleEnabled) {
+    duration = platform::ReduceMotion::MoveSeconds(duration);
     auto* tween = BeginTween<TweenLocalARS>(go, duration);
     if (LayoutRect* rect = Target(tween->mTrans, *tween)) {
         tween->fromP = {rect->anchoredPosition.x, rect->anchoredPosition.y, 0};
@@ -162,6 +168,7 @@ void TweenLocalARS::OnUpdate(float factor, bool) {
 
 TweenLocalPRS* TweenLocalPRS::Begin(platform::SceneObject& go, float duration, Vector3 pos,
                                     float rot, Vector3 scale) {
+    duration = platform::ReduceMotion::MoveSeconds(duration);
     auto* tween = BeginTween<TweenLocalPRS>(go, duration);
     if (LayoutRect* rect = Target(tween->mTrans, *tween)) {
         Vector2 local = rect->localPosition();

@@ -1,5 +1,6 @@
 #include "lib/utils/panel_fade_effect.h"
 
+#include "platform/reduce_motion.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
@@ -24,7 +25,8 @@ void PanelFadeEffect::OnEnable() { enabled = true; }
 
 void PanelFadeEffect::Update() {
     auto& group = canvasGroup();
-    float alpha = group.Alpha() + platform::Time::deltaTime() / (enabled ? Duration : -Duration);
+    const float duration = platform::ReduceMotion::FadeSeconds(Duration);
+    float alpha = group.Alpha() + platform::Time::deltaTime() / (enabled ? duration : -duration);
     // Float steps that should land on 0 stop a hair above it; don't spend a frame on that.
     if (alpha < 1e-5f) alpha = 0;
     group.SetAlpha(alpha);

@@ -5,6 +5,10 @@
 //
 //   {"type": "Animation", "clips": [{"name": "open", "length": 0.6, "loop": false,
 //     "tracks": [{"target": "/Canvas/panel", "property": "scale", "from": 0.8, "to": 1}]}]}
+//
+// Each clip has a playing state. Play runs one clip at speed 1; a caller may instead hold a
+// state (speed 0) and move its time itself, which the player applies every frame while the
+// state is enabled, so a clip can be driven forwards and backwards by hand.
 #pragma once
 
 #include <string>
@@ -13,6 +17,8 @@
 
 #include "platform/behaviour.h"
 #include "platform/field_codec.h"
+
+namespace platform {
 
 struct AnimationTrack {
     std::string target;  // an object path; empty: the player's own object
@@ -27,28 +33,39 @@ struct AnimationClip {
     std::vector<AnimationTrack> tracks;
 };
 
-class Animation : public platform::Behaviour {
+struct AnimationState {
+    float time = 0;  // seconds into the clip
+    float length = 0;
+    float speed = 1;  // seconds of clip per second of game time
+    float weight = 1;
+    bool enabled = false;
+};
+
+class Animation : public Behaviour {
     MIRELUNE_COMPONENT(Animation)
   public:
     std::vector<AnimationClip> clips;
 
     const AnimationClip* Find(std::string_view name) const;
+    // The playing state of a clip, or null for a clip the player does not have.
+    AnimationState* State(std::string_view name);
     // False, and nothing plays, for a clip the player does not have.
     bool Play(std::string_view name);
+    // Disables every state; the objects keep the values they have.
     void Stop();
-    bool isPlaying() const { return playing_ != nullptr; }
+    // Applies every enabled state at its present time, at once.
+    void Sample();
+    bool isPlaying() const;
     const std::string& playingClip() const;
 
   protected:
     void Update() override;
 
   private:
-    void Apply(const AnimationClip& clip, float share) const;
-    const AnimationClip* playing_ = nullptr;
-    float time_ = 0;
+    void SyncStates();
+    void Apply(const AnimationClip& clip, const AnimationState& state) const;
+    std::vector<AnimationState> states_;  // one per clip, in clip order
 };
-
-namespace platform {
 
 template <>
 struct FieldCodec<AnimationTrack> {

@@ -1,4 +1,4 @@
-#include "app/animation.h"
+#include "platform/animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,9 @@
 #include "platform/scene_object.h"
 #include "platform/time.h"
 
-MIRELUNE_REGISTER(Animation, "Animation", platform::Behaviour, t.Field("clips", &Animation::clips);)
+namespace platform {
+
+MIRELUNE_REGISTER(Animation, "Animation", Behaviour, t.Field("clips", &Animation::clips);)
 
 const AnimationClip* Animation::Find(std::string_view name) const {
     for (const AnimationClip& clip : clips)
@@ -17,49 +19,87 @@ const AnimationClip* Animation::Find(std::string_view name) const {
     return nullptr;
 }
 
+// The clips may be edited after the player was made; a state follows its clip's length.
+void Animation::SyncStates() {
+    states_.resize(clips.size());
+    for (size_t i = 0; i < clips.size(); ++i) states_[i].length = clips[i].length;
+}
+
+AnimationState* Animation::State(std::string_view name) {
+    SyncStates();
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].name == name) return &states_[i];
+    return nullptr;
+}
+
 bool Animation::Play(std::string_view name) {
-    const AnimationClip* clip = Find(name);
-    if (!clip) return false;
-    playing_ = clip;
-    time_ = 0;
-    Apply(*clip, 0);
+    AnimationState* state = State(name);
+    if (!state) return false;
+    Stop();
+    *state = {0, state->length, 1, 1, true};
+    Sample();
     return true;
 }
 
-void Animation::Stop() { playing_ = nullptr; }
+void Animation::Stop() {
+    for (AnimationState& state : states_) state.enabled = false;
+}
+
+bool Animation::isPlaying() const {
+    for (const AnimationState& state : states_)
+        if (state.enabled) return true;
+    return false;
+}
 
 const std::string& Animation::playingClip() const {
     static const std::string none;
-    return playing_ ? playing_->name : none;
+    for (size_t i = 0; i < states_.size() && i < clips.size(); ++i)
+        if (states_[i].enabled) return clips[i].name;
+    return none;
+}
+
+void Animation::Sample() {
+    SyncStates();
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (states_[i].enabled) Apply(clips[i], states_[i]);
 }
 
 void Animation::Update() {
-    if (!playing_) return;
-    time_ += platform::Time::deltaTime();
-    const float length = std::max(playing_->length, 1e-4f);
-    if (playing_->loop) {
-        Apply(*playing_, std::fmod(time_, length) / length);
-        return;
+    SyncStates();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        AnimationState& state = states_[i];
+        if (!state.enabled) continue;
+        state.time += Time::deltaTime() * state.speed;
+        Apply(clips[i], state);
+        // A one-off clip that plays by itself ends on its last frame; a held one stays.
+        if (!clips[i].loop && state.speed > 0 && state.time >= state.length) state.enabled = false;
     }
-    Apply(*playing_, std::min(time_ / length, 1.0f));
-    if (time_ >= length) playing_ = nullptr;
 }
 
-void Animation::Apply(const AnimationClip& clip, float share) const {
+void Animation::Apply(const AnimationClip& clip, const AnimationState& state) const {
+    const float length = std::max(clip.length, 1e-4f);
     // Looping clips run evenly (a turn, a pulse); one-off clips ease in and out.
-    const float t = clip.loop ? share : share * share * (3 - 2 * share);
+    float share = 0;
+    float t = 0;
+    if (clip.loop) {
+        share = std::fmod(state.time, length) / length;
+        if (share < 0) share += 1;
+        t = share;
+    } else {
+        share = std::clamp(state.time / length, 0.0f, 1.0f);
+        t = share * share * (3 - 2 * share);
+    }
     for (const AnimationTrack& track : clip.tracks) {
-        platform::SceneObject* object = &gameObject();
+        SceneObject* object = &gameObject();
         if (!track.target.empty())
-            object = platform::Engine::Current() ? platform::Engine::Current()->Find(track.target)
-                                                 : nullptr;
+            object = Engine::Current() ? Engine::Current()->Find(track.target) : nullptr;
         if (!object) continue;
         const float value = track.from + (track.to - track.from) * t;
         if (track.property == "alpha") {
-            if (auto* group = object->GetComponent<platform::FadeGroup>()) group->SetAlpha(value);
+            if (auto* group = object->GetComponent<FadeGroup>()) group->SetAlpha(value);
             continue;
         }
-        auto* rect = object->GetComponent<platform::LayoutRect>();
+        auto* rect = object->GetComponent<LayoutRect>();
         if (!rect) continue;
         if (track.property == "scale")
             rect->localScale = {value, value, 1};
@@ -71,8 +111,6 @@ void Animation::Apply(const AnimationClip& clip, float share) const {
             rect->anchoredPosition.y = value;
     }
 }
-
-namespace platform {
 
 namespace {
 const char* const kProperties[] = {"alpha", "scale", "rotation", "x", "y"};

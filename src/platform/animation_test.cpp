@@ -1,8 +1,7 @@
-#include "app/animation.h"
+#include "platform/animation.h"
 
 #include <gtest/gtest.h>
 
-#include "app/intro_controller.h"
 #include "platform/engine.h"
 #include "platform/fade_group.h"
 #include "platform/layout_rect.h"
@@ -51,22 +50,30 @@ TEST(AnimationTest, SceneDataNamesKnownPropertiesOnly) {
         << loaded.error();
 }
 
-TEST(IntroControllerTest, PlaySkipsWhatIsMissing) {
+TEST(AnimationTest, AHeldStateStaysWhereItsTimeIsPut) {
     Engine engine;
-    auto* object = SceneObject::Create("Intro");
-    object->SetActive(false);
-    auto* sound = object->AddComponent<AudioSource>();
-    auto* player = object->AddComponent<Animation>();
-    player->clips = {{"pre", 1, true, {}}};
-    auto* intro = object->AddComponent<IntroController>();
-    intro->animation = player;
-    intro->audioSource = sound;
-    LogCapture log;
-    intro->play("pre", "intro/no-such-sound", true);
+    auto* panel = SceneObject::Create("Panel");
+    auto* rect = panel->AddComponent<LayoutRect>();
+    auto* player = panel->AddComponent<Animation>();
+    player->clips = {{"show", 2, false, {{"", "x", -100, 100}}}};
+    EXPECT_EQ(player->State("missing"), nullptr);
+    AnimationState* state = player->State("show");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->length, 2);
+    state->enabled = true;
+    state->speed = 0;
+    state->time = 1;
+    for (int i = 0; i < 90; ++i) engine.Step(1.0 / 60);
+    EXPECT_NEAR(rect->anchoredPosition.x, 0, 1e-3);  // held: the middle, frame after frame
     EXPECT_TRUE(player->isPlaying());
-    EXPECT_FALSE(sound->isPlaying());
-    intro->play("no-such-clip", "", false);
+    state->time = 2;
+    player->Sample();
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 100);
+    // Play takes the state over at speed 1 and lets it go at the end.
+    ASSERT_TRUE(player->Play("show"));
+    for (int i = 0; i < 130; ++i) engine.Step(1.0 / 60);
     EXPECT_FALSE(player->isPlaying());
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 100);
 }
 
 }  // namespace
