@@ -127,7 +127,8 @@ void AppController::StartUp() {
         Show(*panel, false);
     FadeIn(loginPanel);
     if (loginPanel) {
-        for (const char* child : {"Window", "Image - Title", "LanguageBar"})
+        for (const char* child :
+             {"Window", "Image - Title", "LanguageBar", "Toggle - Reduce Motion"})
             if (auto* c = loginPanel->Find(child)) c->SetActive(!liveBuild);
     }
     Show(instructionsPanel, liveBuild);
