@@ -6,6 +6,8 @@
 // - confusions: for "which sign is this" questions answered wrong, how often each asked name
 //   was taken for each chosen one.
 // - misses: for every sign, how often it was asked and answered wrong.
+// A sign is named by the right option of its "which sign" questions that is right for no other
+// sign: "none of these" is the right option of many.
 #pragma once
 
 #include <cstddef>
