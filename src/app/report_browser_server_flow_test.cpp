@@ -471,7 +471,8 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
                                                                   << summary << "counted:\n"
                                                                   << Describe(counted);
 
-    // The reset took hold on the server: the trainee's own password no longer lets in.
+    // The reset took hold on the server: the trainee's own password no longer lets in, the
+    // new one does.
     for (int back = 0; back < 2; ++back) {
         ASSERT_TRUE(Done(scene.driver.Click("Button - Browser Back")));
         scene.Frames(60);
@@ -482,6 +483,11 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     LogIn(scene, "t400", "t400-own-pw");
     scene.Frames(2);
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
+    scene.Frames(130);
+    LogIn(scene, "t400", reset);
+    scene.Frames(40);
+    EXPECT_TRUE(scene.Active("changePasswordPanel") || scene.Active("instructionsPanel"))
+        << server.log();
 }
 
 }  // namespace
