@@ -54,7 +54,9 @@ void SignFigures::Count(int trainee, std::int32_t testKind, int createdAt,
 
 void SignFigures::NoteRightOption(int sign, int name) {
     auto& seen = counts_[static_cast<std::size_t>(sign)].rightOptions;
-    if (std::find(seen.begin(), seen.end(), name) == seen.end()) seen.push_back(name);
+    // Each pair once: millions of answers repeat a few hundred of them.
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) return;
+    seen.push_back(name);
     if (static_cast<std::size_t>(name) >= rightFor_.size())
         rightFor_.resize(static_cast<std::size_t>(name) + 1, -1);
     int& of = rightFor_[static_cast<std::size_t>(name)];
