@@ -41,7 +41,7 @@ void SignFigures::Count(int trainee, std::int32_t testKind, int createdAt,
     if (sign >= counts_.size()) counts_.resize(texts_->signs.size());
     SignCount& count = counts_[sign];
     const bool whichSign = answer.questionKind == AnswerQuestionKind::WhichSign;
-    if (count.name < 0 && whichSign) count.name = answer.askedName;
+    if (whichSign) NoteRightOption(answer.sign, answer.askedName);
     ++count.asked;
     if (!answer.right) ++count.missed;
 
@@ -50,6 +50,27 @@ void SignFigures::Count(int trainee, std::int32_t testKind, int createdAt,
                    static_cast<std::uint32_t>(answer.chosen);
         ++confusions_[key];
     }
+}
+
+void SignFigures::NoteRightOption(int sign, int name) {
+    auto& seen = counts_[static_cast<std::size_t>(sign)].rightOptions;
+    // Each pair once: millions of answers repeat a few hundred of them.
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) return;
+    seen.push_back(name);
+    if (static_cast<std::size_t>(name) >= rightFor_.size())
+        rightFor_.resize(static_cast<std::size_t>(name) + 1, -1);
+    int& of = rightFor_[static_cast<std::size_t>(name)];
+    if (of == -1)
+        of = sign;
+    else if (of != sign)
+        of = kSeveral;
+}
+
+int SignFigures::NameOf(std::size_t sign) const {
+    if (sign >= counts_.size()) return -1;
+    for (int name : counts_[sign].rightOptions)
+        if (rightFor_[static_cast<std::size_t>(name)] == static_cast<int>(sign)) return name;
+    return -1;
 }
 
 std::vector<TraineeGain> SignFigures::PerTrainee() const {
@@ -91,8 +112,7 @@ std::vector<SignGain> SignFigures::PerSign() const {
         if (bySign[s].compared == 0) continue;
         SignGain g = bySign[s];
         g.sign = texts_->signs.Text(static_cast<int>(s));
-        if (s < counts_.size() && counts_[s].name >= 0)
-            g.name = texts_->names.Text(counts_[s].name);
+        if (int name = NameOf(s); name >= 0) g.name = texts_->names.Text(name);
         out.push_back(std::move(g));
     }
     std::sort(out.begin(), out.end(), [](const SignGain& a, const SignGain& b) {
@@ -123,9 +143,9 @@ std::vector<SignMisses> SignFigures::MostMissed() const {
     out.reserve(counts_.size());
     for (std::size_t s = 0; s < counts_.size(); ++s) {
         const SignCount& c = counts_[s];
+        const int name = NameOf(s);
         out.push_back({texts_->signs.Text(static_cast<int>(s)),
-                       c.name >= 0 ? texts_->names.Text(c.name) : std::string(), c.asked,
-                       c.missed});
+                       name >= 0 ? texts_->names.Text(name) : std::string(), c.asked, c.missed});
     }
     std::sort(out.begin(), out.end(), [](const SignMisses& a, const SignMisses& b) {
         if (a.missed != b.missed) return a.missed > b.missed;

@@ -6,6 +6,8 @@
 // - confusions: for "which sign is this" questions answered wrong, how often each asked name
 //   was taken for each chosen one.
 // - misses: for every sign, how often it was asked and answered wrong.
+// A sign is named by the right option of its "which sign" questions that is right for no other
+// sign: "none of these" is the right option of many.
 #pragma once
 
 #include <cstddef>
@@ -78,11 +80,17 @@ class SignFigures {
         Newest pre, post;
     };
     struct SignCount {
-        int name = -1;  // the name of its "which sign" questions
+        // The right options of its "which sign" questions, first seen first: its own name, and
+        // the "none of these" option where that was the right one.
+        std::vector<int> rightOptions;
         int asked = 0;
         int missed = 0;
     };
     void Count(int trainee, std::int32_t testKind, int createdAt, const CompactAnswer& answer);
+    void NoteRightOption(int sign, int name);
+    // The sign's own name: a right option that is right for no other sign ("none of these" is
+    // right for many). -1 while none is known.
+    int NameOf(std::size_t sign) const;
 
     // Millions of answers name a few hundred trainees and signs: their texts are kept once and
     // counted by number.
@@ -91,7 +99,9 @@ class SignFigures {
     // once.
     std::string lastTrainee_, lastDate_;
     int lastTraineeId_ = -1, lastDateId_ = -1;
-    std::vector<std::vector<TraineeSign>> answers_;      // [trainee][sign]
-    std::vector<SignCount> counts_;                      // [sign]
+    std::vector<std::vector<TraineeSign>> answers_;  // [trainee][sign]
+    std::vector<SignCount> counts_;                  // [sign]
+    std::vector<int> rightFor_;  // [name]: the one sign it is the right option of, or kSeveral
+    static constexpr int kSeveral = -2;
     std::unordered_map<std::uint64_t, int> confusions_;  // asked name << 32 | chosen name
 };

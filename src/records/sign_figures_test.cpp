@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -89,6 +90,28 @@ TEST(SignFigures, ConfusionsCountWrongWhichSignAnswersOnly) {
     EXPECT_EQ(top[0].count, 2);
     EXPECT_EQ(top[1].count, 1);
     EXPECT_EQ(f.TopConfusions(1).size(), 1u);
+}
+
+// A "which sign" question whose right option is "none of these" does not show the sign's own
+// name; that option is right for several signs, a sign's own name for that sign only.
+TEST(SignFigures, ASignIsNamedByTheRightOptionNoOtherSignShares) {
+    const std::string none = "لا شيء مما سبق";
+    auto noneRight = [&](std::string trainee, int kind, std::string sign, bool right) {
+        AnswerRow r = Row(std::move(trainee), kind, "1", sign, right, "name of x");
+        r.askedName = none;
+        if (right) r.chosen = none;
+        return r;
+    };
+    SignFigures f;
+    f.Add({noneRight("t1", 0, "one", false), Row("t1", 1, "2", "one", true),
+           noneRight("t1", 0, "two", true), Row("t2", 0, "2", "two", true),
+           noneRight("t1", 1, "two", true), noneRight("t1", 1, "three", false)});
+    std::map<std::string, std::string> names;
+    for (const auto& m : f.MostMissed()) names[m.sign] = m.name;
+    EXPECT_EQ(names["one"], "name of one");
+    EXPECT_EQ(names["two"], "name of two");
+    EXPECT_EQ(names["three"], "") << "only ever asked with none of these right";
+    for (const auto& s : f.PerSign()) EXPECT_NE(s.name, none) << s.sign;
 }
 
 TEST(SignFigures, MostMissedFirstThenTheHigherShare) {

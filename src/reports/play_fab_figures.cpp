@@ -8,6 +8,7 @@
 #include "reports/play_fab_manager.h"
 #include "reports/play_fab_rows.h"
 #include "signs/catalogue_names.h"
+#include "signs/videos_locations.h"
 
 namespace {
 
@@ -26,7 +27,13 @@ std::string ShownName(const std::string& name,
     return admin_browser::ShownText(catalogue_names::Searchable(name), maxChars);
 }
 
+// The catalogue names a sign surely; the name the answers give stands in for a sign that the
+// catalogue no longer holds.
 std::string SignName(const std::string& name, const std::string& sign) {
+    std::string category, catalogueName;
+    if (VideosLocations::GetSignInfo(VideosLocations::Instance()->videos, sign, category,
+                                     catalogueName))
+        return ShownName(catalogueName);
     if (!name.empty()) return ShownName(name);
     auto slash = sign.find_last_of('/');
     return admin_browser::ShownText(slash == std::string::npos ? sign : sign.substr(slash + 1));
