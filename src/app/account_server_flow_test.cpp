@@ -31,22 +31,6 @@ std::string Deployment(const std::string& url) {
     {"kind": "Applicant", "id": "s", "password": "s-pw", "validUntil": "2099-12-31"}]})";
 }
 
-std::string TextOf(const MainScene& scene, const std::string& name) {
-    auto* o = scene.Find(name);
-    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
-}
-
-void Set(MainScene& scene, const char* field, const std::string& text) {
-    platform::SetObjectText(*scene.Find(field), text);
-}
-
-// The login form keeps what was typed last when it comes back after a registration.
-void LogIn(MainScene& scene, const std::string& id, const std::string& password) {
-    Set(scene, "username", "");
-    Set(scene, "password", "");
-    scene.Login(id, password);
-}
-
 TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     platform::test_support::TempFolder folder;
     KelvoraProcess server(folder.path(), kAdminPassword);

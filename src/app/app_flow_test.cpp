@@ -27,11 +27,6 @@ using app::test_support::TestDeployment;
 
 namespace {
 
-std::string TextOf(const MainScene& scene, const std::string& name) {
-    auto* o = scene.Find(name);
-    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
-}
-
 bool Interactable(const MainScene& scene, const std::string& name) {
     auto* o = scene.Find(name);
     auto* control = o ? o->GetComponent<platform::Selectable>() : nullptr;

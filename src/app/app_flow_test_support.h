@@ -10,6 +10,7 @@
 #include "app/app_runtime.h"
 #include "app/automation.h"
 #include "platform/fade_group.h"
+#include "platform/object_text.h"
 #include "platform/scene_object.h"
 #include "platform/temp_folder_test.h"
 
@@ -93,5 +94,21 @@ class MainScene {
     bool started = false;
     std::string startError;
 };
+
+inline std::string TextOf(const MainScene& scene, const std::string& name) {
+    auto* o = scene.Find(name);
+    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
+}
+
+inline void Set(MainScene& scene, const char* field, const std::string& text) {
+    platform::SetObjectText(*scene.Find(field), text);
+}
+
+// The login form keeps what was typed last when it comes back after a registration.
+inline void LogIn(MainScene& scene, const std::string& id, const std::string& password) {
+    Set(scene, "username", "");
+    Set(scene, "password", "");
+    scene.Login(id, password);
+}
 
 }  // namespace app::test_support

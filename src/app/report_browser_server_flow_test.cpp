@@ -95,21 +95,6 @@ int Server(const std::string& data, const std::string& arguments, std::string* o
     return pclose(pipe);
 }
 
-std::string TextOf(const MainScene& scene, const std::string& name) {
-    auto* o = scene.Find(name);
-    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
-}
-
-void Set(MainScene& scene, const char* field, const std::string& text) {
-    platform::SetObjectText(*scene.Find(field), text);
-}
-
-void LogIn(MainScene& scene, const std::string& id, const std::string& password) {
-    Set(scene, "username", "");
-    Set(scene, "password", "");
-    scene.Login(id, password);
-}
-
 void FramesUntilGone(MainScene& scene, const std::string& file, int frames) {
     for (int frame = 0; frame < frames && platform::Files::Exists(file); ++frame) scene.Frames(1);
 }

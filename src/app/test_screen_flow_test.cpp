@@ -28,11 +28,6 @@ constexpr const char* kNumber = "/Canvas/QuizPanel/Card/Question Number";
 constexpr const char* kQuestion = "/Canvas/QuizPanel/Question View/Question";
 constexpr const char* kOptions = "/Canvas/QuizPanel/Question View/Options";
 
-std::string TextOf(const MainScene& scene, const std::string& name) {
-    auto* o = scene.Find(name);
-    return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
-}
-
 std::string NumberText(int question) {
     return VelkStandardExt::Localize::Localization::GetString("Question", "") + " : " +
            std::to_string(question) + "/20";

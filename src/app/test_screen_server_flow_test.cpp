@@ -58,10 +58,6 @@ std::string Deployment(const std::string& url, const std::string& more = "") {
            R"(, {"kind": "Applicant", "id": "t300", "password": "t300-pw", "validUntil": "2099-12-31"}]})";
 }
 
-void Set(MainScene& scene, const char* field, const std::string& text) {
-    platform::SetObjectText(*scene.Find(field), text);
-}
-
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
