@@ -11,6 +11,7 @@
 #include "accounts/app_controller_network.h"
 #include "lib/localize/ui_align_localizer.h"
 #include "lib/localize/universal_text.h"
+#include "lib/theme/style_theme.h"
 #include "platform/http.h"
 #include "platform/object_text.h"
 #include "platform/resources.h"
@@ -83,6 +84,7 @@ struct Browser : ::testing::Test {
         // The rows' labels, as the application links them in.
         (void)VelkStandardExt::Arabize::UniversalText::StaticType();
         (void)VelkStandardExt::Localize::UIAlignLocalizer::StaticType();
+        (void)VelkStandardExt::Theme::StyleTheme::StaticType();
         auto built = platform::SceneLoader::BuildTemplate(nlohmann::json::parse(kCard), "Canvas",
                                                           nullptr, "browser test");
         ASSERT_TRUE(built) << built.error();

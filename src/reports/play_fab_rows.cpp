@@ -6,6 +6,7 @@
 #include "platform/object_text.h"
 #include "platform/text.h"
 #include "reports/browser_lists.h"
+#include "reports/row_background.h"
 
 #define MIRELUNE_PLAYFAB_ROW_FIELDS(T)           \
     t.Field("ReportNo", &T::ReportNo);           \
@@ -59,7 +60,7 @@ void PlayFabRow::SetTexts(int number, const std::string& no, const std::string& 
         textDirection_ = direction;
     }
     alternate_ = number % 2 == 1;
-    if (Background && alternate_) {
+    if (Background && alternate_ && !ThemeAlternateRow(*Background)) {
         if (!bgOrangeImage.empty()) Background->sprite = bgOrangeImage;
         Background->color = bgOrangeColor;
     }

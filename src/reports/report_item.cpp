@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/localize/localization.h"
+#include "reports/row_background.h"
 #include "signs/videos_locations.h"
 
 MIRELUNE_REGISTER(ReportItem, "ReportItem", platform::Behaviour,
@@ -66,7 +67,8 @@ std::optional<ReportItem::Texts> ReportItem::TextsOf(const ReportAnswer& answer,
 }
 
 void ReportItem::Setup(int questionNo, const ReportAnswer& answer, const Report& report) {
-    if (Background && questionNo % 2 == 1) Background->sprite = bgOrangeImage;
+    if (Background && questionNo % 2 == 1 && !ThemeAlternateRow(*Background))
+        Background->sprite = bgOrangeImage;
     if (QuestionNo) QuestionNo->SetText(std::to_string(questionNo));
     auto texts = TextsOf(answer, report);
     if (!texts) return;

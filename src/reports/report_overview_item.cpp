@@ -3,6 +3,7 @@
 #include "lib/localize/localization.h"
 #include "reports/report_manager.h"
 #include "reports/report_texts.h"
+#include "reports/row_background.h"
 
 MIRELUNE_REGISTER(ReportOverviewItem, "ReportOverviewItem", platform::Behaviour,
                   t.Field("ReportNo", &ReportOverviewItem::ReportNo);
@@ -16,7 +17,8 @@ MIRELUNE_REGISTER(ReportOverviewItem, "ReportOverviewItem", platform::Behaviour,
 
 void ReportOverviewItem::Setup(int reportNo, const Report& r) {
     report = r;
-    if (Background && reportNo % 2 == 1) Background->sprite = bgOrangeImage;
+    if (Background && reportNo % 2 == 1 && !ThemeAlternateRow(*Background))
+        Background->sprite = bgOrangeImage;
     if (ReportNo) ReportNo->SetText("");
     if (ReportType)
         ReportType->SetText(liveBuild && liveBuild()

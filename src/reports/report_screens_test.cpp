@@ -6,10 +6,14 @@
 #include "lib/localize/ui_align_localizer.h"
 #include "lib/localize/ui_text_localize_layout.h"
 #include "lib/localize/universal_text.h"
+#include "lib/theme/design_tokens.h"
+#include "lib/theme/style_theme.h"
 #include "platform/button.h"
+#include "platform/field_codec.h"
 #include "platform/image.h"
 #include "platform/layout_element.h"
 #include "platform/layout_rect.h"
+#include "platform/resources.h"
 #include "reports/report_file.h"
 #include "reports/report_gui.h"
 #include "reports/report_item.h"
@@ -25,6 +29,7 @@ using VelkStandardExt::Arabize::UniversalText;
 using VelkStandardExt::Localize::LanguageCode;
 using VelkStandardExt::Localize::Localization;
 using VelkStandardExt::Localize::LocalizationItem;
+using VelkStandardExt::Theme::StyleTheme;
 
 constexpr const char* kSign = "clips/n/0";
 
@@ -61,7 +66,8 @@ struct Screen : Store {
               &platform::Button::StaticType(), &platform::LayoutElement::StaticType(),
               &ReportOverviewItem::StaticType(), &ReportItem::StaticType(),
               &VelkStandardExt::Localize::UIAlignLocalizer::StaticType(),
-              &VelkStandardExt::Localize::UITextLocalizeLayout::StaticType()})
+              &VelkStandardExt::Localize::UITextLocalizeLayout::StaticType(),
+              &StyleTheme::StaticType()})
             (void)type;
         UseTexts(language);
         card = platform::SceneObject::Create("reportPanel");
@@ -97,6 +103,8 @@ struct Screen : Store {
         ReportItem::askedSentence = [] { return std::string("هل تعني {0}؟"); };
     }
     ~Screen() {
+        // The themed rows let go of the language store before it goes.
+        card->SetActive(false);
         ReportItem::translate = {};
         ReportItem::askedSentence = {};
         ReportOverviewItem::liveBuild = {};
@@ -176,7 +184,9 @@ TEST(ReportScreens, ListJoinsBothFilesNewestFirstAndSkipsADamagedLine) {
         EXPECT_EQ(rows[i]->report.CreatedAt, expected[i].first) << i;
         EXPECT_EQ(rows[i]->ReportScore->text, expected[i].second) << i;
         EXPECT_EQ(rows[i]->ReportNo->text, "");
-        EXPECT_EQ(rows[i]->Background->sprite, i % 2 == 0 ? rows[i]->bgOrangeImage : "") << i;
+        EXPECT_EQ(rows[i]->Background->GetComponent<StyleTheme>()->colorRole,
+                  i % 2 == 0 ? "well" : "surface")
+            << i;
     }
     EXPECT_EQ(rows[1]->ReportType->text, " اختبار ما بعد التدريب");
     EXPECT_EQ(rows[3]->ReportType->text, "اختبار ما قبل التدريب");
@@ -194,6 +204,40 @@ TEST(ReportScreens, ListJoinsBothFilesNewestFirstAndSkipsADamagedLine) {
     ReportOverviewItem::liveBuild = [] { return true; };
     screen.manager->LoadReportsOverview();
     EXPECT_EQ(screen.Rows<ReportOverviewItem>().front()->ReportType->text, "Test");
+}
+
+// Rows take the theme current when they are made and follow every later change of it; the
+// alternate rows show the theme's well colour in place of their fixed picture.
+TEST(ReportScreens, RowsTakeTheCurrentThemeAndFollowAChange) {
+    using VelkStandardExt::Theme::DesignTokens;
+    using VelkStandardExt::Theme::GraphicTheme;
+    platform::Resources::SetRoot(MIRELUNE_ASSETS_DIR);
+    const DesignTokens* tokens = DesignTokens::Instance();
+    ASSERT_NE(tokens, nullptr);
+    Screen screen;
+    GraphicTheme::SetCurrent("GUI");
+    screen.folder.Write("data/" + screen.manager->offlineFile,
+                        report_file::Encode(Dated(20, 13, "1767000000000")) + "\n" +
+                            report_file::Encode(Dated(8, 3, "1767000100000")) + "\n");
+    screen.manager->LoadReportsOverview();
+    screen.Frames(10);
+    auto rows = screen.Rows<ReportOverviewItem>();
+    ASSERT_EQ(rows.size(), 2u);
+    auto expectTheme = [&](const std::string& theme) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const char* role = i % 2 == 0 ? "well" : "surface";
+            EXPECT_EQ(platform::ColorToHex(rows[i]->Background->color),
+                      platform::ColorToHex(*tokens->color(theme, role)))
+                << theme << " row " << i;
+            EXPECT_EQ(rows[i]->Background->sprite, "") << theme << " row " << i;
+            EXPECT_EQ(platform::ColorToHex(rows[i]->ReportScore->color),
+                      platform::ColorToHex(*tokens->color(theme, "text")))
+                << theme << " row " << i;
+        }
+    };
+    expectTheme("GUI");
+    GraphicTheme::SetCurrent("Default");
+    expectTheme("Default");
 }
 
 TEST(ReportScreens, DetailShowsCountsGradeAndOneRowPerAnswer) {
@@ -242,7 +286,8 @@ TEST(ReportScreens, DetailShowsCountsGradeAndOneRowPerAnswer) {
             EXPECT_EQ(row->CorrectAnswer->text, e.correct) << e.index;
             EXPECT_TRUE(row->Correct->gameObject().activeSelf());
             EXPECT_EQ(row->Correct->sprite == row->CorrectSprite, e.right) << e.index;
-            EXPECT_EQ(row->Background->sprite == row->bgOrangeImage, e.index % 2 == 0);
+            EXPECT_EQ(row->Background->GetComponent<StyleTheme>()->colorRole,
+                      e.index % 2 == 0 ? "well" : "surface");
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/hud/tween_components.h"
+#include "lib/theme/style_theme.h"
 #include "platform/interface_test_scene.h"
 #include "platform/resources.h"
 #include "platform/scroll_view.h"
@@ -23,7 +24,11 @@ struct Pager : testing::Test {
     VelkStandardExt::HUD::TabButtonsGroup* pages = nullptr;
     platform::Button *next = nullptr, *prev = nullptr;
 
-    void SetUp() override { ASSERT_TRUE(platform::Resources::Init(MIRELUNE_ASSETS_DIR).ok()); }
+    void SetUp() override {
+        ASSERT_TRUE(platform::Resources::Init(MIRELUNE_ASSETS_DIR).ok());
+        // The page buttons' theme styles, as the application links them in.
+        (void)VelkStandardExt::Theme::StyleTheme::StaticType();
+    }
 
     void Build(int items, float itemWidth) {
         root = SceneObject::Create("Root", ui.canvas);

@@ -5,6 +5,7 @@
 #include "accounts/app_controller_network.h"
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
+#include "lib/theme/style_theme.h"
 #include "platform/accessible_name.h"
 #include "platform/files.h"
 #include "platform/input_field.h"
@@ -73,6 +74,8 @@ struct Browser : testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(platform::Resources::Init(MIRELUNE_ASSETS_DIR).ok());
+        // The rows' theme styles, as the application links them in.
+        (void)VelkStandardExt::Theme::StyleTheme::StaticType();
         std::vector<LocalizationItem> items = {{"Numbers", {"Numbers", "الأرقام"}, ""},
                                                {"Colors", {"Colors", "الألوان"}, ""},
                                                {"Countries", {"Countries", "الدول"}, ""},
@@ -93,6 +96,8 @@ struct Browser : testing::Test {
         Build();
     }
     void TearDown() override {
+        // The themed rows let go of the language store before it goes.
+        card->SetActive(false);
         VideosLocations::SetVisibleSubjectsSource({});
         Localization::SetInstanceForTests(nullptr);
     }
