@@ -34,6 +34,8 @@ Status Fail(std::string message) {
     return Failure{std::move(message)};
 }
 
+}  // namespace
+
 bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t written = ::write(fd, text.data(), text.size());
@@ -46,7 +48,6 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-// A rename is durable only once the folder's entry list is on disk too.
 void SyncFolder(const std::string& file) {
     std::string folder = fs::path(file).parent_path().string();
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -54,8 +55,6 @@ void SyncFolder(const std::string& file) {
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 void Files::SetDataPath(std::string path) { ConfiguredPath() = std::move(path); }
 

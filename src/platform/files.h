@@ -47,4 +47,10 @@ class Files {
 // Writes `text` to `path` through a temporary file beside it, synced and renamed into place.
 Status WriteFileAtomically(const std::string& path, std::string_view text);
 
+// Writes all of `text` to an open descriptor, going on after interrupted writes.
+bool WriteAll(int fd, std::string_view text);
+
+// Syncs the folder holding `file`: a new or renamed entry is durable only once it is.
+void SyncFolder(const std::string& file);
+
 }  // namespace platform

@@ -31,18 +31,6 @@ Status Fail(std::string message) {
     return Failure{std::move(message)};
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 bool ReadAt(int fd, char* buffer, size_t size, off_t at) {
     while (size > 0) {
         ssize_t got = ::pread(fd, buffer, size, at);
@@ -53,15 +41,6 @@ bool ReadAt(int fd, char* buffer, size_t size, off_t at) {
         at += got;
     }
     return true;
-}
-
-// A new file's name is durable only once its folder is synced too.
-void SyncFolderOf(const std::string& path) {
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Where the last line of a file of `size` bytes starts, and its text with the line feed.
@@ -182,7 +161,7 @@ Status Append(const std::string& name, const std::string& line) {
     if (status) {
         off_t end = ::lseek(fd, 0, SEEK_END);
         std::string text = line + '\n';
-        if (end < 0 || !WriteAll(fd, text) || ::fsync(fd) != 0) {
+        if (end < 0 || !platform::WriteAll(fd, text) || ::fsync(fd) != 0) {
             std::string reason = SystemError();
             // A part-written line would only be set aside later; take it back now.
             if (end >= 0 && ::ftruncate(fd, end) == 0) ::fsync(fd);
@@ -190,7 +169,7 @@ Status Append(const std::string& name, const std::string& line) {
         }
     }
     ::close(fd);
-    if (created) SyncFolderOf(*path);
+    if (created) platform::SyncFolder(*path);
     return status;
 }
 
