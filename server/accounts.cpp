@@ -89,12 +89,17 @@ Outcome CreateAccount(Connection& db, const std::string& userId, const std::stri
                       std::int64_t now) {
     auto hash = HashPassword(password);
     if (!hash) return Outcome::Failed;
+    // A new trainee starts in the default course, so that the device has something to show.
+    std::optional<std::int64_t> course;
+    if (role == kRoleTrainee) course = DefaultCourse(db);
     auto result = db.Exec(
         "INSERT INTO users (user_key, user_id, name, role, password_hash, device_hash, "
-        "need_change_pass, created_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (user_key) DO NOTHING RETURNING id",
+        "need_change_pass, created_at, course_id)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (user_key) DO NOTHING"
+        " RETURNING id",
         {UserKey(userId), userId, name, static_cast<std::int64_t>(role), *hash,
-         DeviceHashFor(role, password), static_cast<std::int64_t>(needChangePass ? 1 : 0), now});
+         DeviceHashFor(role, password), static_cast<std::int64_t>(needChangePass ? 1 : 0), now,
+         course ? SqlParam(*course) : SqlParam(nullptr)});
     if (!result.ok) return Outcome::Failed;
     return result.rows.empty() ? Outcome::Exists : Outcome::Ok;
 }

@@ -69,8 +69,8 @@ const CommandHelp kCommands[] = {
     {"user", R"(  user list --data DIR [--database URL]
       List every account: id, role, name, course.
   user create ID --name NAME --data DIR [--database URL]
-      Create a trainee; the password is read from standard input (one line) and must be
-      changed at the first login.
+      Create a trainee in the default course (see course default); the password is read
+      from standard input (one line) and must be changed at the first login.
   user reset-password ID --data DIR [--database URL]
       Give an account a new password, read from standard input (one line); a trainee must
       change it at the next login, and every login token of the account ends.
@@ -82,6 +82,9 @@ const CommandHelp kCommands[] = {
       List every course: id, title.
   course enrol COURSE_ID USER_ID... --data DIR [--database URL]
       Enrol trainees in a course (COURSE_ID "none" removes their course).
+  course default [COURSE_ID] --data DIR [--database URL]
+      Enrol every trainee registered from now on in COURSE_ID ("none": in no course);
+      without COURSE_ID, print the default course's id, or "none".
 )"},
     {"report",
      R"(  report export --data DIR [--database URL] [--from DATE] [--to DATE] [--format csv|json]
@@ -468,7 +471,7 @@ int Users(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
 }
 
 int Courses(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.empty()) throw UsageError{"usage: course create|list|enrol"};
+    if (args.positional.empty()) throw UsageError{"usage: course create|list|enrol|default"};
     const std::string& verb = args.positional[0];
     if (verb == "create") {
         Expect(args, 1, 1, "usage: course create --title TITLE ...");
@@ -479,13 +482,19 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
         Expect(args, 3, 100000, "usage: course enrol COURSE_ID USER_ID...");
         if (args.positional[1] != "none" && !Whole(args.positional[1]))
             throw UsageError{"COURSE_ID must be a number or none"};
+    } else if (verb == "default") {
+        Expect(args, 1, 2, "usage: course default [COURSE_ID]");
+        if (args.positional.size() == 2 && args.positional[1] != "none" &&
+            !Whole(args.positional[1]))
+            throw UsageError{"COURSE_ID must be a number or none"};
     } else {
         throw UsageError{"unknown course command " + verb};
     }
     Settings settings;
     int status = 0;
+    const bool reads = verb == "list" || (verb == "default" && args.positional.size() == 1);
     auto db = OpenConnection(args, settings, err, status,
-                             verb == "list" ? Access::ReadOnly : Access::CreateIfMissing);
+                             reads ? Access::ReadOnly : Access::CreateIfMissing);
     if (!db) return status;
     if (verb == "create") {
         CourseInfo course;
@@ -504,8 +513,15 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
         return 0;
     }
     if (verb == "list") {
+        auto standard = DefaultCourse(*db);
         for (const auto& c : ListCourses(*db))
-            out << c.courseID << "\t" << c.title.value_or("") << "\n";
+            out << c.courseID << "\t" << c.title.value_or("")
+                << (standard == c.courseID ? "\tdefault" : "") << "\n";
+        return 0;
+    }
+    if (verb == "default" && args.positional.size() == 1) {
+        auto standard = DefaultCourse(*db);
+        out << (standard ? std::to_string(*standard) : "none") << "\n";
         return 0;
     }
     std::optional<std::int64_t> courseId;
@@ -515,6 +531,14 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
             err << "kelvora-server: no course " << *courseId << "\n";
             return 1;
         }
+    }
+    if (verb == "default") {
+        if (!SetDefaultCourse(*db, courseId)) {
+            err << "kelvora-server: cannot store the default course\n";
+            return 1;
+        }
+        out << "default course: " << (courseId ? std::to_string(*courseId) : "none") << "\n";
+        return 0;
     }
     int result = 0;
     for (std::size_t i = 2; i < args.positional.size(); ++i) {

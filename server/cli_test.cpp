@@ -92,6 +92,43 @@ TEST(CommandLine, AdministratorAndCourseCommandsWorkOnTheDataFolder) {
     std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
 }
 
+TEST(CommandLine, TheDefaultCourseTakesInEveryTraineeCreatedAfterIt) {
+    std::string dir = TempDir() + "/data";
+    CliRun none = Cli({"course", "default", "--data", dir});
+    EXPECT_EQ(none.status, 1) << "reading the default needs a database";
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    CliRun course = Cli({"course", "create", "--title", "All signs", "--data", dir});
+    ASSERT_EQ(course.status, 0) << course.err;
+    std::string id = course.out.substr(0, course.out.find('\n'));
+    EXPECT_EQ(Cli({"course", "default", "--data", dir}).out, "none\n");
+    EXPECT_EQ(Cli({"course", "default", "abc", "--data", dir}).status, 2);
+    CliRun missing = Cli({"course", "default", "999", "--data", dir});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no course 999"), std::string::npos) << missing.err;
+
+    ASSERT_EQ(
+        Cli({"user", "create", "early", "--name", "Early", "--data", dir}, "pass one\n").status, 0);
+    CliRun set = Cli({"course", "default", id, "--data", dir});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(Cli({"course", "default", "--data", dir}).out, id + "\n");
+    EXPECT_NE(Cli({"course", "list", "--data", dir}).out.find(id + "\tAll signs\tdefault"),
+              std::string::npos);
+    ASSERT_EQ(Cli({"user", "create", "late", "--name", "Late", "--data", dir}, "pass two\n").status,
+              0);
+    ASSERT_EQ(Cli({"admin", "create", "boss", "--data", dir}, "pass three\n").status, 0);
+    ASSERT_EQ(Cli({"course", "default", "none", "--data", dir}).status, 0);
+    ASSERT_EQ(
+        Cli({"user", "create", "after", "--name", "After", "--data", dir}, "pass four\n").status,
+        0);
+    std::string users = Cli({"user", "list", "--data", dir}).out;
+    EXPECT_NE(users.find("early\ttrainee\tEarly\t-\n"), std::string::npos) << users;
+    EXPECT_NE(users.find("late\ttrainee\tLate\t" + id + "\n"), std::string::npos) << users;
+    EXPECT_NE(users.find("boss\tadmin\tboss\t-\n"), std::string::npos) << users;
+    EXPECT_NE(users.find("after\ttrainee\tAfter\t-\n"), std::string::npos) << users;
+    EXPECT_EQ(Cli({"course", "default", "--data", dir}).out, "none\n");
+    std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
+}
+
 TEST(CommandLine, EveryCommandExplainsItselfAndItsOptions) {
     struct Case {
         std::vector<std::string> args;
@@ -101,7 +138,8 @@ TEST(CommandLine, EveryCommandExplainsItselfAndItsOptions) {
         {{"admin", "--help"}, {"admin create", "admin exists", "--name"}},
         {{"admin", "create", "x", "-h"}, {"admin create"}},
         {{"user", "--help"}, {"user list", "user create", "user reset-password"}},
-        {{"course", "enrol", "--help"}, {"course create", "--lesson", "course enrol"}},
+        {{"course", "enrol", "--help"},
+         {"course create", "--lesson", "course enrol", "course default"}},
         {{"help", "user"}, {"user create"}},
     };
     for (const auto& c : cases) {

@@ -52,4 +52,24 @@ std::vector<CourseInfo> ListCourses(Connection& db) {
     return courses;
 }
 
+std::optional<std::int64_t> DefaultCourse(Connection& db) {
+    // Joined with the courses, so that a stored id that names no course counts as none.
+    auto result = db.Exec(
+        "SELECT courses.id FROM server_settings JOIN courses"
+        " ON courses.id = CAST(server_settings.value AS BIGINT)"
+        " WHERE server_settings.name = 'default_course'");
+    if (!result.ok || result.rows.empty()) return std::nullopt;
+    return result.rows[0].Int(0);
+}
+
+bool SetDefaultCourse(Connection& db, std::optional<std::int64_t> id) {
+    if (!id) return db.Exec("DELETE FROM server_settings WHERE name = 'default_course'").ok;
+    return db
+        .Exec(
+            "INSERT INTO server_settings (name, value) VALUES ('default_course', $1)"
+            " ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+            {std::to_string(*id)})
+        .ok;
+}
+
 }  // namespace kelvora

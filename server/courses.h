@@ -17,6 +17,12 @@ std::optional<std::int64_t> CreateCourse(Connection& db, const CourseInfo& cours
 std::optional<CourseInfo> FindCourse(Connection& db, std::int64_t id);
 std::vector<CourseInfo> ListCourses(Connection& db);
 
+// The course every newly registered trainee is enrolled in; none when unset or when the
+// stored id names no course.
+std::optional<std::int64_t> DefaultCourse(Connection& db);
+// Sets it (none: newly registered trainees get no course). False when the write failed.
+bool SetDefaultCourse(Connection& db, std::optional<std::int64_t> id);
+
 // The course columns, in the order ReadCourse expects them from column first on.
 inline constexpr const char* kCourseColumns =
     "courses.id, courses.title, courses.description, courses.lessons, courses.tests, "

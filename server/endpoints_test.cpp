@@ -233,6 +233,37 @@ TEST_P(Endpoints, MyCourseGivesTheEnrolledCourse) {
         Read<CourseInfoReply>(server_->Post("my_course.jsp", {{"token", ""}})).Error.has_value());
 }
 
+TEST_P(Endpoints, NewTraineesStartInTheDefaultCourse) {
+    CourseInfo course;
+    course.title = "Everything";
+    course.lessons = {"Numbers", "Colors", "PoliceSigns"};
+    auto first = CreateCourse(server_->db(), course, 5);
+    auto second = CreateCourse(server_->db(), course, 6);
+    ASSERT_TRUE(first && second);
+    auto courseOf = [&](const std::string& token) {
+        auto reply = Read<CourseInfoReply>(server_->Post("my_course.jsp", {{"token", token}}));
+        return reply.courseInfo ? reply.courseInfo->courseID : -1;
+    };
+    EXPECT_EQ(courseOf(Trainee("before")), -1) << "no default course: no course";
+    ASSERT_TRUE(SetDefaultCourse(server_->db(), *first));
+    ASSERT_TRUE(SetDefaultCourse(server_->db(), *second)) << "a second setting replaces the first";
+    std::string trainee = Trainee("after");
+    EXPECT_EQ(courseOf(trainee), *second);
+    auto reply = Read<CourseInfoReply>(server_->Post("my_course.jsp", {{"token", trainee}}));
+    ASSERT_TRUE(reply.courseInfo.has_value());
+    EXPECT_EQ(reply.courseInfo->lessons, course.lessons);
+    EXPECT_EQ(FindAccount(server_->db(), "admin")->courseId, std::nullopt)
+        << "administrators have no course";
+    EXPECT_EQ(FindAccount(server_->db(), "before")->courseId, std::nullopt)
+        << "trainees registered before keep theirs";
+    ASSERT_TRUE(SetDefaultCourse(server_->db(), std::nullopt));
+    EXPECT_EQ(courseOf(Trainee("cleared")), -1);
+    // A stored id that names no course is no default, and registration still works.
+    ASSERT_TRUE(SetDefaultCourse(server_->db(), 999));
+    EXPECT_EQ(DefaultCourse(server_->db()), std::nullopt);
+    EXPECT_EQ(courseOf(Trainee("dangling")), -1);
+}
+
 TEST_P(Endpoints, TokensExpireAfterTwelveIdleHours) {
     std::string trainee = Trainee("t1");
     auto ask = [&] {

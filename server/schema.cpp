@@ -60,7 +60,12 @@ std::vector<Step> Steps(Dialect dialect) {
          },
          [](Connection& db, std::string& error) {
              return RefoldUserKeys(db, error) && RekeyStoredReports(db, error);
-         }}};
+         }},
+        // Settings kept with the data, so that every server on one database agrees on them
+        // (the default course of newly registered trainees).
+        {{
+            "CREATE TABLE server_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        }}};
 }
 
 int CurrentVersion(Connection& connection, std::string& error) {

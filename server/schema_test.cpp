@@ -77,6 +77,7 @@ TEST_P(Upgrade, OlderDatabasesGetTheNewRules) {
     EXPECT_NE(reports.rows[1].Text(1), reports.rows[0].Text(1));
     EXPECT_EQ(reports.rows[0].Int(0), first);
     EXPECT_TRUE(db_->Exec("SELECT * FROM login_throttle").ok);
+    EXPECT_TRUE(db_->Exec("SELECT * FROM server_settings").ok);
     ASSERT_TRUE(Migrate(*db_, error)) << "a second start changes nothing: " << error;
 }
 

@@ -62,6 +62,9 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("RegisterPanel"));
     EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
+    // The empty login form says that the registration went through, and for whom.
+    EXPECT_TRUE(scene.Active("contentStatePanel"));
+    EXPECT_EQ(TextOf(scene, "contentStatus"), "Registered: t100");
     Users::UserList* cached = AppControllerNetwork::instance->GetApplicants();
     ASSERT_NE(cached, nullptr);
     ASSERT_FALSE(cached->empty());
@@ -100,11 +103,16 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     scene.Frames(31);
     ASSERT_TRUE(scene.Active("EditPanel"));
     EXPECT_EQ(TextOf(scene, "editTitle"), "الرقم : t100");
+    EXPECT_EQ(TextOf(scene, "/Canvas/EditPanel/Card/Label - New password"), "New password");
     const std::string reset = TextOf(scene, "editPw");
     ASSERT_EQ(reset.size(), 5u);
     ASSERT_TRUE(Done(scene.driver.Click("Button - Edit Submit")));
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("EditPanel"));
+    EXPECT_TRUE(scene.Active("contentStatePanel"));
+    EXPECT_EQ(TextOf(scene, "contentStatus"),
+              "Password reset: the old one no longer works. t100 must change it at the next "
+              "login.");
     cached = AppControllerNetwork::instance->GetApplicants();
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ((*cached)[0]->password, Users::GetMd5Hash(reset));

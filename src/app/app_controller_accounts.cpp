@@ -28,6 +28,10 @@ namespace {
 
 constexpr const char* kWait = "أرجو الإنتظار";
 constexpr const char* kRefused = "معطيات خاطئة";
+// Keys of the first box's notices after a registration and a password reset; {0} is the id.
+constexpr const char* kRegistered = "Registered: {0}";
+constexpr const char* kPasswordReset =
+    "Password reset: the old one no longer works. {0} must change it at the next login.";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -235,6 +239,9 @@ Task AppController::RegisterSubmitSteps() {
     }
     network->SynchApplicants();
     HideMessage2();
+    // The form is gone and the login form is empty: say what happened, after the
+    // synchronisation, which clears the first box when it starts.
+    if (Boxes()) Boxes()->ShowMessage(kRegistered, id, Color::Yellow());
     FadeOut(RegisterPanel);
     // The administrator's own login is still typed in; the next person at the device must
     // not be able to press Log in with it.
@@ -348,7 +355,9 @@ Task AppController::EditSubmitSteps() {
     std::string newPassword =
         browser && browser->editPw ? platform::GetObjectText(*browser->editPw).value_or("") : "";
     Message2("Please wait", Color::Yellow());
-    auto request = network->Post("reset_password.jsp", {{"userID", editUser->id},
+    // Back may close the form while the reply is on its way.
+    const std::string userId = editUser->id;
+    auto request = network->Post("reset_password.jsp", {{"userID", userId},
                                                         {"password", newPassword},
                                                         {"app", AppControllerNetwork::kApp},
                                                         {"token", network->token}});
@@ -361,6 +370,9 @@ Task AppController::EditSubmitSteps() {
     }
     network->SynchApplicants();
     HideMessage2();
+    // The new password is in the field only until the form closes; what it means for the
+    // trainee is said once it has.
+    if (Boxes()) Boxes()->ShowMessage(kPasswordReset, userId, Color::Yellow());
     OnEditBack();
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR]\n"
-    "                [--script FILE] [--size WxH] [--scene NAME]\n";
+    "                [--script FILE] [--size WxH] [--scene NAME] [--live-build]\n";
 
 constexpr const char* kHelp = R"(
 Mirelune: sign-language training. Opens a window where a display exists; otherwise, or with
@@ -39,6 +39,8 @@ Scene.
   --scene NAME       the first scene: "Intro" (the launch screen, the default), "Intro Video"
                      (the video intro) or "Main Scene" (no intro); a --script run and the
                      headless demo start in the Main Scene unless this says otherwise
+  --live-build       start in the live-build mode, whatever the deployment settings say:
+                     no login form, the device itself is the logged-in trainee
   --help             this text
 
 Without a script and without a display, a short headless demo runs and prints each step.
@@ -104,6 +106,8 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             if (!value(out.runtime.deployment)) return false;
         } else if (arg == "--assets") {
             if (!value(out.runtime.assets)) return false;
+        } else if (arg == "--live-build") {
+            out.runtime.liveBuild = true;
         } else if (arg == "--script") {
             if (!value(out.script)) return false;
         } else if (arg == "--scene") {

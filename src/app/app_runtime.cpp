@@ -163,6 +163,7 @@ std::optional<StartError> AppRuntime::LoadDeployment(const RuntimeOptions& optio
     auto loaded = Deployment::LoadFile(file);
     if (!loaded) return StartError{2, loaded.error()};
     deployment_ = std::move(*loaded);
+    if (options.liveBuild) deployment_.liveBuild = true;
     deploymentFile_ = file;
     deployment_.Apply();
     AppController::liveBuild = deployment_.liveBuild;

@@ -22,6 +22,7 @@ struct RuntimeOptions {
     std::string dataDir;     // empty: the default data folder
     std::string deployment;  // empty: <data dir>/deployment.json, else the shipped one
     std::string assets;      // empty: found as the resource store does
+    bool liveBuild = false;  // start in the live-build mode whatever the deployment says
     std::string scene = "Main Scene";
     int width = 1280, height = 720;
     bool render = true;          // have a renderer at all (screenshots need one)

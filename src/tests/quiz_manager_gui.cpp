@@ -5,6 +5,7 @@
 
 #include "lib/localize/localization.h"
 #include "lib/utils/ui_util.h"
+#include "lib/utils/utiles_text.h"
 #include "platform/graphic.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
@@ -65,6 +66,14 @@ void QuizManagerGUI::Hide(SceneObject* panel, SceneObject* label) {
 void QuizManagerGUI::ShowMessage(const std::string& msg, Color c) {
     Show(contentStatePanel.get(), contentStatus.get(),
          VelkStandardExt::Localize::Localization::GetString(msg, msg), c);
+    Schedule(false);
+}
+
+void QuizManagerGUI::ShowMessage(const std::string& msg, const std::string& argument, Color c) {
+    Show(contentStatePanel.get(), contentStatus.get(),
+         VelkStandardExt::UTILES::Format(
+             VelkStandardExt::Localize::Localization::GetString(msg, msg), argument),
+         c);
     Schedule(false);
 }
 

@@ -40,6 +40,9 @@ class QuizManagerGUI : public platform::Behaviour {
     bool timeup = false;
 
     void ShowMessage(const std::string& msg, platform::Color c);
+    // The translation of msg with its "{0}" filled by argument (an id, a name), which is not
+    // itself translated.
+    void ShowMessage(const std::string& msg, const std::string& argument, platform::Color c);
     void HideMessage();
     void ShowMessage2(const std::string& msg, platform::Color c);
     void HideMessage2();
