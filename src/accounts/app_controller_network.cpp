@@ -5,6 +5,7 @@
 #include "accounts/applicants_cache.h"
 #include "platform/prefs.h"
 #include "platform/single_instance.h"
+#include "records/user_id.h"
 
 AppControllerNetwork* AppControllerNetwork::instance = nullptr;
 
@@ -65,9 +66,27 @@ bool AppControllerNetwork::ValidCourseIndex(const std::string& courseId) const {
 }
 
 void AppControllerNetwork::Reset() {
-    token.clear();
+    ClearToken();
     _username.clear();
     _password.clear();
+}
+
+void AppControllerNetwork::SetToken(std::string newToken, std::string userId) {
+    token = std::move(newToken);
+    tokenUserId = std::move(userId);
+}
+
+void AppControllerNetwork::ClearToken() {
+    token.clear();
+    tokenUserId.clear();
+}
+
+bool AppControllerNetwork::HasTokenFor(const std::string& userId) const {
+    return !token.empty() && !userId.empty() && records::SameUserId(tokenUserId, userId);
+}
+
+bool AppControllerNetwork::HoldsCredentialsOf(const std::string& userId) const {
+    return !_password.empty() && !userId.empty() && records::SameUserId(_username, userId);
 }
 
 Users::UserList* AppControllerNetwork::GetApplicants() {

@@ -47,6 +47,9 @@ class AppControllerNetwork : public platform::Behaviour {
     // Typed at the last login; kept in memory only, never logged or stored.
     std::string _password;
     std::string token;
+    // The user id that `token` was issued for: a report goes to the server only with a token
+    // of the user who took it, or the server would store it under somebody else.
+    std::string tokenUserId;
     // The applicant list read from the cache; returned as is until a download clears it.
     std::optional<Users::UserList> registeredApplicants;
     // The running applicant synchronisation, so that a new one can stop it.
@@ -70,18 +73,34 @@ class AppControllerNetwork : public platform::Behaviour {
     void SetSocialAndPoliceThings();
     void OpenAllMenus();
     bool ValidCourseIndex(const std::string& courseId) const;
-    // Forgets the token and the remembered credentials.
+    // Forgets the token and the remembered credentials: every end of a session does, so
+    // that nothing of one user is sent for the next.
     void Reset();
+    void SetToken(std::string newToken, std::string userId);
+    void ClearToken();
+    // Whether `token` is one issued for that user id (ids compare by their case folding).
+    bool HasTokenFor(const std::string& userId) const;
+    // Whether the remembered credentials are those of that user id.
+    bool HoldsCredentialsOf(const std::string& userId) const;
 
     // The cached applicant list, or null when there is no cache.
     Users::UserList* GetApplicants();
     void SynchApplicants();
     platform::Task DownloadApplicants();
     void PostApplicantFinished(const std::string& applicantName);
-    // Logs in again with the remembered credentials. Await it; `obtained`, when given, tells
-    // whether a fresh token came (the caller's variable must outlive the sequence). With a
-    // fresh token it starts the report synchronisation itself (syncReport).
-    platform::Task GetToken(bool* obtained = nullptr);
+    enum class TokenOutcome {
+        Obtained,
+        NoCredentials,  // none remembered, or the session ended while the login was under way
+        Refused,        // the server answered, but with no token
+        Unreachable,    // no connection to the server
+    };
+    // Logs in again with the remembered credentials. Await it; `outcome`, when given, tells
+    // how it went (the caller's variable must outlive the sequence). With a fresh token it
+    // starts the report synchronisation itself (syncReport).
+    platform::Task GetToken(TokenOutcome* outcome = nullptr);
+    // The same login without starting a synchronisation: for the one that asked, which goes
+    // on with the token itself.
+    platform::Task RenewToken(TokenOutcome* outcome);
     void GetCourses();
 
   protected:

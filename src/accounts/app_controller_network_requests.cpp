@@ -75,12 +75,27 @@ Task AppControllerNetwork::PostApplicantFinishedSteps(std::string applicantName)
     if (!request->error().empty()) LogTransportError(*request);
 }
 
-Task AppControllerNetwork::GetToken(bool* obtained) {
-    if (obtained) *obtained = false;
+Task AppControllerNetwork::GetToken(TokenOutcome* outcome) {
+    TokenOutcome got = TokenOutcome::NoCredentials;
+    auto renewal = RenewToken(&got);
+    co_await renewal;
+    if (outcome) *outcome = got;
+    if (got == TokenOutcome::Obtained && syncReport) syncReport();
+}
+
+Task AppControllerNetwork::RenewToken(TokenOutcome* outcome) {
+    *outcome = TokenOutcome::NoCredentials;
     if (_username.empty() || _password.empty()) co_return;
-    auto request =
-        Post("login.jsp", {{"userID", _username}, {"password", _password}, {"app", kApp}});
+    // The token is for these credentials: when the session ends (or another begins) while
+    // the login is under way, its answer belongs to nobody.
+    const std::string id = _username;
+    const std::string password = _password;
+    auto request = Post("login.jsp", {{"userID", id}, {"password", password}, {"app", kApp}});
     co_await request;
+    if (_username != id || _password != password) {
+        Log::Error("login.jsp: the session ended while a new token was asked; it is dropped");
+        co_return;
+    }
     std::string error;
     auto reply = server_reply::Read<LoginReply>(*request, error);
     if (reply && !server_reply::Empty(reply->error)) error = *reply->error;
@@ -89,13 +104,13 @@ Task AppControllerNetwork::GetToken(bool* obtained) {
     if (reply && error.empty() && server_reply::Empty(reply->token))
         error = "no token in the reply";
     if (!reply || !error.empty()) {
-        token.clear();
+        ClearToken();
+        *outcome = request->isNetworkError() ? TokenOutcome::Unreachable : TokenOutcome::Refused;
         Log::Error("ERROR: login.jsp: no new token: " + error);
         co_return;
     }
-    token = *reply->token;
-    if (obtained) *obtained = true;
-    if (syncReport) syncReport();
+    SetToken(*reply->token, id);
+    *outcome = TokenOutcome::Obtained;
 }
 
 void AppControllerNetwork::GetCourses() {
@@ -108,7 +123,7 @@ Task AppControllerNetwork::GetCoursesSteps() {
     co_await request;
     if (!request->error().empty()) {
         LogTransportError(*request);
-        token.clear();
+        ClearToken();
         courcesIds.clear();
         co_return;
     }

@@ -202,19 +202,30 @@ TEST_F(NetworkTest, SynchWaitsForAnAddressOnceASecondThenDownloads) {
 }
 
 TEST_F(NetworkTest, GetTokenLogsInWithTheRememberedCredentials) {
+    using Outcome = AppControllerNetwork::TokenOutcome;
     auto* host = platform::SceneObject::Create("host")->AddComponent<Host>();
+    auto getToken = [&](Outcome* got, bool* end) {
+        host->StartCoroutine(
+            [](AppControllerNetwork* n, Outcome* got, bool* end) -> platform::Task {
+                co_await n->GetToken(got);
+                *end = true;
+            }(network, got, end));
+    };
     struct Case {
         const char* what;
         ScriptedReply reply;
-        bool obtained;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"accepted", ScriptedReply::Json(R"({"token":"fresh-token","error":null,"role":0})"), true},
-        {"refused", ScriptedReply::Json(R"({"token":null,"error":"wrong password"})"), false},
-        {"accepted without a token", ScriptedReply::Json(R"({"token":"","error":null})"), false},
-        {"HTTP 500", ScriptedReply::Status(500), false},
-        {"not JSON", ScriptedReply::Text("<html>"), false},
-        {"never finishes", ScriptedReply::Hang(), false},
+        {"accepted", ScriptedReply::Json(R"({"token":"fresh-token","error":null,"role":0})"),
+         Outcome::Obtained},
+        {"refused", ScriptedReply::Json(R"({"token":null,"error":"wrong password"})"),
+         Outcome::Refused},
+        {"accepted without a token", ScriptedReply::Json(R"({"token":"","error":null})"),
+         Outcome::Refused},
+        {"HTTP 500", ScriptedReply::Status(500), Outcome::Refused},
+        {"not JSON", ScriptedReply::Text("<html>"), Outcome::Refused},
+        {"never finishes", ScriptedReply::Hang(), Outcome::Unreachable},
     };
     platform::Http::defaults().timeoutSeconds = 0.5;
     for (const Case& c : cases) {
@@ -223,19 +234,19 @@ TEST_F(NetworkTest, GetTokenLogsInWithTheRememberedCredentials) {
         server.ClearRequests();
         network->_username = "t1";
         network->_password = "secret pw&1";
-        network->token = "stale-token";
+        network->SetToken("stale-token", "t1");
         syncs = 0;
-        bool obtained = !c.obtained;
+        Outcome outcome = Outcome::NoCredentials;
         bool finished = false;
         platform::LogCapture log;
-        host->StartCoroutine([](AppControllerNetwork* n, bool* got, bool* end) -> platform::Task {
-            co_await n->GetToken(got);
-            *end = true;
-        }(network, &obtained, &finished));
+        getToken(&outcome, &finished);
         ASSERT_TRUE(RunUntil([&] { return finished; }));
-        EXPECT_EQ(obtained, c.obtained);
-        EXPECT_EQ(network->token, c.obtained ? "fresh-token" : "");
-        EXPECT_EQ(syncs, c.obtained ? 1 : 0);
+        const bool obtained = c.outcome == Outcome::Obtained;
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(network->token, obtained ? "fresh-token" : "");
+        EXPECT_EQ(network->HasTokenFor("T1"), obtained) << "ids compare by their case folding";
+        EXPECT_FALSE(network->HasTokenFor("t2"));
+        EXPECT_EQ(syncs, obtained ? 1 : 0);
         auto requests = server.RequestsTo("/Kelvora/login.jsp");
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].Form(),
@@ -246,16 +257,31 @@ TEST_F(NetworkTest, GetTokenLogsInWithTheRememberedCredentials) {
         }
     }
 
-    server.ClearRequests();
-    network->_password.clear();
-    bool obtained = true;
+    // A session that ends while the login is under way gets no token after it.
+    server.Script("/Kelvora/login.jsp",
+                  {ScriptedReply::Json(R"({"token":"fresh-token","error":null})").After(300)});
+    network->_username = "t1";
+    network->_password = "secret pw&1";
+    network->ClearToken();
+    syncs = 0;
+    Outcome outcome = Outcome::Obtained;
     bool finished = false;
-    host->StartCoroutine([](AppControllerNetwork* n, bool* got, bool* end) -> platform::Task {
-        co_await n->GetToken(got);
-        *end = true;
-    }(network, &obtained, &finished));
+    getToken(&outcome, &finished);
+    engine.Step(1.0 / 60);
+    network->Reset();
+    ASSERT_TRUE(RunUntil([&] { return finished; }));
+    EXPECT_EQ(outcome, Outcome::NoCredentials);
+    EXPECT_EQ(network->token, "");
+    EXPECT_EQ(syncs, 0);
+
+    server.ClearRequests();
+    network->_username = "t1";
+    network->_password.clear();
+    outcome = Outcome::Obtained;
+    finished = false;
+    getToken(&outcome, &finished);
     EXPECT_TRUE(finished) << "nothing to wait for without credentials";
-    EXPECT_FALSE(obtained);
+    EXPECT_EQ(outcome, Outcome::NoCredentials);
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -148,19 +148,55 @@ TEST_F(AccountForms, EveryFailedServerLoginLooksTheSame) {
         SCOPED_TRACE(c.what);
         server.Script("/Kelvora/login.jsp", {c.reply});
         auto scene = Start();
-        AppControllerNetwork::instance->token = "earlier";
+        auto* network = AppControllerNetwork::instance;
+        network->SetToken("earlier", "t1");
+        network->_username = "t1";
+        network->_password = "earlier pw";
         platform::LogCapture log;
         scene->Login("t9", "pw");
         scene->Frames(2);
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "معطيات خاطئة");
         EXPECT_EQ(ColourOf(*scene, "contentStatus2"), Color::Red());
-        EXPECT_EQ(AppControllerNetwork::instance->token, "");
+        EXPECT_EQ(network->token, "");
+        EXPECT_EQ(network->_username, "");
+        EXPECT_EQ(network->_password, "") << "nothing of an earlier login is left to renew with";
         EXPECT_TRUE(log.Contains("ERROR: login.jsp"));
         scene->Frames(125);
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "");
         EXPECT_EQ(TextOf(*scene, "password"), "");
         EXPECT_TRUE(scene->Active("/Canvas/loginPanel/Window"));
         EXPECT_FALSE(scene->Active("instructionsPanel"));
+    }
+}
+
+// Whatever the screen a session is left from, the token and the remembered password go with
+// it: the next person at the device must not send anything as this user.
+TEST_F(AccountForms, EveryWayOutOfASessionForgetsTheTokenAndThePassword) {
+    struct Case {
+        const char* screen;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {"menuPanel", "OnLogout"},  {"changePasswordPanel", "OnLogout"},
+        {"AdminPanel", "OnLogout"}, {"AdminPanel", "OnAdminBack"},
+        {"AdminPanel", "OnLogin"},  {"endTestPanel", "OnLogOut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.operation);
+        auto scene = Start();
+        scene->Find("loginPanel")->SetActive(false);
+        scene->Find(c.screen)->SetActive(true);
+        auto* network = AppControllerNetwork::instance;
+        network->SetToken("session-token", "t9");
+        network->_username = "t9";
+        network->_password = "t9 pw";
+        ASSERT_TRUE(Done(scene->driver.Send("AppController", c.operation)));
+        scene->Frames(40);
+        EXPECT_TRUE(scene->Active("loginPanel"));
+        EXPECT_EQ(network->token, "");
+        EXPECT_FALSE(network->HasTokenFor("t9"));
+        EXPECT_EQ(network->_username, "");
+        EXPECT_EQ(network->_password, "");
     }
 }
 

@@ -12,7 +12,9 @@
 #include "app/kelvora_process_test.h"
 #include "lib/localize/localization.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/object_text.h"
+#include "platform/test_http_server.h"
 #include "reports/play_fab_manager.h"
 
 using app::test_support::Done;
@@ -162,6 +164,35 @@ TEST(AccountsAgainstKelvora, RegisterChangeResetAndLogInOfflineAfterwards) {
     EXPECT_EQ(AppControllerNetwork::instance->serverURL(), "http://127.0.0.1:8081/Kelvora/");
     scene.Frames(100);
     EXPECT_TRUE(scene.Active("AdminPanel"));
+}
+
+// A server address that redirects elsewhere (here to the real server on another port) does
+// not get the login form sent on: the login fails with the redirect's status.
+TEST(AccountsAgainstKelvora, ALoginIsNotSentWhereARedirectPoints) {
+    platform::test_support::TempFolder folder;
+    KelvoraProcess server(folder.path(), kAdminPassword);
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    for (int status : {302, 307}) {
+        SCOPED_TRACE(status);
+        platform::test_support::TestHttpServer redirector;
+        ASSERT_TRUE(redirector.listening());
+        redirector.Script("/Kelvora/login.jsp", {platform::test_support::ScriptedReply::Redirect(
+                                                    status, server.url() + "login.jsp")});
+        redirector.Script("/Kelvora/get_users.jsp",
+                          {platform::test_support::ScriptedReply::Status(403)});
+        MainScene scene(Deployment(redirector.base() + "/Kelvora/"));
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(31);
+        platform::LogCapture log;
+        LogIn(scene, "admin", kAdminPassword);
+        scene.Frames(10);
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
+        EXPECT_TRUE(log.Contains("ERROR: login.jsp: HTTP/1.1 " + std::to_string(status)));
+        scene.Frames(130);
+        EXPECT_FALSE(scene.Active("AdminPanel"));
+        EXPECT_EQ(AppControllerNetwork::instance->token, "");
+        EXPECT_EQ(redirector.RequestsTo("/Kelvora/login.jsp").size(), 1u);
+    }
 }
 
 }  // namespace

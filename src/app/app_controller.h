@@ -143,6 +143,7 @@ class AppController : public platform::Behaviour {
     platform::Task ResultSteps();
     platform::Task TestDoneSteps();
     platform::Task LogoutSteps();
+    static void EndSession();
     void ShowLiveBuildStart();
     platform::Task QuitSteps();
     platform::Task AdminBackSteps();
@@ -156,7 +157,7 @@ class AppController : public platform::Behaviour {
 
     platform::Task LoginSteps();
     platform::Task ServerLogin(std::string typedId, std::string typedPassword);
-    platform::Task LoginCommonStep();
+    platform::Task LoginCommonStep(std::string typedId, std::string typedPassword);
     platform::Task LocalLoginResult(std::string typedId);
     platform::Task LoginRefusal();
     platform::Task RegisterSubmitSteps();

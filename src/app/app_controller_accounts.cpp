@@ -93,7 +93,7 @@ Task AppController::LoginSteps() {
     Message2(kWait, Color::Yellow());
     currentUser = Users::Login(typedId, typedPassword);
     if (currentUser && Lower(currentUser->id) != "admin") {
-        co_await LoginCommonStep();
+        co_await LoginCommonStep(typedId, typedPassword);
         co_await LocalLoginResult(typedId);
         co_return;
     }
@@ -116,12 +116,11 @@ Task AppController::ServerLogin(std::string typedId, std::string typedPassword) 
     auto reply = server_reply::Read<LoginReply>(*request, error);
     if (reply && !server_reply::Empty(reply->error)) error = *reply->error;
     if (!reply || !error.empty()) {
-        network->token.clear();
         Log::Error("ERROR: login.jsp: " + error);
         co_await LoginRefusal();
         co_return;
     }
-    network->token = reply->token.value_or("");
+    network->SetToken(reply->token.value_or(""), typedId);
     const bool administrator = reply->role == 1;
     if (administrator) {
         currentUser = Users::Login(typedId, typedPassword);
@@ -136,7 +135,7 @@ Task AppController::ServerLogin(std::string typedId, std::string typedPassword) 
         network->SetAllCouses();
         network->OpenAllMenus();
     }
-    co_await LoginCommonStep();
+    co_await LoginCommonStep(typedId, typedPassword);
     if (!administrator && ReportManager::instance) ReportManager::instance->SyncReport();
 
     if (administrator) {
@@ -154,10 +153,13 @@ Task AppController::ServerLogin(std::string typedId, std::string typedPassword) 
     if (currentUser) onUserLoginSucceed.Invoke();
 }
 
-Task AppController::LoginCommonStep() {
+Task AppController::LoginCommonStep(std::string typedId, std::string typedPassword) {
     if (AppControllerNetwork* network = Network()) {
-        network->_username = TextOf(username);
-        network->_password = TextOf(password);
+        // What was typed when the form was sent: the fields may have changed meanwhile.
+        network->_username = std::move(typedId);
+        network->_password = std::move(typedPassword);
+        // A token left by someone else is never this user's.
+        if (!network->HasTokenFor(network->_username)) network->ClearToken();
     }
     if (ReportManager::instance) ReportManager::instance->SetFilePaths();
     HideMessage2();
@@ -191,6 +193,8 @@ Task AppController::LocalLoginResult(std::string typedId) {
 }
 
 Task AppController::LoginRefusal() {
+    // Whatever the device held of an earlier login goes with the refusal.
+    if (AppControllerNetwork* network = Network()) network->Reset();
     Message2(kRefused, Color::Red());
     co_await WaitForSeconds{kErrorSeconds};
     HideMessage2();

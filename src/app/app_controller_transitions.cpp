@@ -153,7 +153,14 @@ Task AppController::TestDoneSteps() {
 
 void AppController::OnLogout() { Begin(LogoutSteps()); }
 
+// Every way out of a session forgets the token and the remembered password, so that nothing
+// the next person does at the device is sent as this user's.
+void AppController::EndSession() {
+    if (auto* network = AppControllerNetwork::instance) network->Reset();
+}
+
 Task AppController::LogoutSteps() {
+    EndSession();
     ClearText(username);
     ClearText(password);
     return Crossfade(
@@ -168,8 +175,8 @@ Task AppController::LogoutSteps() {
 }
 
 Task AppController::OnLogOut() {
+    EndSession();
     if (auto* network = AppControllerNetwork::instance) {
-        network->Reset();
         if (currentUser) network->PostApplicantFinished(currentUser->name);
         network->SynchApplicants();
     }
@@ -201,6 +208,7 @@ void AppController::OnLogin() { Begin(AdminBackSteps()); }
 void AppController::OnAdminBack() { Begin(AdminBackSteps()); }
 
 Task AppController::AdminBackSteps() {
+    EndSession();
     return Crossfade(
         {AdminPanel},
         [this] {

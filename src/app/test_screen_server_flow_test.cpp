@@ -11,9 +11,11 @@
 #include <iterator>
 
 #include "accounts/app_controller_network.h"
+#include "app/app_controller.h"
 #include "app/app_flow_test_support.h"
 #include "app/kelvora_process_test.h"
 #include "platform/files.h"
+#include "platform/log.h"
 #include "platform/object_text.h"
 #include "reports/report_file.h"
 #include "reports/report_manager.h"
@@ -102,6 +104,13 @@ void FinishTest(MainScene& scene) {
     }
     scene.Frames(30);
     ASSERT_TRUE(scene.Active("endTestPanel"));
+}
+
+// How many logged lines hold `fragment`.
+int LinesWith(const platform::LogCapture& log, const std::string& fragment) {
+    int n = 0;
+    for (const auto& line : log.lines) n += line.text.find(fragment) != std::string::npos;
+    return n;
 }
 
 // Steps frames until `file` is gone, at most `frames` of them.
@@ -216,6 +225,114 @@ TEST(TestScreenAgainstKelvora, ALoginOnTheDeviceSendsTheReportsThatWait) {
     ASSERT_EQ(kept.size(), 1u) << server.log();
     EXPECT_EQ(kept[0].Answers.size(), 1u);
     EXPECT_EQ(AnswersOnServer(data, "t300"), 1) << server.log();
+}
+
+// A trainee who logged in through the server and left: the next person's test never goes
+// to the server as that trainee's. Here the next person is t300, an account of the device
+// that the server also knows, whose report goes with a token of its own.
+TEST(TestScreenAgainstKelvora, AReportGoesUnderWhoeverTookItNotUnderTheTraineeWhoLeft) {
+    platform::test_support::TempFolder folder;
+    const std::string data = folder / "server";
+    CreateTrainee(data);
+    ASSERT_TRUE(Server(data, "user create t300 --name 'Trainee Three'", "t300-pw"));
+    KelvoraProcess server(folder.path(), "e2e-admin-pw");
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    MainScene scene(Deployment(server.url()));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    FirstLoginToMenu(scene, server);
+    ASSERT_TRUE(Done(scene.driver.Click("Button - Logout")));
+    scene.LoginToMenu("t300", "t300-pw");
+    ASSERT_TRUE(scene.Active("menuPanel"));
+    ASSERT_EQ(AppController::currentUser->id, "t300");
+    StartPreTest(scene);
+    FinishTest(scene);
+    FramesUntilGone(scene, "t300_report_offline.json", 600);
+    EXPECT_FALSE(platform::Files::Exists("t300_report_offline.json")) << server.log();
+    EXPECT_EQ(AnswersOnServer(data, "t200"), 0) << server.log();
+    EXPECT_EQ(AnswersOnServer(data, "t300"), 20) << server.log();
+}
+
+// After an administrator leaves, a device account the server does not know takes a test: the
+// report waits for that trainee, and the server is not asked to take it every 3 seconds
+// with the administrator's token.
+TEST(TestScreenAgainstKelvora, AfterAnAdministratorLeavesADeviceAccountsReportWaitsQuietly) {
+    platform::test_support::TempFolder folder;
+    KelvoraProcess server(folder.path(), "e2e-admin-pw");
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    MainScene scene(Deployment(server.url()));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(31);
+    scene.Login("admin", "e2e-admin-pw");
+    scene.Frames(40);
+    ASSERT_TRUE(scene.Active("AdminPanel")) << server.log();
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnAdminBack")));
+    scene.LoginToMenu("t300", "t300-pw");
+    ASSERT_TRUE(scene.Active("menuPanel"));
+    StartPreTest(scene);
+    platform::LogCapture log;
+    FinishTest(scene);
+    scene.Frames(600);  // ten seconds
+    EXPECT_EQ(LinesWith(log, "sync_answers.jsp"), 0);
+    EXPECT_EQ(LinesWith(log, "ERROR: login.jsp"), 1) << "the trainee's own password, once";
+    EXPECT_TRUE(log.Contains("the reports wait for the next login"));
+    EXPECT_EQ(ReportManager::LoadFromFile("t300_report_offline.json").size(), 1u);
+}
+
+// A token that the server has ended (here by a password reset to the same password) is
+// renewed once with the remembered password and the report goes; when the password has
+// changed as well, the report waits for the next login instead of asking again and again.
+TEST(TestScreenAgainstKelvora, ATokenTheServerEndedIsRenewedOnce) {
+    platform::test_support::TempFolder folder;
+    const std::string data = folder / "server";
+    CreateTrainee(data);
+    KelvoraProcess server(folder.path(), "e2e-admin-pw");
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    MainScene scene(Deployment(server.url()));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    FirstLoginToMenu(scene, server);
+    ASSERT_TRUE(Server(data, "user reset-password t200", "t200-own-pw"));
+    StartPreTest(scene);
+    FinishTest(scene);
+    FramesUntilGone(scene, "t200_report_offline.json", 600);
+    EXPECT_FALSE(platform::Files::Exists("t200_report_offline.json")) << server.log();
+    EXPECT_EQ(AnswersOnServer(data, "t200"), 20) << server.log();
+
+    ASSERT_TRUE(Server(data, "user reset-password t200", "someone-elses-pw"));
+    ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnMenu")));
+    scene.Frames(40);
+    StartPreTest(scene);
+    platform::LogCapture log;
+    FinishTest(scene);
+    scene.Frames(600);  // ten seconds
+    EXPECT_EQ(LinesWith(log, "sync_answers.jsp: Invalid or expired token"), 1);
+    EXPECT_EQ(LinesWith(log, "ERROR: login.jsp"), 1);
+    EXPECT_EQ(ReportManager::LoadFromFile("t200_report_offline.json").size(), 1u);
+    EXPECT_EQ(AnswersOnServer(data, "t200"), 20);
+}
+
+// The server is away when a trainee logs in on the device and takes a test; once it is back
+// the report reaches it with no new login.
+TEST(TestScreenAgainstKelvora, AReportReachesAServerThatCameBackWithoutANewLogin) {
+    platform::test_support::TempFolder folder;
+    const std::string data = folder / "server";
+    ASSERT_TRUE(Server(data, "user create t300 --name 'Trainee Three'", "t300-pw"));
+    KelvoraProcess server(folder.path(), "e2e-admin-pw");
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    const std::string firstUrl = server.url();
+    server.Stop();
+    MainScene scene(Deployment(firstUrl));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.LoginToMenu("t300", "t300-pw");
+    ASSERT_TRUE(scene.Active("menuPanel"));
+    StartPreTest(scene);
+    FinishTest(scene);
+    scene.Frames(300);  // a few attempts find nobody
+    ASSERT_EQ(ReportManager::LoadFromFile("t300_report_offline.json").size(), 1u);
+    ASSERT_TRUE(server.Restart()) << server.log();
+    if (server.url() != firstUrl) AppControllerNetwork::instance->setServerURL(server.url());
+    FramesUntilGone(scene, "t300_report_offline.json", 4000);
+    EXPECT_FALSE(platform::Files::Exists("t300_report_offline.json")) << server.log();
+    EXPECT_EQ(AnswersOnServer(data, "t300"), 20) << server.log();
 }
 
 }  // namespace

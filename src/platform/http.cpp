@@ -54,7 +54,9 @@ std::string Trimmed(std::string text) {
 }  // namespace
 
 HttpRequest::HttpRequest(std::string url, const HttpOptions& options)
-    : url_(std::move(url)), maxBodyBytes_(options.maxBodyBytes) {
+    : url_(std::move(url)),
+      maxBodyBytes_(options.maxBodyBytes),
+      followRedirects_(options.followRedirects) {
     easy_ = curl_easy_init();
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
@@ -63,7 +65,7 @@ HttpRequest::HttpRequest(std::string url, const HttpOptions& options)
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
     // Neither the address nor a redirect may reach other schemes (file:, ftp:, ...).
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -113,7 +115,8 @@ void HttpRequest::Complete(CURLcode result) {
     } else if (result != CURLE_OK) {
         networkError_ = true;
         error_ = errorBuffer_[0] ? Trimmed(errorBuffer_) : curl_easy_strerror(result);
-    } else if (responseCode_ >= 400) {
+    } else if (responseCode_ >= 400 || (!followRedirects_ && responseCode_ >= 300)) {
+        redirectRefused_ = responseCode_ < 400;
         error_ = statusLine_.empty() ? "HTTP " + std::to_string(responseCode_) : statusLine_;
     }
 }
@@ -165,6 +168,12 @@ std::string Http::EncodeForm(const Form& form) {
     return body;
 }
 
+bool Http::HoldsSecret(const Form& form) {
+    for (auto& [name, value] : form)
+        if (name == "password" || name == "newPassword" || name == "token") return true;
+    return false;
+}
+
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url) { return Get(url, defaults()); }
 
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url, const HttpOptions& options) {
@@ -177,7 +186,9 @@ std::shared_ptr<HttpRequest> Http::Post(const std::string& url, const Form& form
 
 std::shared_ptr<HttpRequest> Http::Post(const std::string& url, const Form& form,
                                         const HttpOptions& options) {
-    auto request = std::shared_ptr<HttpRequest>(new HttpRequest(url, options));
+    HttpOptions own = options;
+    if (HoldsSecret(form)) own.followRedirects = false;
+    auto request = std::shared_ptr<HttpRequest>(new HttpRequest(url, own));
     std::string body = EncodeForm(form);
     curl_easy_setopt(request->easy_, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(body.size()));

@@ -30,6 +30,10 @@ struct HttpOptions {
     // A longer response body ends the exchange as a network error, so that a broken or
     // hostile server cannot fill the memory.
     size_t maxBodyBytes = 16 * 1024 * 1024;
+    // Whether a redirect is followed. A POST whose form holds a password or a token never
+    // follows one, whatever this says: the form would be sent again wherever the redirect
+    // points, plain http included. Such a request fails with the redirect's status.
+    bool followRedirects = true;
 };
 
 class HttpRequest {
@@ -46,7 +50,7 @@ class HttpRequest {
     // of an HTTP error status ("HTTP/1.1 403 Forbidden").
     const std::string& error() const { return error_; }
     bool isNetworkError() const { return networkError_; }
-    bool isHttpError() const { return responseCode_ >= 400; }
+    bool isHttpError() const { return responseCode_ >= 400 || redirectRefused_; }
     // The HTTP status; 0 until a response arrives or when none does.
     long responseCode() const { return responseCode_; }
     // 0 to 1 while the body arrives (0 while its length is unknown), 1 when done.
@@ -72,6 +76,8 @@ class HttpRequest {
     float progress_ = 0;
     size_t maxBodyBytes_ = 0;
     bool tooLarge_ = false;
+    bool followRedirects_ = true;
+    bool redirectRefused_ = false;
     bool networkError_ = false;
     bool done_ = false;
 };
@@ -90,6 +96,8 @@ class Http {
     static std::shared_ptr<HttpRequest> Post(const std::string& url, const Form& form,
                                              const HttpOptions& options);
     static std::string EncodeForm(const Form& form);
+    // Whether a form carries a password or a token ("password", "newPassword", "token").
+    static bool HoldsSecret(const Form& form);
 
     // The options of requests that name none.
     static HttpOptions& defaults();

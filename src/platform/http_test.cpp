@@ -105,6 +105,52 @@ TEST_F(HttpTest, FailuresCarryTheirTextAndKind) {
     }
 }
 
+// A redirect may point anywhere, plain http included: a form with a password or a token is
+// never sent after it, and the request fails with the redirect's status.
+TEST_F(HttpTest, AFormWithAPasswordOrATokenDoesNotFollowARedirect) {
+    test_support::TestHttpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listening());
+    elsewhere.Handle("/landing",
+                     [](const test_support::RecordedRequest&) { return Reply::Text("landed"); });
+    struct Case {
+        int status;
+        Http::Form form;
+        bool followed;
+    };
+    const Case cases[] = {
+        {302, {{"userID", "t1"}, {"password", "pw"}, {"app", "Mirelune"}}, false},
+        {307, {{"userID", "t1"}, {"password", "pw"}, {"app", "Mirelune"}}, false},
+        {307, {{"data", "[]"}, {"token", "tok"}}, false},
+        {308, {{"token", "tok"}, {"newPassword", "pw2"}}, false},
+        {307, {{"app", "Mirelune"}}, true},
+        {302, {{"app", "Mirelune"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.form.front().first);
+        server.Script("/moved", {Reply::Redirect(c.status, elsewhere.base() + "/landing")});
+        elsewhere.ClearRequests();
+        auto request = Http::Post(base + "/moved", c.form);
+        Finish(request);
+        if (c.followed) {
+            EXPECT_EQ(request->error(), "");
+            EXPECT_EQ(request->text(), "landed");
+            EXPECT_EQ(elsewhere.requests().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(request->responseCode(), c.status);
+        EXPECT_EQ(request->error().substr(0, 12), "HTTP/1.1 " + std::to_string(c.status));
+        EXPECT_TRUE(request->isHttpError());
+        EXPECT_FALSE(request->isNetworkError());
+        EXPECT_TRUE(elsewhere.requests().empty());
+    }
+    // A plain GET still follows.
+    server.Script("/moved", {Reply::Redirect(302, elsewhere.base() + "/landing")});
+    auto get = Http::Get(base + "/moved");
+    Finish(get);
+    EXPECT_EQ(get->error(), "");
+    EXPECT_EQ(get->text(), "landed");
+}
+
 TEST_F(HttpTest, StepSequenceResumesWhenTheRequestCompletes) {
     auto* host = SceneObject::Create("host")->AddComponent<Host>();
     std::string text;

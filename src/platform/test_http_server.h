@@ -96,6 +96,7 @@ struct ScriptedReply {
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
     int delayMs = 0;
+    std::vector<std::string> headers{};  // more of the head, "Name: value"
 
     static ScriptedReply Json(std::string body) { return {Kind::Reply, 200, std::move(body)}; }
     static ScriptedReply Text(std::string body) {
@@ -103,6 +104,13 @@ struct ScriptedReply {
     }
     static ScriptedReply Status(int status, std::string body = "") {
         return {Kind::Reply, status, std::move(body)};
+    }
+    // A redirect to `location` (301, 302, 303, 307 or 308).
+    static ScriptedReply Redirect(int status, std::string location) {
+        ScriptedReply reply{Kind::Reply, status, "moved"};
+        reply.contentType = "text/plain; charset=utf-8";
+        reply.headers.push_back("Location: " + std::move(location));
+        return reply;
     }
     // The status line and a head promising a body that never comes; the connection stays
     // open until the server stops.
@@ -313,6 +321,7 @@ class TestHttpServer {
         if (reply.kind == ScriptedReply::Kind::Close) return;
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
                            "\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\n";
+        for (const auto& header : reply.headers) head += header + "\r\n";
         if (reply.kind == ScriptedReply::Kind::Hang) {
             SendAll(fd, head + "Content-Length: 1000\r\n\r\n{\"Users\":[");
             while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -326,6 +335,16 @@ class TestHttpServer {
         switch (status) {
             case 200:
                 return "OK";
+            case 301:
+                return "Moved Permanently";
+            case 302:
+                return "Found";
+            case 303:
+                return "See Other";
+            case 307:
+                return "Temporary Redirect";
+            case 308:
+                return "Permanent Redirect";
             case 400:
                 return "Bad Request";
             case 403:

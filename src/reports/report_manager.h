@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/app_controller_network.h"
 #include "accounts/users.h"
 #include "platform/behaviour.h"
 #include "records/report.h"
@@ -35,6 +36,8 @@ class ReportManager : public platform::Behaviour {
     static inline std::function<std::shared_ptr<Users::User>()> currentUser;
 
     static constexpr float kRetrySeconds = 3;
+    // While the server cannot be reached the wait doubles from kRetrySeconds up to this.
+    static constexpr float kMaxRetrySeconds = 60;
 
     std::string fileNameOffline = "report_offline.json";
     std::string fileName = "report_online.json";
@@ -94,8 +97,11 @@ class ReportManager : public platform::Behaviour {
     };
     Outgoing Collect();
     platform::Task DoSyncReport(std::string path, Outgoing reports, long chain);
-    platform::Task RetryLater(long chain);
-    platform::Task FetchToken();
+    platform::Task RetryLater(long chain, float seconds);
+    // A token for the user who took the reports, asked with that user's remembered password.
+    platform::Task FetchToken(std::string userId, AppControllerNetwork::TokenOutcome* outcome);
+    // The next wait after a connection failure.
+    float UnreachableDelay();
     void Accept(const Outgoing& sent, const SyncReportReply& reply);
     void KeepOnline(const std::string& file, std::vector<Report>& reports);
     bool FlushUnsaved();
@@ -106,6 +112,8 @@ class ReportManager : public platform::Behaviour {
     std::map<std::string, std::vector<std::string>> unsaved_;  // by offline file
     // The newest synchronisation; an older one that fails leaves the retry to it.
     long latestChain_ = 0;
+    // The last wait after a connection failure; 0 once the server answers.
+    float unreachableDelay_ = 0;
     // Server report ids already in an online file (read on first need).
     std::string onlineIdsFile_;
     std::optional<std::set<std::int32_t>> onlineIds_;

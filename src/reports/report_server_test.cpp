@@ -130,7 +130,7 @@ TEST_F(RealServer, ReportsReachTheServerOnceAndComeBackWithTheirIds) {
     auto* network = platform::SceneObject::Create("Network")->AddComponent<AppControllerNetwork>();
     AppControllerNetwork::defaultServerURL =
         "http://127.0.0.1:" + std::to_string(port) + "/Kelvora/";
-    network->token = trainee;
+    network->SetToken(trainee, "u7");
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             store.engine.Step(1.0 / 60);

@@ -5,6 +5,10 @@
 // doubles a report: a success takes out of the offline file exactly the lines it sent, the
 // online file keeps each server report id once, and a failed chain retries only while no
 // newer chain has started, since the newer one carries every report still waiting.
+//
+// Reports go only with a token issued for the user who took them, asked (once a chain) with
+// that user's remembered password; without one they wait for that user's next login. A
+// server that cannot be reached is tried again and again, at longer and longer waits.
 #include <algorithm>
 
 #include "accounts/app_controller_network.h"
@@ -17,6 +21,8 @@
 namespace {
 
 constexpr const char* kApp = "Mirelune";
+// The training server's reply to a token it does not know or no longer takes.
+constexpr const char* kBadToken = "Invalid or expired token";
 
 AppControllerNetwork* Network() { return AppControllerNetwork::instance; }
 
@@ -29,8 +35,20 @@ bool HasText(const std::optional<std::string>& text) { return text && !text->emp
 
 }  // namespace
 
-platform::Task ReportManager::FetchToken() {
-    if (Network()) co_await Network()->GetToken();
+platform::Task ReportManager::FetchToken(std::string userId,
+                                         AppControllerNetwork::TokenOutcome* outcome) {
+    *outcome = AppControllerNetwork::TokenOutcome::NoCredentials;
+    AppControllerNetwork* network = Network();
+    // Only the password of the user who took the reports may get their token.
+    if (!network || !network->HoldsCredentialsOf(userId)) co_return;
+    auto renewal = network->RenewToken(outcome);
+    co_await renewal;
+}
+
+float ReportManager::UnreachableDelay() {
+    unreachableDelay_ =
+        unreachableDelay_ <= 0 ? kRetrySeconds : std::min(unreachableDelay_ * 2, kMaxRetrySeconds);
+    return unreachableDelay_;
 }
 
 ReportManager::Outgoing ReportManager::Collect() {
@@ -72,47 +90,88 @@ void ReportManager::SyncWaitingReports() {
     if (ReportsWaiting()) SyncReport();
 }
 
-platform::Task ReportManager::RetryLater(long chain) {
-    co_await platform::WaitForSeconds{kRetrySeconds};
+platform::Task ReportManager::RetryLater(long chain, float seconds) {
+    co_await platform::WaitForSeconds{seconds};
     if (chain == latestChain_) SyncReport();
 }
 
 platform::Task ReportManager::DoSyncReport(std::string, Outgoing reports, long chain) {
-    if (Token().empty()) {
-        co_await FetchToken();
-        // A token obtained starts a synchronisation of its own (the client's hook); start one
-        // here only when it did not.
-        if (Token().empty())
-            platform::Log::Error(
-                "SyncReport: no token; the reports wait for the next "
-                "synchronisation");
-        else if (chain == latestChain_)
-            SyncReport();
+    using Outcome = AppControllerNetwork::TokenOutcome;
+    // A token is renewed at most once a chain: one that the server refuses straight after
+    // the renewal waits for the next login instead of asking again and again.
+    bool renewed = false;
+    for (;;) {
+        AppControllerNetwork* network = Network();
+        if (!network) {
+            platform::Log::Error("SyncReport: the scene has no training-server client");
+            co_return;
+        }
+        if (!network->HasTokenFor(reports.userId)) {
+            if (renewed) {
+                platform::Log::Error("SyncReport: the session ended; the reports wait");
+                co_return;
+            }
+            renewed = true;
+            Outcome outcome = Outcome::NoCredentials;
+            auto fetch = FetchToken(reports.userId, &outcome);
+            co_await fetch;
+            if (outcome == Outcome::Unreachable) {
+                co_await RetryLater(chain, UnreachableDelay());
+                co_return;
+            }
+            if (outcome != Outcome::Obtained) {
+                platform::Log::Error(
+                    "SyncReport: no token for this user; the reports wait for the "
+                    "next login");
+                co_return;
+            }
+            unreachableDelay_ = 0;
+            continue;
+        }
+        const std::string token = network->token;
+        std::string url = network->serverURL() + "sync_answers.jsp";
+        auto request = platform::Http::Post(url, {{"data", reports.data},
+                                                  {"app", kApp},
+                                                  {"courseID", std::to_string(CourseId())},
+                                                  {"token", token}});
+        co_await request;
+        if (!request->error().empty()) {
+            platform::Log::Error("ERROR: sync_answers.jsp: " + request->error());
+            // An error status is an answer: only a server that cannot be reached is waited
+            // for longer and longer.
+            float delay = kRetrySeconds;
+            if (request->isNetworkError())
+                delay = UnreachableDelay();
+            else
+                unreachableDelay_ = 0;
+            co_await RetryLater(chain, delay);
+            co_return;
+        }
+        unreachableDelay_ = 0;
+        SyncReportReply reply;
+        std::string error;
+        if (!platform::ReadJson(request->text(), reply, error)) {
+            platform::Log::Error("sync_answers.jsp: the reply cannot be read: " + error);
+            co_return;
+        }
+        if (HasText(reply.Error)) {
+            platform::Log::Error("sync_answers.jsp: " + *reply.Error);
+            if (*reply.Error == kBadToken) {
+                // A token the server no longer takes (idle too long, a password reset) is
+                // dropped, unless a newer one came meanwhile, and renewed once.
+                if (Network() && Network()->token == token) Network()->ClearToken();
+                if (!renewed) continue;
+                platform::Log::Error(
+                    "SyncReport: the new token is refused too; the reports wait for the "
+                    "next login");
+                co_return;
+            }
+            co_await RetryLater(chain, kRetrySeconds);
+            co_return;
+        }
+        Accept(reports, reply);
         co_return;
     }
-    std::string url = Network()->serverURL() + "sync_answers.jsp";
-    auto request = platform::Http::Post(url, {{"data", reports.data},
-                                              {"app", kApp},
-                                              {"courseID", std::to_string(CourseId())},
-                                              {"token", Token()}});
-    co_await request;
-    if (!request->error().empty()) {
-        platform::Log::Error("ERROR: sync_answers.jsp: " + request->error());
-        co_await RetryLater(chain);
-        co_return;
-    }
-    SyncReportReply reply;
-    std::string error;
-    if (!platform::ReadJson(request->text(), reply, error)) {
-        platform::Log::Error("sync_answers.jsp: the reply cannot be read: " + error);
-        co_return;
-    }
-    if (HasText(reply.Error)) {
-        platform::Log::Error("sync_answers.jsp: " + *reply.Error);
-        co_await RetryLater(chain);
-        co_return;
-    }
-    Accept(reports, reply);
 }
 
 void ReportManager::Accept(const Outgoing& sent, const SyncReportReply& reply) {

@@ -1,8 +1,10 @@
 // Synchronisation against a scripted training server on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,12 +33,31 @@ class ScriptedServer {
     // The reply to the n-th sync request (from 0) and the data it posted.
     std::function<Reply(int n, const Json& data)> onSync;
     std::function<Reply()> onList = [] { return Reply{200, R"({"result":[],"Error":null})"}; };
+    // "login.jsp": the token for a user id and password, or a refusal.
+    std::function<Reply(const std::string& id, const std::string& password)> onLogin =
+        [](const std::string&, const std::string&) {
+            return Reply{200, R"({"token":null,"error":"wrong password"})"};
+        };
 
     ScriptedServer() {
         server_.Handle("/Kelvora/sync_answers.jsp",
                        [this](const platform::test_support::RecordedRequest& request) {
                            return Serve(request, true);
                        });
+        server_.Handle(
+            "/Kelvora/login.jsp", [this](const platform::test_support::RecordedRequest& request) {
+                std::string id, password;
+                for (auto& [key, value] : request.Form()) {
+                    if (key == "userID") id = value;
+                    if (key == "password") password = value;
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    logins_.push_back(id);
+                }
+                Reply reply = onLogin(id, password);
+                return platform::test_support::ScriptedReply::Status(reply.status, reply.body);
+            });
         server_.Handle("/Kelvora/list_report.jsp",
                        [this](const platform::test_support::RecordedRequest& request) {
                            return Serve(request, false);
@@ -71,6 +92,11 @@ class ScriptedServer {
         std::lock_guard lock(mutex_);
         return static_cast<int>(bodies_.size());
     }
+    // The user ids of the logins, in order.
+    std::vector<std::string> logins() {
+        std::lock_guard lock(mutex_);
+        return logins_;
+    }
 
   private:
     platform::test_support::ScriptedReply Serve(
@@ -97,6 +123,7 @@ class ScriptedServer {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> bodies_;
+    std::vector<std::string> logins_;
     int syncs_ = 0;
     bool held_ = false;
 };
@@ -130,7 +157,7 @@ struct Sync : ::testing::Test {
     void SetUp() override {
         network = platform::SceneObject::Create("Network")->AddComponent<AppControllerNetwork>();
         AppControllerNetwork::defaultServerURL = server.url();
-        network->token = "t0k";
+        network->SetToken("t0k", "u7");
     }
     void TearDown() override { server.Release(); }
 
@@ -271,10 +298,10 @@ TEST_F(Sync, RepliesDecideWhatHappensToTheOfflineFile) {
     const Case cases[] = {
         {"no reports", {200, R"({"Reports":null,"Time":"9","Error":""})"}, false, false, ""},
         {"error",
-         {200, R"({"Reports":[],"Error":"Invalid or expired token"})"},
+         {200, R"({"Reports":[],"Error":"The reports could not be stored"})"},
          true,
          true,
-         "Invalid or expired token"},
+         "The reports could not be stored"},
         {"reports not a list",
          {200, R"({"Reports":{"ID":1},"Error":null})"},
          true,
@@ -329,6 +356,164 @@ TEST_F(Sync, WithoutATokenNothingIsSent) {
     EXPECT_EQ(server.arrived(), 0);
     EXPECT_TRUE(log.Contains("no token"));
     EXPECT_EQ(Offline().size(), 1u);
+}
+
+// A report goes only with a token issued for the user who took it: a token left by someone
+// else is never sent, and this user's remembered password gets a token of its own.
+TEST_F(Sync, ReportsGoOnlyWithATokenOfTheirOwnUser) {
+    struct Case {
+        const char* what;
+        const char* tokenFor;    // whose token the client holds
+        const char* remembered;  // whose password it holds; "" none
+        const char* sent;        // the token the reports go with; "" none
+        std::vector<std::string> logins;
+    };
+    const Case cases[] = {
+        {"another user's token", "u1", "", "", {}},
+        {"another user's token and password", "u1", "u1", "", {}},
+        {"another user's token, this user's password", "u1", "u7", "fresh-u7", {"u7"}},
+        {"this user's token, the id in capitals", "U7", "", "t0k", {}},
+    };
+    DedupingServer dedupe;
+    server.onSync = [&](int, const Json& data) { return dedupe(data); };
+    server.onLogin = [](const std::string& id, const std::string& password) {
+        if (password != "pw-" + id) return Reply{200, R"({"token":null,"error":"wrong"})"};
+        return Reply{200, R"({"token":"fresh-)" + id + R"(","error":null,"role":0})"};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(store.folder / "data/u7_report_offline.json");
+        Report r = MadeReport(2, 1);
+        ASSERT_TRUE(ReportManager::SaveToFile(store.manager->offlineFile, r, "1"));
+        network->Reset();
+        network->SetToken("t0k", c.tokenFor);
+        if (*c.remembered) {
+            network->_username = c.remembered;
+            network->_password = std::string("pw-") + c.remembered;
+        }
+        const size_t before = server.bodies().size();
+        const size_t loginsBefore = server.logins().size();
+        store.manager->SyncReport();
+        Settle();
+        Frames(240);  // past any retry
+        Settle();
+        auto bodies = server.bodies();
+        auto logins = server.logins();
+        EXPECT_EQ(std::vector<std::string>(logins.begin() + loginsBefore, logins.end()), c.logins);
+        if (!*c.sent) {
+            EXPECT_EQ(bodies.size(), before);
+            EXPECT_EQ(Offline().size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(bodies.size(), before + 1);
+        const std::string tokenField = std::string("&token=") + c.sent;
+        EXPECT_EQ(bodies.back().substr(bodies.back().size() - tokenField.size()), tokenField);
+        EXPECT_FALSE(platform::Files::Exists(store.manager->offlineFile));
+    }
+}
+
+// "Invalid or expired token" (idle too long, a password reset): one new token with the
+// remembered password, then the reports go; a refusal after that waits for the next login.
+TEST_F(Sync, ATokenTheServerNoLongerTakesIsRenewedOnce) {
+    struct Case {
+        const char* what;
+        bool loginAccepts;
+        bool newTokenTaken;
+        int syncs;
+    };
+    const Case cases[] = {
+        {"renewed and taken", true, true, 2},
+        {"renewed and refused too", true, false, 2},
+        {"renewal refused", false, false, 1},
+    };
+    DedupingServer dedupe;
+    std::atomic<bool> accepts{false}, renewedTaken{false}, renewed{false};
+    server.onLogin = [&](const std::string&, const std::string&) {
+        if (!accepts) return Reply{200, R"({"token":null,"error":"wrong password"})"};
+        renewed = true;
+        return Reply{200, R"({"token":"new","error":null,"role":0})"};
+    };
+    server.onSync = [&](int, const Json& data) {
+        if (renewed && renewedTaken) return dedupe(data);
+        return Reply{200, R"({"Reports":null,"Error":"Invalid or expired token"})"};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        accepts = c.loginAccepts;
+        renewedTaken = c.newTokenTaken;
+        renewed = false;
+        std::filesystem::remove(store.folder / "data/u7_report_offline.json");
+        Report r = MadeReport(2, 1);
+        ASSERT_TRUE(ReportManager::SaveToFile(store.manager->offlineFile, r, "1"));
+        network->SetToken("old", "u7");
+        network->_username = "u7";
+        network->_password = "pw";
+        const int before = server.syncs();
+        const size_t loginsBefore = server.logins().size();
+        store.manager->SyncReport();
+        Settle();
+        Frames(300);  // past any retry
+        Settle();
+        EXPECT_EQ(server.syncs() - before, c.syncs);
+        EXPECT_EQ(server.logins().size() - loginsBefore, 1u);
+        const bool sent = c.loginAccepts && c.newTokenTaken;
+        EXPECT_EQ(platform::Files::Exists(store.manager->offlineFile), !sent);
+        EXPECT_EQ(network->token, sent ? "new" : "");
+        if (c.syncs == 2) {
+            const std::string last = server.bodies().back();
+            EXPECT_EQ(last.substr(last.size() - 10), "&token=new");
+        }
+    }
+}
+
+// A server that cannot be reached, when a token is asked or when the reports are sent, is
+// tried again while the program runs: after 3 s, then at doubling waits of at most a minute.
+// Once it answers the reports go, without a new login.
+TEST_F(Sync, AServerThatCannotBeReachedIsTriedAgainAtLongerWaits) {
+    DedupingServer dedupe;
+    server.onSync = [&](int, const Json& data) { return dedupe(data); };
+    server.onLogin = [](const std::string&, const std::string&) {
+        return Reply{200, R"({"token":"fresh","error":null,"role":0})"};
+    };
+    double now = 0;
+    auto advanceTo = [&](double seconds) {
+        for (; now < seconds; now += 0.05) {
+            store.engine.Step(0.05);
+            if (platform::Http::activeRequests() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    };
+    for (bool tokenHeld : {false, true}) {
+        SCOPED_TRACE(tokenHeld ? "sending the reports" : "asking for a token");
+        network->Reset();
+        network->_username = "u7";
+        network->_password = "pw";
+        if (tokenHeld) network->SetToken("t0k", "u7");
+        Report r = MadeReport(2, tokenHeld ? 2 : 1);
+        ASSERT_TRUE(ReportManager::SaveToFile(store.manager->offlineFile, r, "1"));
+        platform::Prefs::SetString("ServerURL", "http://127.0.0.1:1/Kelvora/");
+        platform::LogCapture log;
+        const char* failure = tokenHeld ? "ERROR: sync_answers.jsp" : "ERROR: login.jsp";
+        auto attempts = [&] {
+            int n = 0;
+            for (auto& line : log.lines) n += line.text.find(failure) != std::string::npos;
+            return n;
+        };
+        const double start = now;
+        store.manager->SyncReport();
+        // Attempts at 0, 3, 9, 21, 45, 93, 153, 213 s.
+        const std::pair<double, int> expected[] = {{1.5, 1}, {6, 2},   {15, 3},  {33, 4},
+                                                   {69, 5},  {123, 6}, {183, 7}, {243, 8}};
+        for (auto [at, count] : expected) {
+            advanceTo(start + at);
+            EXPECT_EQ(attempts(), count) << "after " << at << " s";
+        }
+        EXPECT_EQ(Offline().size(), 1u);
+        platform::Prefs::SetString("ServerURL", server.url());
+        advanceTo(start + 305);
+        EXPECT_FALSE(platform::Files::Exists(store.manager->offlineFile));
+    }
+    EXPECT_EQ(Online().size(), 2u);
 }
 
 TEST_F(Sync, UserReportsAreForAdministratorsOnly) {
