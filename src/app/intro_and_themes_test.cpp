@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "app/app_flow_test_support.h"
 #include "app/intro_controller.h"
@@ -102,6 +103,9 @@ TEST(IntroStart, ReducedMotionMakesTheIntroStillWithShortFades) {
     auto* emblem = run.driver.Find("/IntroCanvas/prelaunchPanel/Card/Emblem");
     ASSERT_GE(run.FramesUntil([&] { return run.Active("Button - Launch"); }, 600), 0);
     EXPECT_EQ(emblem->GetComponent<platform::LayoutRect>()->rotation, 0);
+    // Nothing moves while it waits for the press: a window sleeps as on any still screen.
+    run.runtime.Advance(0.5);
+    EXPECT_EQ(run.runtime.engine().NextFrameWanted(), std::numeric_limits<double>::infinity());
     ASSERT_TRUE(Done(run.driver.Click("Button - Launch")));
     EXPECT_NEAR(run.FramesUntil([&] { return run.Active("launchPanel"); }, 200), 5, 1);
     IntroController* intro = nullptr;

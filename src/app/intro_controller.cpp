@@ -73,7 +73,9 @@ platform::Task IntroController::LaunchSteps() {
     // Without a typing text there is nothing to wait for.
     while (introText && introText->typingProgress() < 1) co_await platform::NextFrame{};
     if (launchBtn) launchBtn->SetActive(true);
-    while (!launch) co_await platform::NextFrame{};
+    // Only the button sets it: a window may sleep until the press.
+    platform::WaitUntilInput pressed{[this] { return launch; }};
+    co_await pressed;
     PlayPanel(prelaunchPanelclose);
     // Reduced motion: a plain fade of a tenth of a second.
     const float fadeStep =

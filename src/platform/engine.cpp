@@ -141,6 +141,8 @@ double Engine::NextFrameWanted() const {
                 case WaitKind::RealTime:
                     next = std::min(next, wait.until);
                     break;
+                case WaitKind::UntilInput:
+                    break;  // the input brings its own frame
                 default:
                     return now;
             }

@@ -51,8 +51,9 @@ class Engine {
     // request holds for the frame that makes it.
     void RequestFrameAt(double unscaledTime);
     // When the next frame is needed, in unscaled time: at once (≤ now) while a sequence waits
-    // for the next frame, the end of a frame or a condition; else the earliest timed wait or
-    // request; +infinity when nothing waits. Frames driven by input come on top of this.
+    // for the next frame, the end of a frame or a condition (not one that only input can
+    // change); else the earliest timed wait or request; +infinity when nothing waits. Frames
+    // driven by input come on top of this.
     double NextFrameWanted() const;
 
     int AddHook(FramePhase phase, std::function<void()> hook);

@@ -30,8 +30,11 @@ Task Waits(int kind, float seconds) {
         case 2:
             co_await NextFrame{};
             break;
-        default:
+        case 3:
             co_await WaitUntil{[] { return false; }};
+            break;
+        default:
+            co_await WaitUntilInput{[] { return false; }};
     }
 }
 
@@ -52,6 +55,8 @@ TEST(EngineWake, NextFrameFollowsTheEarliestWaitOnItsOwnClock) {
         {"the earliest of two", 1, {{1, 3}, {0, 1}}, 1},
         {"the next frame", 1, {{0, 5}, {2, 0}}, 0},
         {"a condition", 1, {{3, 0}}, 0},
+        {"a condition only input changes", 1, {{4, 0}}, kNever},
+        {"that beside a timed wait", 1, {{4, 0}, {1, 2}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,6 +76,26 @@ TEST(EngineWake, NextFrameFollowsTheEarliestWaitOnItsOwnClock) {
         }
         Time::SetTimeScale(1);
     }
+}
+
+// A sequence waiting on input asks for no frame, yet sees the change on the first frame that
+// runs after it, as a frame-by-frame wait does.
+TEST(EngineWake, AWaitOnInputResumesOnTheFirstFrameAfterTheChange) {
+    Engine engine;
+    auto* host = SceneObject::Create("host")->AddComponent<Host>();
+    bool pressed = false;
+    int resumedAt = -1, frame = 0;
+    host->StartCoroutine([](bool& flag, int& at, int& counter) -> Task {
+        WaitUntilInput press{[&flag] { return flag; }};
+        co_await press;
+        at = counter;
+    }(pressed, resumedAt, frame));
+    for (frame = 1; frame <= 3; ++frame) engine.Step(1.0 / 60);
+    EXPECT_EQ(resumedAt, -1);
+    EXPECT_EQ(engine.NextFrameWanted(), std::numeric_limits<double>::infinity());
+    pressed = true;
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(resumedAt, 4);
 }
 
 // A focused field's caret blinks with nothing else changing: the frame of each blink is asked

@@ -13,6 +13,19 @@ void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+[[noreturn]] void Raise(png_structp png, png_const_charp message) {
+    auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+    *reason = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void Ignore(png_structp, png_const_charp) {}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Texture& texture, std::string* error) {
@@ -20,24 +33,34 @@ std::vector<std::uint8_t> EncodePng(const Texture& texture, std::string* error) 
         SetError(error, "cannot encode an empty texture");
         return {};
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(texture.Width());
-    image.height = static_cast<png_uint_32>(texture.Height());
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, texture.Bytes(), 0, nullptr)) {
-        SetError(error, std::string("PNG encoding failed: ") + image.message);
-        png_image_free(&image);
+    std::vector<std::uint8_t> out;
+    std::string reason;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, Raise, Ignore);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        SetError(error, "PNG encoding failed: out of memory");
         return {};
     }
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, texture.Bytes(), 0, nullptr)) {
-        SetError(error, std::string("PNG encoding failed: ") + image.message);
-        png_image_free(&image);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        SetError(error, "PNG encoding failed: " + reason);
         return {};
     }
-    out.resize(size);
+    const auto width = static_cast<png_uint_32>(texture.Width());
+    const auto height = static_cast<png_uint_32>(texture.Height());
+    png_set_write_fn(png, &out, AppendBytes, nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Screens are mostly flat colour: unfiltered rows compress smaller than the adaptive
+    // filter choice and take half the time (trying five filters per row was most of it).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    const auto* row = reinterpret_cast<png_const_bytep>(texture.Bytes());
+    for (png_uint_32 y = 0; y < height; ++y, row += static_cast<size_t>(width) * 4)
+        png_write_row(png, row);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

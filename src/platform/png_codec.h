@@ -1,6 +1,6 @@
-// PNG encoding and decoding of textures, on libpng's simplified interface. Every PNG colour
-// type is read as RGBA8; files are written as RGBA8. Failures return nothing and, when asked,
-// the reason; damaged or hostile data never crashes.
+// PNG encoding and decoding of textures on libpng. Every PNG colour type is read as RGBA8;
+// files are written as RGBA8. Failures return nothing and, when asked, the reason; damaged
+// or hostile data never crashes.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/png_codec.h"
 #include "platform/scaled_sprite.h"
@@ -22,6 +23,28 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ARGB8888;  // the software blitt
 
 void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
+}
+
+// Whether the renderer SDL chose draws through a GL driver that rasterises on the CPU
+// (Mesa's llvmpipe or softpipe, as in a virtual display or a machine without a graphics
+// card). Such a driver spreads every frame over all cores and copies it out again; SDL's own
+// software drawing into the window's framebuffer costs a fraction of that.
+bool RasterisesOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        return false;
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    // The renderer's context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const std::string_view text(reinterpret_cast<const char*>(name));
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (text.find(cpu) != std::string_view::npos) return true;
+    return false;
 }
 
 SDL_Rect ToPixels(const Rect& r) {
@@ -78,7 +101,17 @@ bool Renderer::InitWindow(const RendererSettings& s, std::string* error) {
     const Uint32 vsync = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!s.softwareWindow)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // A driver named in the environment (SDL_RENDER_DRIVER) is kept whatever it is.
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RasterisesOnCpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) {
+        // The software renderer presents through the window's own framebuffer (shared memory
+        // on X11) rather than through a GL texture, unless the environment says otherwise.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         SetError(error, std::string("cannot create a renderer: ") + SDL_GetError());
         return false;

@@ -83,6 +83,7 @@ bool TaskRunner::ReadyIn(WaitKind phase) const {
         case WaitKind::RealTime:
             return phase == WaitKind::NextFrame && Time::unscaledTime() >= wait_.until - 1e-9;
         case WaitKind::Until:
+        case WaitKind::UntilInput:
             return phase == WaitKind::NextFrame && wait_.predicate();
         case WaitKind::EndOfFrame:
             return phase == WaitKind::EndOfFrame;
@@ -108,6 +109,10 @@ void EndOfFrame::await_suspend(std::coroutine_handle<>) const {
 
 void WaitUntil::await_suspend(std::coroutine_handle<>) const {
     RequireRunner().SetWait({WaitKind::Until, 0, predicate});
+}
+
+void WaitUntilInput::await_suspend(std::coroutine_handle<>) const {
+    RequireRunner().SetWait({WaitKind::UntilInput, 0, predicate});
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 //   co_await NextFrame{};                    the next frame's update phase
 //   co_await EndOfFrame{};                   after this frame's rendering
 //   co_await WaitUntil{[&] { return ready; }};
+//   co_await WaitUntilInput{[&] { return pressed; }};   a condition only input can change
 //   co_await OtherOperation();               a nested sequence
 #pragma once
 
@@ -25,7 +26,7 @@
 
 namespace platform {
 
-enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until };
+enum class WaitKind { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, UntilInput };
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
@@ -139,6 +140,16 @@ struct EndOfFrame {
 };
 
 struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(std::coroutine_handle<>) const;
+    void await_resume() const noexcept {}
+};
+
+// Like WaitUntil, for a condition that only input makes true (a button's press, a key, a
+// script's click): it is checked on every frame that runs but asks for no frame itself, so a
+// real-time loop may sleep until the input comes.
+struct WaitUntilInput {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(std::coroutine_handle<>) const;

@@ -2,6 +2,10 @@
 // Reads UTF-8 lines on standard input and writes each converted line, or converts one
 // (possibly multi-line) text given with --text. Damaged UTF-8 comes out as U+FFFD. Lines are
 // shaped one at a time and nothing is kept, so memory stays flat whatever the input size.
+// On a terminal each line is answered as soon as it is read; into a file or a pipe the output
+// goes out in full buffers.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -41,6 +45,9 @@ void ConvertLines(std::istream& in, std::ostream& out) {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     if (argc == 1) {
+        // Reading flushes the tied output: one write per line, which a terminal needs to
+        // answer each line as it is typed, and which costs a system call a line elsewhere.
+        if (isatty(STDOUT_FILENO) == 0) std::cin.tie(nullptr);
         ConvertLines(std::cin, std::cout);
         return std::cout.good() ? 0 : 1;
     }

@@ -1,4 +1,16 @@
 # One arabize run: checks the exit code and, when EXPECTED is given, the exact output.
+# REPEAT n feeds INPUT n times over and expects EXPECTED n times over.
+if(REPEAT)
+  file(READ ${INPUT} once)
+  file(READ ${EXPECTED} want_once)
+  string(REPEAT "${once}" ${REPEAT} many)
+  string(REPEAT "${want_once}" ${REPEAT} want_many)
+  file(MAKE_DIRECTORY ${WORK})
+  file(WRITE ${WORK}/input.txt "${many}")
+  file(WRITE ${WORK}/expected.txt "${want_many}")
+  set(INPUT ${WORK}/input.txt)
+  set(EXPECTED ${WORK}/expected.txt)
+endif()
 set(run_args COMMAND ${BIN} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(INPUT)
   list(APPEND run_args INPUT_FILE ${INPUT})
