@@ -65,7 +65,8 @@ Reply HandleLogin(Context& context, const Form& form) {
     if (userId.empty() || password.empty()) return LoginError("User ID and password are required");
     if (!CheckUserId(userId).empty() || !CheckPassword(password).empty())
         return LoginError("Invalid user ID or password");
-    LoginResult login = Login(context.database, userId, password, context.remote, context.now);
+    LoginResult login = Login(context.database, userId, password, context.remote, context.now,
+                              context.settings.knownAddressMs);
     switch (login.outcome) {
         case Outcome::Ok:
             break;
@@ -75,6 +76,8 @@ Reply HandleLogin(Context& context, const Form& form) {
             reply.headers.emplace_back("Retry-After", std::to_string(seconds));
             return reply;
         }
+        case Outcome::Expired:
+            return LoginError("The reset password has expired; ask for a new reset");
         case Outcome::Failed:
             return Unavailable("login.jsp", kStorage);
         default:
@@ -184,7 +187,10 @@ Reply HandleResetPassword(Context& context, const Form& form) {
     if (!problem.empty()) return RecordError<PasswordReply>(problem, 400);
     auto account = FindAccount(*db, form.Get("userID"));
     if (!account) return RecordError<PasswordReply>("No such user", 404);
-    if (SetPassword(*db, account->ref, form.Get("password"), true, "") != Outcome::Ok)
+    // A reset password is short (the devices make five digits), so it lives only until the
+    // trainee has had time to log in and choose a new one.
+    if (SetPassword(*db, account->ref, form.Get("password"), true, "",
+                    context.now + context.settings.resetPasswordMs) != Outcome::Ok)
         return Unavailable("reset_password.jsp", kStorage);
     PasswordReply reply;
     reply.Message = "Password reset";

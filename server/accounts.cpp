@@ -105,10 +105,10 @@ Outcome CreateAccount(Connection& db, const std::string& userId, const std::stri
 }
 
 LoginResult Login(Database& database, const std::string& userId, const std::string& password,
-                  const std::string& address, std::int64_t now) {
+                  const std::string& address, std::int64_t now, std::int64_t knownAddressMs) {
     LoginResult login;
     std::string key = UserKey(userId);
-    LoginGate gate = AdmitLogin(database, key, address, now);
+    LoginGate gate = AdmitLogin(database, key, address, now, knownAddressMs);
     if (gate.state != LoginGate::State::Open) {
         login.outcome =
             gate.state == LoginGate::State::Refused ? Outcome::Throttled : Outcome::Failed;
@@ -119,7 +119,8 @@ LoginResult Login(Database& database, const std::string& userId, const std::stri
     auto db = database.Acquire(error);
     if (!db) return login;
     auto found = db->Exec("SELECT " KELVORA_ACCOUNT_COLUMNS
-                          ", users.password_hash FROM users WHERE user_key = $1",
+                          ", users.password_hash, users.password_expires_at FROM users"
+                          " WHERE user_key = $1",
                           {key});
     if (!found.ok) return login;
     bool verified = false;
@@ -129,16 +130,22 @@ LoginResult Login(Database& database, const std::string& userId, const std::stri
         verified = VerifyPassword(found.rows[0].Text(7), password);
     }
     if (!verified) {
-        login.outcome = Outcome::Refused;  // the attempt stays counted
+        // The attempt stays counted; a known address checked while the id waits waits too.
+        login.outcome = gate.onlyIfRight ? Outcome::Throttled : Outcome::Refused;
+        login.retryAfterMs = gate.retryAfterMs;
+        return login;
+    }
+    if (!found.rows[0].IsNull(8) && now >= found.rows[0].Int(8)) {
+        login.outcome = Outcome::Expired;  // counted like a failure: it logs nobody in
         return login;
     }
     login.account = ReadAccount(found.rows[0]);
     std::optional<std::string> token;
     bool stored = database.Write([&](Connection& writer) {
         token = IssueToken(writer, login.account.ref, now);
-        return token.has_value();
+        return token.has_value() && ForgiveLogin(writer, key, address, now);
     });
-    if (!stored || !ForgiveLogin(database, key, address)) return login;
+    if (!stored) return login;
     login.token = *token;
     login.outcome = Outcome::Ok;
     return login;
@@ -175,16 +182,17 @@ std::optional<Account> FindAccount(Connection& db, const std::string& userId) {
 }
 
 Outcome SetPassword(Connection& db, std::int64_t ref, const std::string& password,
-                    bool needChangePass, const std::string& keepToken) {
+                    bool needChangePass, const std::string& keepToken,
+                    std::optional<std::int64_t> expiresAt) {
     auto hash = HashPassword(password);
     if (!hash) return Outcome::Failed;
     Transaction transaction(db);
     if (!transaction.ok()) return Outcome::Failed;
     auto updated = db.Exec(
         "UPDATE users SET password_hash = $1, device_hash = CASE WHEN role = $5 THEN $2 ELSE '' "
-        "END, need_change_pass = $3 WHERE id = $4",
+        "END, need_change_pass = $3, password_expires_at = $6 WHERE id = $4",
         {*hash, DeviceHash(password), static_cast<std::int64_t>(needChangePass ? 1 : 0), ref,
-         std::int64_t{kRoleTrainee}});
+         std::int64_t{kRoleTrainee}, expiresAt ? SqlParam(*expiresAt) : SqlParam(nullptr)});
     auto revoked = db.Exec("DELETE FROM tokens WHERE user_ref = $1 AND token_hash <> $2",
                            {ref, keepToken.empty() ? std::string() : Sha256Hex(keepToken)});
     if (!updated.ok || !revoked.ok || !transaction.Commit()) return Outcome::Failed;

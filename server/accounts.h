@@ -14,6 +14,7 @@ namespace kelvora {
 
 inline constexpr int kRoleTrainee = 0;
 inline constexpr int kRoleAdministrator = 1;
+inline constexpr std::int64_t kDefaultKnownAddressMs = 30LL * 24 * 60 * 60 * 1000;
 
 struct Account {
     std::int64_t ref = 0;
@@ -26,7 +27,8 @@ struct Account {
     std::optional<CourseInfo> course;  // filled by AccountByToken, in the same query
 };
 
-enum class Outcome { Ok, Refused, Exists, Throttled, Failed };
+// Expired: the password was right but was a reset one left unused past its time.
+enum class Outcome { Ok, Refused, Exists, Throttled, Expired, Failed };
 
 struct LoginResult {
     Outcome outcome = Outcome::Failed;
@@ -43,16 +45,20 @@ std::string UserKey(const std::string& userId);
 
 Outcome CreateAccount(Connection& db, const std::string& userId, const std::string& name,
                       const std::string& password, int role, bool needChangePass, std::int64_t now);
-// Logs in from a client address; failures are throttled (login_throttle.h).
+// Logs in from a client address; failures are throttled (login_throttle.h), and an address
+// that has logged in as the id within knownAddressMs still gets in while the id waits.
 LoginResult Login(Database& database, const std::string& userId, const std::string& password,
-                  const std::string& address, std::int64_t now);
+                  const std::string& address, std::int64_t now,
+                  std::int64_t knownAddressMs = kDefaultKnownAddressMs);
 // The account a token belongs to, when the token is known and was used within idleMs.
 std::optional<Account> AccountByToken(Connection& db, const std::string& token, std::int64_t now,
                                       std::int64_t idleMs);
 std::optional<Account> FindAccount(Connection& db, const std::string& userId);
-// Sets a new password and revokes the account's tokens except keepToken (may be empty).
+// Sets a new password and revokes the account's tokens except keepToken (may be empty). A
+// password given with expiresAt logs in no more after that time (a reset one).
 Outcome SetPassword(Connection& db, std::int64_t ref, const std::string& password,
-                    bool needChangePass, const std::string& keepToken);
+                    bool needChangePass, const std::string& keepToken,
+                    std::optional<std::int64_t> expiresAt = std::nullopt);
 std::vector<Account> ListAccounts(Connection& db, std::optional<int> role);
 Outcome EnrolAccount(Connection& db, const std::string& userId,
                      std::optional<std::int64_t> courseId);

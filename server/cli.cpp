@@ -39,7 +39,7 @@ const CommandHelp kCommands[] = {
         [--token-idle-hours N] [--open-user-list] [--threads N] [--no-request-log]
         [--io-threads N] [--max-connections N] [--max-head-kib N] [--max-body-mib N]
         [--head-timeout SECONDS] [--idle-timeout SECONDS] [--min-body-rate BYTES_PER_SECOND]
-        [--token-cache-ms N]
+        [--token-cache-ms N] [--known-address-days N] [--reset-password-hours N]
       Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT.
       --data DIR            the data folder; the SQLite database is DIR/kelvora.db
       --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
@@ -60,6 +60,10 @@ const CommandHelp kCommands[] = {
       --no-request-log      no line per request on standard error
       --token-cache-ms N    a "my_course.jsp" reply is reused for its token this long
                             (0 to 60000, default 1000; 0 asks the database every time)
+      --known-address-days N  an address that logged in as an id this recently still gets
+                            in while the id's failed logins make others wait (1 to 365, 30)
+      --reset-password-hours N  a password set by "reset_password.jsp" stops working this
+                            long after the reset (1 to 720, default 24)
 )"},
     {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).
@@ -147,19 +151,33 @@ struct UsageError {
     std::string message;
 };
 
-const std::set<std::string> kValueOptions = {"--data",          "--listen",
-                                             "--database",      "--tls-cert",
-                                             "--tls-key",       "--token-idle-hours",
-                                             "--threads",       "--name",
-                                             "--title",         "--description",
-                                             "--lesson",        "--test",
-                                             "--start",         "--end",
-                                             "--io-threads",    "--max-connections",
-                                             "--max-head-kib",  "--max-body-mib",
-                                             "--head-timeout",  "--idle-timeout",
-                                             "--min-body-rate", "--token-cache-ms",
-                                             "--from",          "--to",
-                                             "--format"};
+const std::set<std::string> kValueOptions = {"--data",
+                                             "--listen",
+                                             "--database",
+                                             "--tls-cert",
+                                             "--tls-key",
+                                             "--token-idle-hours",
+                                             "--threads",
+                                             "--name",
+                                             "--title",
+                                             "--description",
+                                             "--lesson",
+                                             "--test",
+                                             "--start",
+                                             "--end",
+                                             "--io-threads",
+                                             "--max-connections",
+                                             "--max-head-kib",
+                                             "--max-body-mib",
+                                             "--head-timeout",
+                                             "--idle-timeout",
+                                             "--min-body-rate",
+                                             "--token-cache-ms",
+                                             "--from",
+                                             "--to",
+                                             "--format",
+                                             "--known-address-days",
+                                             "--reset-password-hours"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -328,6 +346,13 @@ int Serve(const Args& args, std::ostream& err) {
                                         static_cast<long long>(settings.minBodyBytesPerSecond)));
     settings.tokenCacheMs =
         static_cast<int>(Ranged(args, "--token-cache-ms", 0, 60'000, settings.tokenCacheMs));
+    constexpr std::int64_t kHourMs = 60 * 60 * 1000;
+    settings.knownAddressMs =
+        Ranged(args, "--known-address-days", 1, 365, settings.knownAddressMs / (24 * kHourMs)) *
+        24 * kHourMs;
+    settings.resetPasswordMs =
+        Ranged(args, "--reset-password-hours", 1, 720, settings.resetPasswordMs / kHourMs) *
+        kHourMs;
     settings.openUserList = args.flags.count("--open-user-list") > 0;
     settings.requestLog = args.flags.count("--no-request-log") == 0;
 

@@ -371,6 +371,41 @@ TEST_P(ReportCommandsOn, SummaryCountsGainPerSignAndConfusions) {
     EXPECT_NE(run.out.find("# missed most\nsign\tname\tmissed\tasked\n"), std::string::npos);
 }
 
+TEST_P(ReportCommandsOn, OnlyTheChosenOptionLosesItsAtMarks) {
+    // Options as the question bank writes them: "@" marks kept in the right answer, as the
+    // report screen shows it; the chosen one is shown without them.
+    Report r;
+    r.CreatedAt = "1800000000000";
+    Question which;
+    which.text = "SGN:clips/house";
+    which.answers = {"@بيت", "ب@اب", "x"};
+    which.correctAnswer = 0;
+    Question yesNo;
+    yesNo.text = "SGY:clips/door";
+    yesNo.answers = {"نعم", "لا", "@باب"};
+    r.questions = {which, yesNo};
+    r.Answers = {ReportAnswer{0, {1}, false, 0, 0, 0}, ReportAnswer{1, {0}, true, 0, 0, 0},
+                 ReportAnswer{0, {0}, true, 0, 0, 0}};
+    Store("t1", {r}, kDay1);
+
+    CliRun json = Run({"report", "export", "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    auto rows = platform::Json::parse(json.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["asked"], "@بيت");
+    EXPECT_EQ(rows[0]["chosen"], "باب");
+    EXPECT_EQ(rows[1]["asked"], "@باب") << "the name a yes/no question shows";
+    EXPECT_EQ(rows[2]["chosen"], "بيت");
+    EXPECT_EQ(rows[2]["right"], true);
+    CliRun csv = Run({"report", "export"});
+    EXPECT_NE(csv.out.find(",\"'@بيت\",باب,wrong\n"), std::string::npos) << csv.out;
+
+    CliRun summary = Run({"report", "summary"});
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    EXPECT_NE(summary.out.find("clips/house\t@بيت\t"), std::string::npos) << summary.out;
+    EXPECT_NE(summary.out.find("times\n@بيت\tباب\t1\n"), std::string::npos) << summary.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportCommandsOn, ::testing::ValuesIn(Backends()));
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "accounts.h"
@@ -15,6 +16,7 @@
 #include "records/password_reply.h"
 #include "records/report.h"
 #include "records/report_replies.h"
+#include "report_export.h"
 #include "test_server.h"
 
 namespace kelvora::test {
@@ -74,9 +76,11 @@ class Endpoints : public ::testing::TestWithParam<std::string> {
     std::string adminToken_;
 };
 
+// A report graded as a device grades it: score / 100 of its answers are right.
 std::string ReportJson(int score, const std::string& createdAt, int questions = 20) {
     Report report;
-    report.Score = score;
+    const int right = score * questions / 100;
+    report.Score = questions ? (right * 200 + questions) / (2 * questions) : 0;
     report.CreatedAt = createdAt;
     for (int i = 0; i < questions; ++i) {
         Question q;
@@ -85,7 +89,7 @@ std::string ReportJson(int score, const std::string& createdAt, int questions = 
         q.weaponIndex = 0;
         q.answers = {"واحد", "اثنان", "ثلاثة"};
         report.questions.push_back(q);
-        report.Answers.push_back(ReportAnswer{i, {i % 2}, i % 2 == 0, 0, 0, 0});
+        report.Answers.push_back(ReportAnswer{i, {i < right ? 0 : 1}, i < right, 0, 0, 0});
     }
     return platform::WriteJson(report);
 }
@@ -211,6 +215,32 @@ TEST_P(Endpoints, ResetIsForAdministratorsAndRevokesTheTraineesTokens) {
     EXPECT_TRUE(login.needChangePass);
 }
 
+TEST_P(Endpoints, AResetPasswordUnusedForADayStopsWorking) {
+    Trainee("t1", "old");
+    auto reset = [&](const std::string& password) {
+        return server_->Post(
+            "reset_password.jsp",
+            {{"userID", "t1"}, {"password", password}, {"app", kApp}, {"token", adminToken_}});
+    };
+    ASSERT_EQ(reset("54321").status, 200);
+    server_->clock() += 24 * kHourMs;
+    EXPECT_EQ(Login("t1", "54321").error, "The reset password has expired; ask for a new reset");
+    EXPECT_EQ(Login("t1", "old").error, "Invalid user ID or password");
+
+    adminToken_ = Login("admin", "admin-pass").token.value_or("");  // the old one is idle
+    ASSERT_EQ(reset("67890").status, 200);
+    server_->clock() += 23 * kHourMs;
+    LoginReply login = Login("t1", "67890");
+    ASSERT_EQ(login.error, std::nullopt) << "a new reset works";
+    EXPECT_TRUE(login.needChangePass);
+    ASSERT_EQ(Read<PasswordReply>(server_->Post("change_password.jsp",
+                                                {{"token", *login.token}, {"newPassword", "own"}}))
+                  .Error,
+              std::nullopt);
+    server_->clock() += 48 * kHourMs;
+    EXPECT_EQ(Login("t1", "own").error, std::nullopt) << "a chosen password does not expire";
+}
+
 TEST_P(Endpoints, MyCourseGivesTheEnrolledCourse) {
     std::string trainee = Trainee("t1");
     EXPECT_EQ(Read<CourseInfoReply>(server_->Post("my_course.jsp", {{"token", trainee}})).Error,
@@ -317,6 +347,44 @@ TEST_P(Endpoints, SyncStoresReportsUnderTheTokensUserOnce) {
     EXPECT_EQ(user.answers[2].time, std::to_string(server_->clock().load()));
     EXPECT_EQ(user.lastActiveTime, std::to_string(server_->clock().load()));
     EXPECT_EQ(user.answers[0].id, first.Reports->at(0).ID);
+}
+
+TEST_P(Endpoints, AReportIsStoredWithTheServersGrading) {
+    std::string trainee = Trainee("t1");
+    // Every answer wrong, each marked right, with the figures of a perfect test.
+    platform::Json forged = platform::Json::parse(ReportJson(0, "100"));
+    for (auto& answer : forged["Answers"]) answer["correct"] = true;
+    forged["CorrectAnsCount"] = 20;
+    forged["Score"] = 100;
+    platform::Json honest = platform::Json::parse(ReportJson(65, "200"));
+    std::string data = "[" + forged.dump() + "," + honest.dump() + "]";
+    auto stored = Read<SyncReportReply>(Sync(data, trainee));
+    ASSERT_EQ(stored.Reports.value_or(std::vector<Report>{}).size(), 2u);
+    EXPECT_EQ(stored.Reports->at(0).Score, 0);
+    EXPECT_EQ(stored.Reports->at(0).CorrectAnsCount(), 0);
+    EXPECT_EQ(stored.Reports->at(1).Score, 65);
+    EXPECT_EQ(stored.Reports->at(1).CorrectAnsCount(), 13);
+
+    auto list = platform::Json::parse(List("1", adminToken_).body);
+    const auto& listed = list["result"][0]["answers"];
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["data"]["Score"], 0);
+    EXPECT_EQ(listed[0]["data"]["CorrectAnsCount"], 0);
+    for (const auto& answer : listed[0]["data"]["Answers"]) EXPECT_EQ(answer["correct"], false);
+    EXPECT_EQ(listed[1]["data"]["Score"], 65);
+
+    std::ostringstream csv, err;
+    std::string error;
+    auto all = ParseDateRange("", "", error);
+    ASSERT_EQ(ExportAnswers(server_->db(), *all, ExportFormat::Csv, csv, err), 0) << err.str();
+    std::string rows = csv.str().substr(csv.str().find('\n'));  // past the header
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = rows.find(what); at != std::string::npos; at = rows.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(",right\n"), 13u) << "the export agrees: none of the forged report's";
+    EXPECT_EQ(count(",wrong\n"), 27u);
 }
 
 TEST_P(Endpoints, ConcurrentSyncsAreEachStoredOnceWithTheirOwnIds) {
@@ -480,13 +548,13 @@ TEST_P(Endpoints, AResentReportIsKnownByItsCreatedAtAndKeptAsTheRecord) {
     const Report& stored = first.Reports->at(0);
     std::string reordered = R"({"questions":[{"answers":["a","b"],"text":"SGN:Numbers/1"}],)"
                             R"("Name":"pretest","CreatedAt":"1700","Score":70})";
-    std::string changed = R"({"CreatedAt":"1700","Score":5})";
+    std::string changed = R"({"CreatedAt":"1700","Name":"posttest"})";
     for (const std::string& again : {reordered, platform::WriteJson(stored), changed}) {
         server_->clock() += 1000;
         auto reply = Read<SyncReportReply>(Sync("[" + again + "]", trainee));
         ASSERT_EQ(reply.Reports.value_or(std::vector<Report>{}).size(), 1u) << again;
         EXPECT_EQ(reply.Reports->at(0).ID, stored.ID) << again;
-        EXPECT_EQ(reply.Reports->at(0).Score, 70) << "the first stored copy is kept";
+        EXPECT_EQ(reply.Reports->at(0).Name, "pretest") << "the first stored copy is kept";
         EXPECT_EQ(reply.Reports->at(0).LastUpdatedAt, stored.LastUpdatedAt);
     }
     EXPECT_EQ(StoredReports(), 1u);

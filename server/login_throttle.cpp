@@ -23,9 +23,11 @@ std::string PairKey(const std::string& userKey, const std::string& address) {
 std::string UserKeyOf(const std::string& userKey) { return "user " + userKey; }
 
 // The statement that counts an attempt: it changes nothing while the counter is blocked, so
-// that the check and the count are one step for the database.
+// that the check and the count are one step for the database. The quiet time runs from the
+// end of the wait, so a guesser who waits out the longest wait meets it again.
 std::string CountSql(std::int64_t free) {
-    const std::string n = "(CASE WHEN last_at < $3 THEN 1 ELSE failures + 1 END)";
+    const std::string n =
+        "(CASE WHEN last_at < $3 AND blocked_until < $3 THEN 1 ELSE failures + 1 END)";
     const std::string f = std::to_string(free);
     const std::string delay =
         "(CASE WHEN " + n + " <= " + f + " THEN 0 WHEN " + n + " > " + f + " + " +
@@ -64,55 +66,83 @@ std::optional<Count> CountAttempt(Connection& db, const std::string& key, std::i
     return count;
 }
 
-// Counters that have been quiet for the whole window hold nothing worth keeping.
-bool Sweep(Connection& db, std::int64_t now) {
+// Counters that have been quiet for the whole window, and addresses that have not logged in
+// for the known-address time, hold nothing worth keeping.
+bool Sweep(Connection& db, std::int64_t now, std::int64_t knownMs) {
     static std::atomic<unsigned> calls{0};
     if (calls++ % 256 != 0) return true;
-    return db
-        .Exec("DELETE FROM login_throttle WHERE last_at < $1 AND blocked_until <= $2",
-              {now - kThrottleQuietMs, now})
-        .ok;
+    return db.Exec("DELETE FROM login_throttle WHERE last_at < $1 AND blocked_until < $1",
+                   {now - kThrottleQuietMs})
+               .ok &&
+           db.Exec("DELETE FROM known_logins WHERE last_login < $1", {now - knownMs}).ok;
+}
+
+std::optional<bool> IsKnown(Connection& db, const std::string& userKey, const std::string& address,
+                            std::int64_t now, std::int64_t knownMs) {
+    auto known = db.Exec(
+        "SELECT 1 FROM known_logins WHERE user_key = $1 AND address = $2 AND last_login >= $3",
+        {userKey, address, now - knownMs});
+    if (!known.ok) return std::nullopt;
+    return !known.rows.empty();
 }
 
 }  // namespace
 
 LoginGate AdmitLogin(Database& database, const std::string& userKey, const std::string& address,
-                     std::int64_t now) {
+                     std::int64_t now, std::int64_t knownMs) {
     LoginGate gate;
-    auto refuse = [&](const Count& count) {
+    auto refuse = [&](std::int64_t blockedUntil) {
         gate.state = LoginGate::State::Refused;
-        gate.retryAfterMs = count.blockedUntil - now;
+        gate.retryAfterMs = blockedUntil - now;
         return false;  // nothing of this attempt is kept
     };
-    // An address that is already waiting is refused on a read, so a flood of refused guesses
-    // adds nothing to the writes that reports wait behind.
+    // An attempt that is to wait is refused on a read, so a flood of refused guesses adds
+    // nothing to the writes that reports wait behind.
     {
         std::string error;
         auto db = database.Acquire(error);
         if (!db) return gate;
         auto waiting = db->Exec(
-            "SELECT MAX(blocked_until) FROM login_throttle WHERE throttle_key = $1 OR "
-            "throttle_key = $2",
-            {AddressKey(address), PairKey(userKey, address)});
+            "SELECT MAX(CASE WHEN throttle_key = $3 THEN 0 ELSE blocked_until END),"
+            " MAX(CASE WHEN throttle_key = $3 THEN blocked_until ELSE 0 END)"
+            " FROM login_throttle WHERE throttle_key IN ($1, $2, $3)",
+            {AddressKey(address), PairKey(userKey, address), UserKeyOf(userKey)});
         if (!waiting.ok) return gate;
-        if (!waiting.rows.empty() && !waiting.rows[0].IsNull(0) && waiting.rows[0].Int(0) > now) {
-            refuse(Count{true, 0, waiting.rows[0].Int(0)});
-            return gate;
+        if (!waiting.rows.empty() && !waiting.rows[0].IsNull(0)) {
+            const SqlRow& row = waiting.rows[0];
+            if (row.Int(0) > now) {
+                refuse(row.Int(0));
+                return gate;
+            }
+            if (row.Int(1) > now) {
+                auto known = IsKnown(*db, userKey, address, now, knownMs);
+                if (!known) return gate;
+                if (!*known) {
+                    refuse(row.Int(1));
+                    return gate;
+                }
+            }
         }
     }
     bool committed = database.Write([&](Connection& db) {
         gate = LoginGate{};
         auto byAddress = CountAttempt(db, AddressKey(address), kAddressFreeFailures, now);
         if (!byAddress) return false;
-        if (byAddress->blocked) return refuse(*byAddress);
+        if (byAddress->blocked) return refuse(byAddress->blockedUntil);
         auto pair = CountAttempt(db, PairKey(userKey, address), kUserAtAddressFreeFailures, now);
         if (!pair) return false;
-        if (pair->blocked) return refuse(*pair);
+        if (pair->blocked) return refuse(pair->blockedUntil);
         auto user = CountAttempt(db, UserKeyOf(userKey), kUserFreeFailures, now);
         if (!user) return false;
-        // An address with no failure for this id still gets its attempt.
-        if (user->blocked && pair->failures > 1) return refuse(*user);
-        if (!Sweep(db, now)) return false;
+        if (user->blocked) {
+            auto known = IsKnown(db, userKey, address, now, knownMs);
+            if (!known) return false;
+            if (!*known) return refuse(user->blockedUntil);
+            // Counted at the address and for the pair, so a known address guesses no faster.
+            gate.onlyIfRight = true;
+            gate.retryAfterMs = user->blockedUntil - now;
+        }
+        if (!Sweep(db, now, knownMs)) return false;
         gate.state = LoginGate::State::Open;
         return true;
     });
@@ -120,17 +150,31 @@ LoginGate AdmitLogin(Database& database, const std::string& userKey, const std::
     return gate;
 }
 
-bool ForgiveLogin(Database& database, const std::string& userKey, const std::string& address) {
-    return database.Write([&](Connection& db) {
-        return db.Exec(
-                     "UPDATE login_throttle SET failures = failures - 1 WHERE throttle_key = $1"
-                     " AND failures > 0",
-                     {AddressKey(address)})
-                   .ok &&
-               db.Exec("DELETE FROM login_throttle WHERE throttle_key = $1 OR throttle_key = $2",
-                       {PairKey(userKey, address), UserKeyOf(userKey)})
-                   .ok;
-    });
+bool ForgiveLogin(Connection& db, const std::string& userKey, const std::string& address,
+                  std::int64_t now) {
+    return db.Exec(
+                 "UPDATE login_throttle SET failures = failures - 1 WHERE throttle_key = $1"
+                 " AND failures > 0",
+                 {AddressKey(address)})
+               .ok &&
+           db.Exec("DELETE FROM login_throttle WHERE throttle_key = $1",
+                   {PairKey(userKey, address)})
+               .ok &&
+           db.Exec("DELETE FROM login_throttle WHERE throttle_key = $1 AND blocked_until <= $2",
+                   {UserKeyOf(userKey), now})
+               .ok &&
+           db.Exec(
+                 "INSERT INTO known_logins (user_key, address, last_login) VALUES ($1, $2, $3)"
+                 " ON CONFLICT (user_key, address) DO UPDATE SET last_login = excluded.last_login",
+                 {userKey, address, now})
+               .ok &&
+           db.Exec(
+                 "DELETE FROM known_logins WHERE user_key = $1 AND address NOT IN"
+                 " (SELECT address FROM known_logins WHERE user_key = $1"
+                 " ORDER BY last_login DESC, address LIMIT " +
+                     std::to_string(kKnownAddressesPerUser) + ")",
+                 {userKey})
+               .ok;
 }
 
 }  // namespace kelvora

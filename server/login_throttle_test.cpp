@@ -120,19 +120,129 @@ TEST_P(LoginThrottle, AGuesserCannotKeepTheAdministratorOut) {
     EXPECT_EQ(fromAttacker.status, 429) << "the failing address waits even with the password";
 }
 
-TEST_P(LoginThrottle, AnIdUnderAttackFromManyAddressesStillLetsItsOwnerIn) {
-    for (int i = 0; i <= kUserFreeFailures; ++i)
-        EXPECT_EQ(Login("127.0.1." + std::to_string(i + 1), "admin", "guess").status, 200);
-    // Every address that has failed for this id now waits; one that has not gets its try.
-    EXPECT_EQ(Login("127.0.1.1", "admin", "guess").status, 429);
-    EXPECT_EQ(Login("127.0.1.1", "admin", "admin-pass").status, 429);
-    EXPECT_EQ(Login("127.0.2.1", "admin", "guess").status, 200);
-    EXPECT_TRUE(LoggedIn(Login("127.0.2.2", "admin", "admin-pass")));
-    EXPECT_EQ(Failures("user admin"), 0) << "a login forgives the id's failures";
-    EXPECT_TRUE(LoggedIn(Login("127.0.1.2", "admin", "admin-pass")));
+// The throttle itself, on the test's clock: an attacker with an address per guess makes the
+// id wait; who gets through while it waits.
+TEST_P(LoginThrottle, WhileAnIdWaitsOnlyAddressesThatLoggedInAsItGetIn) {
+    constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
+    const std::string kKnown = "10.0.0.1", kFresh = "10.0.9.9";
+    struct Step {
+        std::string address, password;
+        Outcome expected;
+    };
+    struct Case {
+        const char* name;
+        std::int64_t knownAgeMs;  // since the owner last logged in from kKnown
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a fresh address waits even with the right password",
+         0,
+         {{kFresh, "admin-pass", Outcome::Throttled}, {kFresh, "guess", Outcome::Throttled}}},
+        {"a known address with the right password gets in",
+         0,
+         {{kKnown, "admin-pass", Outcome::Ok}}},
+        {"a known address with a wrong password waits", 0, {{kKnown, "guess", Outcome::Throttled}}},
+        {"one typo does not keep the owner out",
+         0,
+         {{kKnown, "admin-pas", Outcome::Throttled}, {kKnown, "admin-pass", Outcome::Ok}}},
+        {"known a day ago", kDayMs, {{kKnown, "admin-pass", Outcome::Ok}}},
+        {"known 30 days ago no longer",
+         30 * kDayMs + 1,
+         {{kKnown, "admin-pass", Outcome::Throttled}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Database& db = server_->database();
+        auto now = [&] { return server_->clock().load(); };
+        ASSERT_EQ(kelvora::Login(db, "admin", "admin-pass", kKnown, now()).outcome, Outcome::Ok);
+        server_->clock() += c.knownAgeMs;
+        // One guess from each of many addresses: the free ones are checked, then all wait.
+        int checked = 0;
+        for (int i = 0; i < 3 * kUserFreeFailures; ++i) {
+            Outcome guess =
+                kelvora::Login(db, "admin", "guess", "10.1.0." + std::to_string(i), now()).outcome;
+            checked += guess == Outcome::Refused;
+            EXPECT_TRUE(guess == Outcome::Refused || guess == Outcome::Throttled);
+        }
+        EXPECT_EQ(checked, kUserFreeFailures + 1);
+        for (const Step& step : c.steps) {
+            LoginResult login = kelvora::Login(db, "admin", step.password, step.address, now());
+            EXPECT_EQ(login.outcome, step.expected) << step.address << " " << step.password;
+            if (login.outcome == Outcome::Throttled) {
+                EXPECT_GT(login.retryAfterMs, 0);
+            }
+        }
+    }
+}
 
-    server_->clock() += kThrottleQuietMs + 1;
-    EXPECT_TRUE(LoggedIn(Login("127.0.1.1", "admin", "admin-pass"))) << "quiet counters restart";
+TEST_P(LoginThrottle, TheLongestWaitHoldsForAGuesserWhoWaitsItOut) {
+    Database& db = server_->database();
+    int checkedSinceLongest = 0, longestWaits = 0;
+    for (int i = 0; i < 200 && longestWaits < 3; ++i) {
+        LoginResult login = kelvora::Login(
+            db, "admin", "guess", "10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250),
+            server_->clock());
+        if (login.outcome != Outcome::Throttled) {
+            ++checkedSinceLongest;
+            continue;
+        }
+        if (login.retryAfterMs == kThrottleQuietMs) {
+            if (longestWaits++ > 0) {
+                EXPECT_EQ(checkedSinceLongest, 1) << "no fresh free guesses";
+            }
+            checkedSinceLongest = 0;
+        }
+        server_->clock() += login.retryAfterMs + 1000;  // as soon as Retry-After allows
+    }
+    EXPECT_EQ(longestWaits, 3);
+}
+
+TEST_P(LoginThrottle, KnownAddressesAreBoundedAndSurviveARestart) {
+    auto address = [](int i) { return "127.0.3." + std::to_string(i + 1); };
+    for (int i = 0; i < kKnownAddressesPerUser + 4; ++i) {
+        ASSERT_TRUE(LoggedIn(Login(address(i), "admin", "admin-pass")));
+        server_->clock() += 1000;
+    }
+    auto known = server_->db().Exec("SELECT address FROM known_logins WHERE user_key = 'admin'");
+    EXPECT_EQ(static_cast<std::int64_t>(known.rows.size()), kKnownAddressesPerUser);
+    // Another server process on the database, as after a restart, knows the newest and not
+    // the oldest: the list is kept in the database.
+    TestServer restarted(*server_, Settings{});
+    for (int i = 0; i <= kUserFreeFailures; ++i)
+        Login("127.0.4." + std::to_string(i + 1), "admin", "guess", &restarted);
+    EXPECT_TRUE(
+        LoggedIn(Login(address(kKnownAddressesPerUser + 3), "admin", "admin-pass", &restarted)));
+    EXPECT_EQ(Login(address(0), "admin", "admin-pass", &restarted).status, 429) << "forgotten";
+}
+
+// Over HTTP from distinct loopback addresses: a guess from every address is refused while
+// the id waits, its owner's address still logs in, and the attacker's counter keeps waiting.
+TEST_P(LoginThrottle, GuessesFromManyAddressesWaitAndTheOwnerGetsIn) {
+    ASSERT_TRUE(LoggedIn(Login("127.0.1.250", "admin", "admin-pass")));
+    int checked = 0, refused = 0;
+    for (int i = 0; i < 40; ++i) {
+        HttpReply reply = Login("127.0.1." + std::to_string(i + 1), "admin", "guess");
+        if (reply.status == 429) {
+            ++refused;
+            EXPECT_GE(RetryAfter(reply), 1);
+        } else {
+            ++checked;
+            EXPECT_FALSE(LoggedIn(reply));
+        }
+    }
+    EXPECT_EQ(checked, kUserFreeFailures + 1);
+    EXPECT_EQ(refused, 40 - checked);
+    EXPECT_EQ(Login("127.0.2.1", "admin", "admin-pass").status, 429)
+        << "the right password from a fresh address waits too";
+    EXPECT_EQ(Login("127.0.1.250", "admin", "admin-typo").status, 429);
+    EXPECT_TRUE(LoggedIn(Login("127.0.1.250", "admin", "admin-pass"))) << "after a typo";
+    EXPECT_EQ(Login("127.0.2.2", "admin", "guess").status, 429)
+        << "the owner's login does not end the wait of everyone else";
+
+    server_->clock() += 2 * kThrottleQuietMs + 1;
+    EXPECT_TRUE(LoggedIn(Login("127.0.2.1", "admin", "admin-pass"))) << "quiet counters restart";
 }
 
 TEST_P(LoginThrottle, ReportsAreStoredWhileLoginsFail) {

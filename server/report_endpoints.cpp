@@ -52,6 +52,13 @@ Reply HandleSyncAnswers(Context& context, const Form& form) {
     }
     auto stored = StoreReports(context.database, trainee->ref, course, read.reports, context.now);
     if (!stored) return Unavailable(endpoint, "The reports could not be stored");
+    for (std::size_t i = 0; i < read.reports.size(); ++i)
+        if (!read.reports[i].regraded.empty())
+            std::fprintf(stderr,
+                         "kelvora-server: sync_answers.jsp: report %lld of user %lld stored with "
+                         "the server's grading: %s\n",
+                         static_cast<long long>((*stored)[i].id),
+                         static_cast<long long>(trainee->ref), read.reports[i].regraded.c_str());
     std::string body = "{\"Reports\":[";
     for (std::size_t i = 0; i < stored->size(); ++i) {
         const StoredReport& report = (*stored)[i];

@@ -1,6 +1,7 @@
 #include "reports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -51,6 +52,31 @@ StoredReport ReadStored(const SqlRow& row, std::size_t first) {
     return stored;
 }
 
+// The devices' grading: an answer is right when its first chosen option is the question's
+// right one (an answer naming no question is wrong), and the score is the share of right
+// answers out of 100, in single precision, rounded half to even. True when anything changed.
+bool Grade(Report& report) {
+    bool changed = false;
+    std::int32_t right = 0;
+    for (ReportAnswer& a : report.Answers) {
+        bool correct = a.questionId >= 0 &&
+                       static_cast<std::size_t>(a.questionId) < report.questions.size() &&
+                       !a.optionIndex.empty() &&
+                       a.optionIndex.front() ==
+                           report.questions[static_cast<std::size_t>(a.questionId)].correctAnswer;
+        changed |= a.correct != correct;
+        a.correct = correct;
+        right += correct ? 1 : 0;
+    }
+    std::int32_t score = 0;
+    if (!report.Answers.empty())
+        score = static_cast<std::int32_t>(std::nearbyintf(
+            static_cast<float>(right) / static_cast<float>(report.Answers.size()) * 100.0f));
+    changed |= report.Score != score;
+    report.Score = score;
+    return changed;
+}
+
 void AppendString(std::string& out, const std::string& text) {
     out += platform::DumpJson(platform::Json(text));
 }
@@ -62,11 +88,29 @@ std::optional<ReceivedReport> ReceiveReport(const platform::Json& json, std::str
     if (!platform::FromJson(json, report, error)) return std::nullopt;
     error = CheckSizes(report);
     if (!error.empty()) return std::nullopt;
+    const std::int32_t claimedScore = report.Score;
+    std::optional<std::int64_t> claimedCount;
+    if (json.is_object()) {
+        auto member = json.find("CorrectAnsCount");
+        if (member != json.end() && member->is_number_integer())
+            claimedCount = member->get<std::int64_t>();
+    }
+    bool changed = Grade(report);
+    if (claimedCount && *claimedCount != report.CorrectAnsCount()) changed = true;
+    std::string regraded;
+    if (changed)
+        regraded = "claimed " +
+                   (claimedCount ? std::to_string(*claimedCount) + " right answers and " : "") +
+                   "score " + std::to_string(claimedScore) + ", graded " +
+                   std::to_string(report.CorrectAnsCount()) + " right of " +
+                   std::to_string(report.Answers.size()) + " and score " +
+                   std::to_string(report.Score);
     platform::Json kept = platform::ToJson(report);
     for (const char* member : kServerMembers) kept.erase(member);
     ReceivedReport received;
     received.data = platform::DumpJson(kept);
     received.key = ReportKey(report, received.data);
+    received.regraded = std::move(regraded);
     return received;
 }
 
@@ -189,6 +233,9 @@ bool RekeyStoredReports(Connection& db, std::string& error) {
                              static_cast<long long>(after), problem.c_str());
                 continue;
             }
+            if (!received->regraded.empty())
+                std::fprintf(stderr, "kelvora-server: stored report %lld graded again: %s\n",
+                             static_cast<long long>(after), received->regraded.c_str());
             // Of earlier copies with one CreatedAt, the first stored keeps the key.
             bool ok =
                 db.Exec("UPDATE reports SET data = $1 WHERE id = $2", {received->data, after}).ok &&

@@ -23,9 +23,13 @@ inline constexpr std::int64_t kNoCourse = -1;  // what devices send before they 
 struct ReceivedReport {
     std::string key;
     std::string data;
+    std::string regraded;  // empty unless the report's own figures were wrong
 };
 
 // Checks one report object of a "data" field; nullopt with error when it is not acceptable.
+// Each answer's `correct`, `CorrectAnsCount` and `Score` are graded again from the questions
+// and answers, as the devices grade them, so a device cannot store figures of its own; when
+// the report claimed others, `regraded` says what it claimed and what it got.
 std::optional<ReceivedReport> ReceiveReport(const platform::Json& json, std::string& error);
 
 struct StoredReport {

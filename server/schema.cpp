@@ -65,7 +65,17 @@ std::vector<Step> Steps(Dialect dialect) {
         // (the default course of newly registered trainees).
         {{
             "CREATE TABLE server_settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
-        }}};
+        }},
+        // Addresses that have logged in as an id, which pass while the id's counter waits; a
+        // reset password's expiry (null: none, as for every password set before); reports
+        // graded again from their answers, as they are graded when they arrive.
+        {{
+             "CREATE TABLE known_logins (user_key TEXT NOT NULL, address TEXT NOT NULL,"
+             " last_login BIGINT NOT NULL, PRIMARY KEY (user_key, address))",
+             "CREATE INDEX known_logins_time ON known_logins(last_login)",
+             "ALTER TABLE users ADD COLUMN password_expires_at BIGINT",
+         },
+         RekeyStoredReports}};
 }
 
 int CurrentVersion(Connection& connection, std::string& error) {

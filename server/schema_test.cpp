@@ -9,6 +9,7 @@
 #include "accounts.h"
 #include "crypto.h"
 #include "passwords.h"
+#include "platform/json.h"
 #include "test_server.h"
 
 namespace kelvora::test {
@@ -78,6 +79,35 @@ TEST_P(Upgrade, OlderDatabasesGetTheNewRules) {
     EXPECT_EQ(reports.rows[0].Int(0), first);
     EXPECT_TRUE(db_->Exec("SELECT * FROM login_throttle").ok);
     EXPECT_TRUE(db_->Exec("SELECT * FROM server_settings").ok);
+    ASSERT_TRUE(Migrate(*db_, error)) << "a second start changes nothing: " << error;
+}
+
+TEST_P(Upgrade, ADatabaseOfTheSecondVersionKeepsItsAccountsAndGetsItsReportsGraded) {
+    std::string error;
+    ASSERT_TRUE(Migrate(*db_, error, 2)) << error;
+    AddUser("Admin", "admin", kRoleAdministrator);
+    AddUser("t1", "t1", kRoleTrainee);
+    auto forged = db_->Exec(
+        "INSERT INTO reports (user_ref, course_id, report_key, data, version, updated_at)"
+        " VALUES (2, -1, $1, $2, 1, 5) RETURNING id",
+        {Sha256Hex("created 8"),
+         R"({"CorrectAnsCount":1,"Score":100,"CreatedAt":"8","questions":[{"text":"SGN:a",)"
+         R"("answers":["x","y"],"correctAnswer":0}],"Answers":[{"questionId":0,)"
+         R"("optionIndex":[1],"correct":true}]})"});
+    ASSERT_TRUE(forged.ok) << forged.error;
+    ASSERT_TRUE(Migrate(*db_, error)) << error;
+
+    auto users = db_->Exec("SELECT password_expires_at FROM users ORDER BY id");
+    ASSERT_EQ(users.rows.size(), 2u);
+    EXPECT_TRUE(users.rows[0].IsNull(0) && users.rows[1].IsNull(0)) << "no password expires";
+    EXPECT_TRUE(db_->Exec("SELECT user_key, address, last_login FROM known_logins").ok);
+    auto report = db_->Exec("SELECT report_key, data FROM reports");
+    ASSERT_EQ(report.rows.size(), 1u);
+    EXPECT_EQ(report.rows[0].Text(0), Sha256Hex("created 8"));
+    auto data = platform::Json::parse(report.rows[0].Text(1));
+    EXPECT_EQ(data["Score"], 0);
+    EXPECT_EQ(data["CorrectAnsCount"], 0);
+    EXPECT_EQ(data["Answers"][0]["correct"], false);
     ASSERT_TRUE(Migrate(*db_, error)) << "a second start changes nothing: " << error;
 }
 

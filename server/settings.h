@@ -30,6 +30,11 @@ struct Settings {
     int idleTimeoutMs = 60'000;
     std::size_t minBodyBytesPerSecond = 1024;
     int maxConnections = 10'000;
+    // Logins: an address that logged in as an id within knownAddressMs still gets in while
+    // the id's failure counter waits; a password set by "reset_password.jsp" stops working
+    // resetPasswordMs after the reset.
+    std::int64_t knownAddressMs = 30LL * 24 * 60 * 60 * 1000;
+    std::int64_t resetPasswordMs = 24LL * 60 * 60 * 1000;
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
 };
 

@@ -54,6 +54,7 @@ class TestServer {
     HttpReply Get(const std::string& pathAndQuery);
 
     Connection& db() { return *direct_; }
+    Database& database() { return *database_; }
     std::atomic<std::int64_t>& clock() { return *now_; }
     int port() const { return server_->port(); }
 

@@ -23,7 +23,7 @@ const char* TestKindName(std::int32_t testKind) { return testKind == 0 ? "pre" :
 
 void ForEachAnswer(const Report& report, std::string_view trainee,
                    const std::function<void(const AnswerView&)>& answer) {
-    std::string askedBuffer, chosenBuffer;
+    std::string chosenBuffer;
     const std::string* created = report.CreatedAt ? &*report.CreatedAt : nullptr;
     for (const ReportAnswer& a : report.Answers) {
         if (a.questionId < 0 || static_cast<std::size_t>(a.questionId) >= report.questions.size())
@@ -43,7 +43,8 @@ void ForEachAnswer(const Report& report, std::string_view trainee,
         const std::string* asked = view.questionKind == AnswerQuestionKind::DoesThisSignMean
                                        ? Option(q, 2)
                                        : Option(q, q.correctAnswer);
-        if (asked) view.askedName = WithoutAt(*asked, askedBuffer);
+        // Only the chosen option loses its "@" marks, as the report screen shows them.
+        if (asked) view.askedName = *asked;
         if (!a.optionIndex.empty()) {
             if (const std::string* chosen = Option(q, a.optionIndex[0]))
                 view.chosen = WithoutAt(*chosen, chosenBuffer);

@@ -19,8 +19,8 @@ struct AnswerView {
     std::string_view createdAt;  // the report's CreatedAt, decimal epoch milliseconds
     std::string_view sign;       // the resource path of the sign asked about
     AnswerQuestionKind questionKind = AnswerQuestionKind::Other;
-    std::string_view
-        askedName;  // "which sign": the right option; "does this sign mean": the name shown
+    // "which sign": the right option; "does this sign mean": the name shown; as it is stored
+    std::string_view askedName;
     std::string_view chosen;  // the chosen option, "@" removed; empty when unanswered
     bool right = false;
 };
