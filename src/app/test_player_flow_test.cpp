@@ -1,5 +1,5 @@
 // The test screen's player and answer timer in the Main Scene, as the test run drives them:
-// a catalogue clip plays through and the answer countdown starts again from its end.
+// a catalogue clip plays through, the answer countdown waiting, and starts from its end.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -39,7 +39,12 @@ TEST(TestPlayerFlow, ACatalogueClipPlaysOnTheTestScreenAndRestartsTheAnswerTimer
         scene.Find("/Canvas/QuizPanel/Test Player/Surface")->GetComponent<platform::RawImage>();
     ASSERT_TRUE(surface->enabled() && surface->texture());
     EXPECT_EQ(surface->texture()->Width(), 240);  // the placeholder clips' size
-    EXPECT_GT(timer->time, 0.9f);
+    // While the sign is shown the time to answer stands at its full length.
+    EXPECT_EQ(timer->time, 0);
+    EXPECT_TRUE(timer->held());
+    EXPECT_EQ(
+        scene.Find("/Canvas/QuizPanel/Answer Timer/Seconds")->GetComponent<platform::Text>()->text,
+        "30");
 
     for (int i = 0; i < 300 && player->playing; ++i) scene.Frames(1);
     EXPECT_FALSE(player->playing);

@@ -226,10 +226,17 @@ TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters) {
         std::string bytes;
         std::u32string expected;
     } cases[] = {
-        {"a\xC3\xA9", U"a\u00E9"},   {"\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u20AC\U0001F600"},
-        {"\x80x", U"\uFFFDx"},       {"\xC3", U"\uFFFD"},
-        {"\xE2\x82x", U"\uFFFDx"},   {"\xC0\xAF", U"\uFFFD\uFFFD"},
-        {"\xED\xA0\x80", U"\uFFFD"},
+        {"a\xC3\xA9", U"a\u00E9"},
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u20AC\U0001F600"},
+        {"\x80x", U"\uFFFDx"},
+        {"\xC3", U"\uFFFD"},
+        {"\xE2\x82x", U"\uFFFDx"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},
+        // Overlong, surrogate and past U+10FFFF: never one code point, one U+FFFD per byte
+        // that cannot belong, as the shaper decodes them.
+        {"\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.expected) << c.bytes;
     EXPECT_EQ(EncodeUtf8(U"a\u00E9\u20AC\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");

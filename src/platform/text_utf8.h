@@ -1,16 +1,16 @@
-// UTF-8 to code points and back. Text enters as UTF-8; layout works on code points.
-// Malformed sequences (stray continuation bytes, overlong forms, surrogates, truncation)
-// each become U+FFFD instead of failing, so any byte string can be shown.
+// UTF-8 to code points and back. Text enters as UTF-8; layout works on code points. The codec
+// is the project's one (base/utf8.h), as strict as the shaper's: every ill-formed subpart
+// (stray continuation byte, overlong form, surrogate, value past U+10FFFF, truncation) becomes
+// U+FFFD, so any byte string can be shown.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "base/utf8.h"
 
 namespace platform {
 
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+inline constexpr char32_t kReplacementCharacter = base::kReplacementChar;
 
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
+using base::DecodeUtf8;
+using base::EncodeUtf8;
 
 }  // namespace platform

@@ -64,6 +64,8 @@ class VideoPlayer : public Behaviour {
 
     bool isPrepared() const { return prepared_; }
     bool isPlaying() const { return playing_; }
+    // The clip could not be opened or decoded (reported once through errorReceived).
+    bool hasFailed() const { return failed_; }
     double time() const;
     void SetTime(double seconds);
     double length() const;

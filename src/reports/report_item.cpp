@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/localize/localization.h"
+#include "reports/report_manager.h"
 #include "reports/row_background.h"
 #include "signs/videos_locations.h"
 
@@ -34,6 +35,16 @@ std::string Answer(const ::Question& q, int index) {
     return q.answers[static_cast<size_t>(index)];
 }
 
+// The sign's catalogue name. The visible subjects follow the logged-in user's courses; an
+// administrator reads other users' reports, so for one the whole catalogue names the sign.
+void SignInfo(std::string_view resourcePath, std::string& category, std::string& name) {
+    if (VideosLocations::GetSignInfo(resourcePath, category, name)) return;
+    auto viewer = ReportManager::currentUser ? ReportManager::currentUser() : nullptr;
+    if (viewer && viewer->IsAdministrator())
+        VideosLocations::GetSignInfo(VideosLocations::Instance()->videos, resourcePath, category,
+                                     name);
+}
+
 std::string WithName(std::string sentence, const std::string& name) {
     if (auto at = sentence.find("{0}"); at != std::string::npos) sentence.replace(at, 3, name);
     return sentence;
@@ -50,7 +61,7 @@ std::optional<ReportItem::Texts> ReportItem::TextsOf(const ReportAnswer& answer,
     Texts out;
     std::string category, name;
     if (text.size() >= kPrefix.size())
-        VideosLocations::GetSignInfo(std::string_view(text).substr(kPrefix.size()), category, name);
+        SignInfo(std::string_view(text).substr(kPrefix.size()), category, name);
     out.question = Shown(name);
     if (text.starts_with(kYesNoQuestion) && askedSentence) {
         out.question += '\n';

@@ -348,6 +348,32 @@ TEST(ReportScreens, AQuestionOutsideTheReportLeavesItsRowEmpty) {
     EXPECT_FALSE(rows[1]->Correct->gameObject().activeSelf());
 }
 
+// The visible subjects follow the logged-in user's courses; an administrator, who has none,
+// opens other users' reports and still sees every sign named from the catalogue.
+TEST(ReportScreens, AnAdministratorSeesTheSignNamesOfATraineesReport) {
+    struct Case {
+        bool administrator;
+        const char* name;
+    };
+    for (const Case& c : {Case{false, ""}, Case{true, "واحد"}}) {
+        Screen screen(LanguageCode::AR);
+        VideosLocations::Instance()->videos = screen.subjects;
+        screen.subjects.clear();
+        if (c.administrator) {
+            auto admin = std::make_shared<Users::Administrator>();
+            admin->id = "admin";
+            screen.user = admin;
+        }
+        Report r = Dated(2, 1, "1");
+        for (auto& q : r.questions) q.text = std::string("SGN:") + kSign;
+        screen.manager->LoadReport(r);
+        auto rows = screen.Rows<ReportItem>();
+        ASSERT_EQ(rows.size(), 2u);
+        for (auto* row : rows) EXPECT_EQ(row->Question->text, c.name) << c.administrator;
+        VideosLocations::DestroyInstance();
+    }
+}
+
 TEST(ReportScreens, BackLeadsToTheMenuOrToTheAdministratorsList) {
     struct Case {
         bool administrator;

@@ -112,6 +112,8 @@ void MovieQuestionsListNewGUI::NextCategory() {
         setCategoryIndex(categoryIndex() + 1);
     } else {
         OnQuestionsFinished.Invoke();
+        // No clip follows to unlock it: the list stays where it is and Next stays usable.
+        if (NextButton) NextButton->SetInteractable(true);
     }
 }
 

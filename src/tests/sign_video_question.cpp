@@ -8,6 +8,8 @@ MIRELUNE_REGISTER(SignVideoQuestion, "SignVideoQuestion", VideoQuestionPlayer,
 
 void SignVideoQuestion::Play(const std::string& signVideoPath) {
     StopPlaying();
+    // The time to answer starts once the sign has been shown (the routine's end releases it).
+    if (timer) timer->Hold();
     if (!isActiveAndEnabled()) {
         signToPlay = signVideoPath;
         return;
@@ -28,6 +30,8 @@ void SignVideoQuestion::OnEnable() {
 
 void SignVideoQuestion::OnDisable() {
     VideoQuestionPlayer::OnDisable();
+    // No sign will be shown here any more: the count must not stay held.
+    if (timer && timer->held()) timer->Release();
     signToPlay.clear();
     lastViewedSign.clear();
 }

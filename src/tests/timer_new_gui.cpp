@@ -25,13 +25,28 @@ void TimerNewGUI::OnEnable() {
     timerEnabled = true;
 }
 
-void TimerNewGUI::Update() {
-    if (!timerEnabled) return;
-    time += platform::Time::deltaTime();
+void TimerNewGUI::Hold() {
+    held_ = true;
+    time = 0;
+    Show();
+}
+
+void TimerNewGUI::Release() {
+    held_ = false;
+    time = 0;
+}
+
+void TimerNewGUI::Show() {
     const auto c = CountdownAt(time, duration);
     const platform::Color colour = WarningColor(endColor, c.fraction);
     ShowCountdown(c, colour, minutesLabel.get(), secondsLabel.get());
     if (slider) slider->SetValue(c.fraction);
+}
+
+void TimerNewGUI::Update() {
+    if (!timerEnabled || held_) return;
+    time += platform::Time::deltaTime();
+    Show();
     if (time < duration || !eventReceiver || functionName.empty()) return;
     if (auto sent = eventReceiver->SendMessage(functionName); !sent)
         platform::Log::Error("TimerNewGUI: " + sent.error());

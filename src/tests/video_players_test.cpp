@@ -41,10 +41,20 @@ class CaptionRecorder : public Behaviour {
     void SetItemIndex(const std::string& path) { paths.push_back(path); }
 };
 
+// Counts the answer timer's end messages, as the test run would receive them.
+class TimesUpRecorder : public Behaviour {
+    MIRELUNE_COMPONENT(TimesUpRecorder)
+  public:
+    int count = 0;
+    void OnTimesUp() { ++count; }
+};
+
 }  // namespace
 
 MIRELUNE_REGISTER(CaptionRecorder, "CaptionRecorder", Behaviour,
                   t.Operation("SetItemIndex", &CaptionRecorder::SetItemIndex);)
+MIRELUNE_REGISTER(TimesUpRecorder, "TimesUpRecorder", Behaviour,
+                  t.Operation("OnTimesUp", &TimesUpRecorder::OnTimesUp);)
 
 namespace {
 
@@ -93,6 +103,9 @@ class PlayerTest : public ::testing::Test {
         length = SceneObject::Create("length", root)->AddComponent<Text>();
         surface = SceneObject::Create("surface", root)->AddComponent<RawImage>();
         replay = SceneObject::Create("replay", root);
+        notice = SceneObject::Create("notice", root);
+        notice->SetActive(false);
+        p->unplayableNotice.Reset(notice);
         p->slider.Reset(seek);
         p->questionTimeLength.Reset(length);
         p->image.Reset(surface);
@@ -124,6 +137,7 @@ class PlayerTest : public ::testing::Test {
     Text* length = nullptr;
     RawImage* surface = nullptr;
     SceneObject* replay = nullptr;
+    SceneObject* notice = nullptr;
 };
 test_support::TempFolder* PlayerTest::folder_ = nullptr;
 
@@ -189,9 +203,73 @@ TEST_F(PlayerTest, AClipThatIsNeverPreparedEndsAfterTenSecondsWithTheErrorLine) 
         EXPECT_GT(Time::time() - start, 10.0) << c.path;
         EXPECT_EQ(timer->time, 0) << c.path;
         EXPECT_FALSE(surface->enabled()) << c.path;
+        EXPECT_TRUE(notice->activeSelf()) << c.path;
         EXPECT_TRUE(replay->activeSelf()) << c.path;
         EXPECT_FALSE(seek->interactable) << c.path;
     }
+}
+
+TEST_F(PlayerTest, TheNextClipNeverShowsThePreviousSign) {
+    auto* player = MakePlayer<SignVideoQuestion>();
+    player->Play("clips/ten");
+    ASSERT_TRUE(StepUntil([&] { return !player->playing; }));
+    ASSERT_TRUE(surface->enabled());
+
+    // A clip that cannot be played: the notice stands in the surface's place at once and
+    // for the whole question.
+    for (const char* path : {"clips/none", "clips/garbage.mp4"}) {
+        player->Play(path);
+        Frames(3);
+        EXPECT_FALSE(surface->enabled()) << path;
+        EXPECT_TRUE(notice->activeSelf()) << path;
+        ASSERT_TRUE(StepUntil([&] { return !player->playing; })) << path;
+        EXPECT_FALSE(surface->enabled()) << path;
+        EXPECT_TRUE(notice->activeSelf()) << path;
+    }
+
+    // A playable one: no notice, and no surface until its own frames are in it.
+    player->Play("clips/ten");
+    Frames(2);
+    EXPECT_FALSE(notice->activeSelf());
+    ASSERT_TRUE(StepUntil([&] { return surface->enabled(); }));
+    EXPECT_LT(FrameIndexOf(VideoOf(player)->texture()), 3);  // its start, not the old end
+    ASSERT_TRUE(StepUntil([&] { return !player->playing; }));
+    EXPECT_FALSE(notice->activeSelf());
+
+    // The next question: the last frame of this sign goes as soon as the next clip is set.
+    player->Play("clips/gap");
+    Frames(2);
+    EXPECT_FALSE(surface->enabled());
+}
+
+TEST_F(PlayerTest, TheTimeToAnswerNeverRunsOutWhileTheSignIsShown) {
+    auto* timesUp = SceneObject::Create("quiz")->AddComponent<TimesUpRecorder>();
+    timer->duration = 30;
+    timer->eventReceiver.Reset(&timesUp->gameObject());
+    timer->functionName = "OnTimesUp";
+    auto* player = MakePlayer<SignVideoQuestion>();
+    Frames(1);
+    const struct {
+        const char* what;
+        void (*start)(SignVideoQuestion&);
+    } cases[] = {
+        {"the next question's sign", [](SignVideoQuestion& p) { p.Play("clips/ten"); }},
+        {"a replay", [](SignVideoQuestion& p) { p.Replay(); }},
+        {"a sign that cannot be played", [](SignVideoQuestion& p) { p.Play("clips/none"); }},
+    };
+    for (const auto& c : cases) {
+        timer->time = 29.5f;  // half a second left of the last question's time
+        c.start(*player);
+        ASSERT_TRUE(player->playing) << c.what;
+        ASSERT_TRUE(StepUntil([&] { return !player->playing; })) << c.what;
+        EXPECT_EQ(timesUp->count, 0) << c.what;
+        EXPECT_EQ(timer->time, 0) << c.what;
+        Frames(3);  // the full time to answer runs from the end of the clip
+        EXPECT_GT(timer->time, 0) << c.what;
+        EXPECT_EQ(timesUp->count, 0) << c.what;
+    }
+    ASSERT_TRUE(StepUntil([&] { return timesUp->count > 0; }, 40 * 60));
+    EXPECT_EQ(timesUp->count, 1);
 }
 
 TEST_F(PlayerTest, BrowsingPlayerFallsBackToTheOriginalPath) {
@@ -490,6 +568,10 @@ TEST_F(BrowsingListTest, WalksSignBySignAndSubjectBySubject) {
     EXPECT_EQ(At(), std::make_pair(1, 11));
 
     ASSERT_TRUE(StepUntil([&] { return list->NextButton->interactable; }));
+    list->NextQuestion();  // again, with the last clip over: Next stays usable
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(At(), std::make_pair(1, 11));
+    EXPECT_TRUE(list->NextButton->interactable);
 
     list->gameObject().SetActive(false);
     EXPECT_EQ(At(), std::make_pair(-1, -1));

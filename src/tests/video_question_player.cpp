@@ -15,6 +15,7 @@ MIRELUNE_REGISTER(VideoQuestionPlayer, "VideoQuestionPlayer", platform::Behaviou
                   t.Field("questionTimeLength", &VideoQuestionPlayer::questionTimeLength);
                   t.Field("image", &VideoQuestionPlayer::image);
                   t.Field("controls", &VideoQuestionPlayer::controls);
+                  t.Field("unplayableNotice", &VideoQuestionPlayer::unplayableNotice);
                   t.Field("localChange", &VideoQuestionPlayer::localChange);
                   t.Operation("sliderMoved", &VideoQuestionPlayer::sliderMoved);)
 
@@ -47,6 +48,7 @@ void VideoQuestionPlayer::OnEnable() {
     HideControls();
     SetSliderValue(0);
     ShowSurface(false);
+    ShowUnplayable(false);
 }
 
 void VideoQuestionPlayer::OnDisable() {
@@ -79,6 +81,10 @@ void VideoQuestionPlayer::FadeControls(bool visible) {
     }
 }
 
+void VideoQuestionPlayer::ShowUnplayable(bool visible) {
+    if (platform::SceneObject* notice = unplayableNotice.get()) notice->SetActive(visible);
+}
+
 void VideoQuestionPlayer::ShowSurface(bool visible) {
     if (platform::RawImage* surface = image.get()) {
         if (visible && texture) surface->SetTexture(&texture->texture());
@@ -89,6 +95,8 @@ void VideoQuestionPlayer::ShowSurface(bool visible) {
 Task VideoQuestionPlayer::PlayLoaded(std::shared_ptr<const platform::VideoClip> clip,
                                      std::string errorPath) {
     if (!clip) platform::Log::Error(errorPath + ": no such clip in the resource store");
+    ShowSurface(false);
+    ShowUnplayable(!clip);
     if (texture) {
         texture->SetClip(clip);
         texture->Stop();
@@ -116,9 +124,11 @@ Task VideoQuestionPlayer::WaitUntilPrepared(const std::string& errorPath, bool& 
     float stall = 0;
     while (!(texture && texture->isPrepared())) {
         co_await NextFrame{};
+        if (texture && texture->hasFailed()) ShowUnplayable(true);
         stall += platform::Time::deltaTime();
         if (stall > kNotReadySeconds) {
             platform::Log::Error(errorPath + " video not ready!");
+            ShowUnplayable(true);
             co_return;
         }
     }
@@ -158,7 +168,7 @@ void VideoQuestionPlayer::ShowEnd() {
     SetSliderValue(1);
     if (slider) slider->SetInteractable(false);
     FadeControls(true);
-    if (timer) timer->time = 0;
+    if (timer) timer->Release();
     playing = {};
     OnPlaybackEnded();
 }

@@ -3,9 +3,11 @@
 // ended, and the playback routine from loading on.
 //
 // Playback routine, frame by frame (a wait is one frame):
-//   load      the clip becomes the player's clip; controls fade out; playback starts
+//   load      the clip becomes the player's clip; the surface is cleared (it would still
+//             show the previous sign); controls fade out; playback starts
 //   prepare   waits until the player is prepared; after 10 s of game time without it, the
-//             error line is logged and the routine goes to the end
+//             error line is logged and the routine goes to the end. A clip that cannot be
+//             played shows the unplayable notice in the surface's place
 //   start     waits until the position moves (at most 10 s), then shows the surface
 //   watch     follows the clip to its length; no movement for 1 s of clip time (game time
 //             × the player's speed) counts as its end
@@ -39,6 +41,9 @@ class VideoQuestionPlayer : public platform::Behaviour {
     platform::Ref<platform::Text> questionTimeLength;
     platform::Ref<platform::RawImage> image;
     std::vector<platform::Ref<platform::SceneObject>> controls;
+    // Shown in the surface's place while the clip cannot be played (missing, damaged, never
+    // prepared); its text is the screen's (a localized label).
+    platform::Ref<platform::SceneObject> unplayableNotice;
     platform::CoroutineHandle playing;
     bool localChange = false;
 
@@ -74,4 +79,5 @@ class VideoQuestionPlayer : public platform::Behaviour {
     void HideControls();
     void FadeControls(bool visible);
     void ShowSurface(bool visible);
+    void ShowUnplayable(bool visible);
 };

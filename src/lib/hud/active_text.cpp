@@ -79,15 +79,19 @@ platform::Vector2 ActiveText::outPostion() {
 }
 
 platform::Task ActiveText::Slide(bool out) {
+    // The slides run on real time, as the wait below and the stay out do: a paused game
+    // (time scale 0) still sees the tag come and go.
     if (platform::LayoutRect* r = rect()) {
         if (out) r->anchoredPosition = outPostion();
-        TweenAnchoredPosition::Begin(gameObject(), animStepDuration,
-                                     out ? platform::Vector2{0, 0} : outPostion())
-            ->method = out ? entryMethod : exitMethod;
+        auto* slide = TweenAnchoredPosition::Begin(gameObject(), animStepDuration,
+                                                   out ? platform::Vector2{0, 0} : outPostion());
+        slide->method = out ? entryMethod : exitMethod;
+        slide->ignoreTimeScale = true;
     }
     if (arrowTrans)
         platform::TweenLocalRotation::Begin(arrowTrans->gameObject(), animStepDuration,
-                                            out ? 180.f : 0.f);
+                                            out ? 180.f : 0.f)
+            ->ignoreTimeScale = true;
     co_await platform::WaitForSecondsRealtime{animStepDuration};
 }
 

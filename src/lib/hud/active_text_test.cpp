@@ -48,6 +48,19 @@ TEST_F(ActiveTextTest, SlidesOutOnANewNameAndBackAfterItsTimeEvenWhilePaused) {
     EXPECT_NEAR(arrow->rotation, 0, 1e-3);
 }
 
+TEST_F(ActiveTextTest, SlidesOnRealTimeWhileTheGameIsPaused) {
+    platform::Time::SetTimeScale(0);
+    tag->SetTextStr("Mariam");
+    Seconds(0.3f);
+    EXPECT_NEAR(X(), 0, 1e-3);
+    EXPECT_NEAR(arrow->rotation, 180, 1e-3);
+    tag->SetVisible(false);
+    Seconds(0.3f);
+    EXPECT_NEAR(X(), -120, 1e-3);
+    EXPECT_NEAR(arrow->rotation, 0, 1e-3);
+    platform::Time::SetTimeScale(1);
+}
+
 TEST_F(ActiveTextTest, ANewNameWhileOutRestartsTheTimerAndEmptyTextIsTransparent) {
     tag->SetTextStr("A");
     Seconds(50);

@@ -38,9 +38,16 @@ platform::Vector2 OutFor(platform::Vector2& cached, EntryPosition entry) {
     return cached;
 }
 
+// The clock a slide runs on: the panels that wait on real time move on it too, so that a
+// paused game (time scale 0) does not leave them off screen while they count as shown.
+enum class SlideClock { Game, Real };
+
 void Slide(platform::LayoutRect* child, platform::Vector2 to, float duration,
-           platform::EaseType method) {
-    if (child) TweenAnchoredPosition::Begin(child->gameObject(), duration, to)->method = method;
+           platform::EaseType method, SlideClock clock) {
+    if (!child) return;
+    auto* tween = TweenAnchoredPosition::Begin(child->gameObject(), duration, to);
+    tween->method = method;
+    tween->ignoreTimeScale = clock == SlideClock::Real;
 }
 
 void Place(const std::vector<platform::Ref<platform::LayoutRect>>& children, platform::Vector2 at) {
@@ -57,7 +64,7 @@ platform::Vector2 AnimatedPanelHUD::outPostion() { return OutFor(_outPostion, en
 void AnimatedPanelHUD::AddChild(platform::LayoutRect* child) {
     if (!child) return;
     child->anchoredPosition = outPostion();
-    Slide(child, {0, 0}, animStepDuration, entryMethod);
+    Slide(child, {0, 0}, animStepDuration, entryMethod, SlideClock::Real);
     children.emplace_back(child);
 }
 
@@ -89,13 +96,14 @@ platform::Task AnimatedPanelHUD::Wait(float seconds) {
 platform::Task AnimatedPanelHUD::Show() {
     BeforeShow.Invoke();
     if (ReduceMotion::On()) {
-        for (const auto& child : children) Slide(child.get(), {0, 0}, 0, entryMethod);
+        for (const auto& child : children)
+            Slide(child.get(), {0, 0}, 0, entryMethod, SlideClock::Real);
         AfterShow.Invoke();
         co_return;
     }
     HideChildren();
     for (const auto& child : children) {
-        Slide(child.get(), {0, 0}, animStepDuration, entryMethod);
+        Slide(child.get(), {0, 0}, animStepDuration, entryMethod, SlideClock::Real);
         co_await Wait(0.1f * animStepDuration);
     }
     co_await Wait(0.8f * animStepDuration);
@@ -111,7 +119,7 @@ platform::Task AnimatedPanelHUD::Hide() {
     }
     platform::Vector2 out = outPostion();
     for (const auto& child : children) {
-        Slide(child.get(), out, animStepDuration, exitMethod);
+        Slide(child.get(), out, animStepDuration, exitMethod, SlideClock::Real);
         co_await Wait(0.1f * animStepDuration);
     }
     co_await Wait(0.8f * animStepDuration);
@@ -137,7 +145,8 @@ void MetroPanelHUD::VisibilityChanged() {
         if (animRoutine) StopCoroutine(animRoutine);
         animRoutine = {};
         if (platform::LayoutRect* r = rect())
-            Slide(r, visible ? platform::Vector2{0, 0} : outPostion(), 0, entryMethod);
+            Slide(r, visible ? platform::Vector2{0, 0} : outPostion(), 0, entryMethod,
+                  SlideClock::Real);
         gameObject().SetActive(visible);
         return;
     }
@@ -148,7 +157,7 @@ void MetroPanelHUD::VisibilityChanged() {
 platform::Task MetroPanelHUD::Show() {
     if (platform::LayoutRect* r = rect()) {
         r->anchoredPosition = outPostion();
-        Slide(r, {0, 0}, animStepDuration, entryMethod);
+        Slide(r, {0, 0}, animStepDuration, entryMethod, SlideClock::Real);
     }
     stepTimer = animStepDuration;
     while (stepTimer > 0) co_await platform::NextFrame{};
@@ -157,7 +166,7 @@ platform::Task MetroPanelHUD::Show() {
 platform::Task MetroPanelHUD::Hide() {
     if (platform::LayoutRect* r = rect()) {
         r->anchoredPosition = {0, 0};
-        Slide(r, outPostion(), animStepDuration, exitMethod);
+        Slide(r, outPostion(), animStepDuration, exitMethod, SlideClock::Real);
     }
     stepTimer = animStepDuration;
     while (stepTimer > 0) co_await platform::EndOfFrame{};
@@ -174,13 +183,14 @@ void AnimatedPanel::OnEnable() {
 platform::Task AnimatedPanel::FlyIn() {
     BeforeAnimation.Invoke();
     if (ReduceMotion::On()) {
-        for (const auto& child : children) Slide(child.get(), {0, 0}, 0, entryMethod);
+        for (const auto& child : children)
+            Slide(child.get(), {0, 0}, 0, entryMethod, SlideClock::Game);
         AfterAnimation.Invoke();
         co_return;
     }
     Place(children, OutFor(_outPostion, entryPosition));
     for (const auto& child : children) {
-        Slide(child.get(), {0, 0}, animStepDuration, entryMethod);
+        Slide(child.get(), {0, 0}, animStepDuration, entryMethod, SlideClock::Game);
         co_await platform::WaitForSeconds{0.2f * animStepDuration};
     }
     co_await platform::WaitForSeconds{0.8f * animStepDuration};

@@ -128,6 +128,39 @@ TEST_F(Panels, MetroPanelWithReverseExitEntersAndLeavesOnTheFarSide) {
     EXPECT_FALSE(panel->gameObject().activeSelf());
 }
 
+// The sliding panels wait on real time; their slides move on it too, so with the game paused
+// a panel that counts as shown is on screen, and one that counts as gone is off it.
+TEST_F(Panels, SlidingPanelsMoveOnRealTimeWhileTheGameIsPaused) {
+    auto* staggered = Panel<AnimatedPanelHUD>("Staggered", false);
+    staggered->entryPosition = EntryPosition::Left;
+    auto* row = SceneObject::Create("Row", &staggered->gameObject())->AddComponent<LayoutRect>();
+    staggered->children.emplace_back(row);
+    int shown = 0;
+    staggered->AfterShow.AddListener([&] { ++shown; });
+    auto* metro = Panel<MetroPanelHUD>("Metro", false);
+    metro->entryPosition = EntryPosition::Up;
+    const struct {
+        HUDAnimController* panel;
+        LayoutRect* moved;
+        Vector2 out;
+    } cases[] = {{staggered, row, {-1280, 0}}, {metro, metro->rect(), {0, 720}}};
+    Time::SetTimeScale(0);
+    for (const auto& c : cases) {
+        const std::string& name = c.panel->gameObject().name();
+        c.panel->SetVisible(true);
+        Seconds(0.5f);
+        EXPECT_EQ(c.moved->anchoredPosition, (Vector2{0, 0})) << name;
+        c.panel->SetVisible(false);
+        Seconds(0.5f);
+        // The sequence may end a frame before the slide's last step: within a unit of the edge.
+        EXPECT_NEAR(c.moved->anchoredPosition.x, c.out.x, 1) << name;
+        EXPECT_NEAR(c.moved->anchoredPosition.y, c.out.y, 1) << name;
+        EXPECT_FALSE(c.panel->gameObject().activeSelf()) << c.panel->gameObject().name();
+    }
+    Time::SetTimeScale(1);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Panels, GroupShowsOneChildAndNoneOutsideTheList) {
     auto* root = SceneObject::Create("Group");
     root->AddComponent<LayoutRect>();

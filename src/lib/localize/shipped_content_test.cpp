@@ -91,6 +91,56 @@ TEST_F(ShippedContent, EveryInterfaceKeyHasAnEntry) {
     EXPECT_EQ(store_->Items().size(), before);
 }
 
+// Keys whose English wording is fixed, as the application's own texts: the English column
+// says exactly the key, letter for letter.
+TEST_F(ShippedContent, TheEnglishColumnKeepsTheFixedWordings) {
+    const char* keys[] = {
+        "Please select an option",
+        "Downloading data ...",
+        "No Update available",
+        "Please check internet",
+        "No reports available",
+        "No questions available",
+        "Total score",
+        "Test",
+        "Question",
+        "Number of answers",
+        "Percentage",
+        "Grade",
+        "Excellent",
+        "Very Good",
+        "Good",
+        "Acceptable",
+        "Weak",
+        "Fail",
+        "{0} {1}/{2}",
+        "Username/Password empty",
+        "Server address cannot be empty",
+        "Server address updated",
+        "Please specify server url under admin panel",
+        "Please wait",
+        "Please wait...",
+        "Must be an admin",
+        "Numbers",
+        "Colors",
+        "Alphabet",
+        "Countries",
+        "Social Relations",
+        "Directions",
+        "Social Words",
+        "English",
+        "Arabic",
+        "Urdu",
+        "Hindi",
+        "Filipino",
+        "Mirelune",
+        "AM",
+        "PM",
+    };
+    for (const char* key : keys)
+        EXPECT_EQ(store_->GetStringImp(key, "", LanguageCode::EN, false), key) << key;
+}
+
 TEST_F(ShippedContent, ArabicTextsOfTheApplicationTranslateBack) {
     std::vector<std::string> texts = Lines(ReadText(MIRELUNE_ASSETS_DIR "/StaticAnswers.txt"));
     ASSERT_EQ(texts.size(), 5u);

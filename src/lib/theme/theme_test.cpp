@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "lib/localize/localization.h"
 #include "lib/theme/asset_link.h"
 #include "lib/theme/design_tokens.h"
@@ -201,6 +204,29 @@ platform::Color Hex(const char* text) {
     platform::Color c;
     EXPECT_TRUE(platform::ParseColor(text, c));
     return c;
+}
+
+// The intro's title is a picture with text: every interface language has its own, in every
+// theme, rather than falling back to the English one.
+TEST(GraphicThemeTest, EveryInterfaceLanguageHasItsOwnTitlePicture) {
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* theme : {"Default", "GUI"}) {
+        const std::string root = std::string(MIRELUNE_ASSETS_DIR) + "/" + theme + "/";
+        const std::string english = bytes(root + "EN/ui/title.png");
+        ASSERT_FALSE(english.empty()) << theme;
+        for (LanguageCode language : Localization::DefaultLanguages()) {
+            const std::string name(Localize::LanguageCodeName(language));
+            const std::string path = root + name + "/ui/title.png";
+            auto picture = platform::ReadPng(path);
+            ASSERT_TRUE(picture) << path;
+            EXPECT_EQ(picture->Width(), 640) << path;
+            if (language == LanguageCode::EN) continue;
+            EXPECT_NE(bytes(path), english) << path;
+        }
+    }
 }
 
 TEST(StyleThemeTest, ColoursStatesAndSizesComeFromTheTokensOfTheTheme) {

@@ -1,8 +1,8 @@
-#include "lib/arabic/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
-namespace VelkStandardArabic {
+namespace base {
 namespace {
 
 struct DecodeCase {
@@ -17,8 +17,14 @@ const DecodeCase kDecodeCases[] = {
     {"stray continuation", "a\x80z", U"a\uFFFDz"},
     {"overlong", "\xC0\xAF", U"\uFFFD\uFFFD"},
     {"overlong three bytes", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+    {"overlong NUL", "\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
+    {"overlong four bytes", "\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+    {"last surrogate", "\xED\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},
+    {"last scalar values around the surrogates", "\xED\x9F\xBF\xEE\x80\x80", U"\uD7FF\uE000"},
     {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"U+10FFFF", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+    {"lead past F4", "\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"truncated at end", "a\xE0\xA4", U"a\uFFFD"},
     {"truncated before ascii", "\xF0\x9F\x98z", U"\uFFFDz"},
     {"invalid lead", "\xFF\xFE", U"\uFFFD\uFFFD"},
@@ -41,4 +47,4 @@ TEST(Utf8, EncodesEveryScalarValueBack) {
 }
 
 }  // namespace
-}  // namespace VelkStandardArabic
+}  // namespace base

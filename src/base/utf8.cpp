@@ -1,6 +1,6 @@
-#include "lib/arabic/utf8.h"
+#include "base/utf8.h"
 
-namespace VelkStandardArabic {
+namespace base {
 namespace {
 
 struct LeadByte {
@@ -86,4 +86,4 @@ std::string EncodeUtf8(std::u32string_view text) {
     return out;
 }
 
-}  // namespace VelkStandardArabic
+}  // namespace base
