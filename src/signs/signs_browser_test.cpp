@@ -267,7 +267,7 @@ TEST_F(Browser, CaptionNamesTheSignAndItsCategoryAndTheSurfaceTheSign) {
     }
 }
 
-TEST_F(Browser, SearchMatchesTheNamesOfTheCurrentLanguage) {
+TEST_F(Browser, SearchMatchesTheNamesOfEveryLanguage) {
     struct Case {
         LanguageCode language;
         const char* query;
@@ -278,11 +278,13 @@ TEST_F(Browser, SearchMatchesTheNamesOfTheCurrentLanguage) {
         {LanguageCode::EN, "e", {}},                 // one character
         {LanguageCode::EN, "eg", {}},                // Egypt: not in the courses
         {LanguageCode::EN, "برت", {{1, 3}}},         // untranslated, so Arabic
-        {LanguageCode::EN, "أح", {}},                // the English names
-        {LanguageCode::AR, "أح", {{0, 0}, {1, 0}}},  // واحد holds اح
-        {LanguageCode::AR, "اخ", {{1, 1}}},          // any alef form
+        {LanguageCode::EN, "احمر", {{1, 0}}},        // typed in the other script
+        {LanguageCode::EN, "أح", {{0, 0}, {1, 0}}},  // واحد holds اح
+        {LanguageCode::AR, "أح", {{0, 0}, {1, 0}}},
+        {LanguageCode::AR, "اخ", {{1, 1}}},  // any alef form
         {LanguageCode::AR, "ا", {}},
-        {LanguageCode::AR, "re", {}},
+        {LanguageCode::AR, "re", {{0, 2}, {1, 0}, {1, 1}}},
+        {LanguageCode::AR, "eg", {}},
     };
     searchPanel->SetActive(true);
     for (const Case& c : cases) {
