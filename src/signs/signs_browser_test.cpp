@@ -85,7 +85,8 @@ struct Browser : testing::Test {
                                                {"Red", {"Red", "أحمر"}, ""},
                                                {"Green", {"Green", "أخضر"}, ""},
                                                {"Blue", {"Blue", "أزرق"}, ""},
-                                               {"Egypt", {"Egypt", "مصر"}, ""}};
+                                               {"Egypt", {"Egypt", "مصر"}, ""},
+                                               {"Add to my signs", {"Add to my signs", "أضف"}, ""}};
         auto store = std::make_unique<Localization>(
             std::vector<LanguageCode>{LanguageCode::EN, LanguageCode::AR}, items);
         store->SetCurrentLanguage(LanguageCode::EN);
@@ -396,6 +397,12 @@ TEST_F(Browser, MySignsListsTheKeptSignsInCatalogueOrder) {
     star->categoriesGroup.Reset(categoryGroup);
     star->signsGroup.Reset(signGroup);
     starObject->SetActive(true);
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "Add to my signs");
+    Localization::Instance().SetCurrentLanguage(LanguageCode::AR);
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "أضف");
+    Localization::Instance().SetCurrentLanguage(LanguageCode::EN);
     ui.Frame();
     EXPECT_EQ(star->label->text, "Add to my signs");
 
