@@ -173,6 +173,15 @@ TEST(Themes, TheSwitchReThemesEveryThemedGraphic) {
         EXPECT_TRUE(before[i].starts_with("Default/")) << path << ": " << before[i];
         EXPECT_TRUE(after[i].starts_with("GUI/")) << path << ": " << after[i];
     }
+    // The user-name tag's arrow is a picture of each look, not a plain square.
+    auto arrowSprite = [&](size_t at) {
+        for (size_t i = 0; i < themed.size(); ++i)
+            if (platform::ObjectPath(&themed[i]->gameObject()) == "/Canvas/UserNameTag/Arrow")
+                return (at == 0 ? before : after)[i];
+        return std::string("no themed arrow");
+    };
+    EXPECT_EQ(arrowSprite(0), "Default/ui/arrow.png");
+    EXPECT_EQ(arrowSprite(1), "GUI/ui/arrow.png");
     auto first = platform::ReadPng((output / "menu-Default.png").string(), &error);
     auto second = platform::ReadPng((output / "menu-GUI.png").string(), &error);
     ASSERT_TRUE(first && second) << error;

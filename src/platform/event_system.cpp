@@ -13,6 +13,7 @@
 #include "platform/input_field.h"
 #include "platform/key_state.h"
 #include "platform/layout_rect.h"
+#include "platform/reading_direction.h"
 #include "platform/scene_object.h"
 #include "platform/selectable.h"
 
@@ -316,6 +317,7 @@ Selectable* EventSystem::FindSelectableVertically(const Selectable& from, bool u
     const Vector2 at = Centre(own);
     const float row = std::max(own.height / 2, 1.f);
     const float sign = upwards ? -1.f : 1.f;  // reading backwards mirrors both axes
+    const float along = InterfaceDirection::RightToLeft() ? -1.f : 1.f;
     Selectable* best = nullptr;
     float bestDown = 0, bestAcross = 0;
     for (Selectable* s : Selectable::AllSelectables()) {
@@ -323,7 +325,7 @@ Selectable* EventSystem::FindSelectableVertically(const Selectable& from, bool u
         const Vector2 d = Centre(WorldRect(*s)) - at;
         // Canvas space grows upwards: "down" is how far further on in reading order.
         const float down = std::abs(d.y) <= row ? 0 : -d.y * sign;
-        const float across = d.x * sign;
+        const float across = d.x * sign * along;
         if (down < 0 || (down == 0 && across <= 0)) continue;
         // The nearest row first (rows closer than one row height count as one), then the
         // first control in it.

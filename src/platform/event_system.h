@@ -67,7 +67,8 @@ class EventSystem {
     float dragThreshold = 10;  // pixels
 
     // Spatial navigation: the active, interactable selectable that follows `from` in reading
-    // order on screen (the next to its right on its row, else the first of the nearest row
+    // order on screen (the next along its row in the reading direction — to its right, or to
+    // its left when the interface reads right to left — else the first of the nearest row
     // below), or that precedes it when `upwards`; null when there is none.
     static Selectable* FindSelectableVertically(const Selectable& from, bool upwards);
     // The first active, interactable selectable in scene order, or null.

@@ -1,5 +1,7 @@
 #include "signs/catalogue_names.h"
 
+#include <algorithm>
+
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
 #include "lib/localize/universal_text.h"
@@ -24,6 +26,22 @@ std::string Searchable(const std::string& arabicName) {
     const auto key = store.GetKeyFromArabic(arabicName);
     if (!key || key->empty()) return arabicName;
     return Localization::GetString(*key, "", store.CurrentLanguage(), false);
+}
+
+std::vector<std::string> SearchableInEveryLanguage(const std::string& arabicName) {
+    std::vector<std::string> names{Searchable(arabicName)};
+    Localization& store = Localization::Instance();
+    const auto key = store.GetKeyFromArabic(arabicName);
+    auto add = [&names](std::string name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    };
+    add(arabicName);
+    if (key && !key->empty())
+        for (LanguageCode language : store.languages())
+            if (language != LanguageCode::AR)
+                add(Localization::GetString(*key, "", language, false));
+    return names;
 }
 
 void Show(platform::Text& label, const std::string& arabicName) {

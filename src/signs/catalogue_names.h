@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene_object.h"
 #include "platform/text.h"
@@ -14,6 +15,9 @@ namespace catalogue_names {
 std::string Display(const std::string& arabicName, const platform::SceneObject& element);
 // The name that search compares against, unshaped; looks up without adding keys.
 std::string Searchable(const std::string& arabicName);
+// The sign's name in every language of the table, the current language's first, each once;
+// a search matches any of them so a name can be typed in either script.
+std::vector<std::string> SearchableInEveryLanguage(const std::string& arabicName);
 // Sets the label to the display name: a universal text title-cased (it shapes Arabic when
 // drawn), a plain text shaped here.
 void Show(platform::Text& label, const std::string& arabicName);

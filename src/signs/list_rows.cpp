@@ -4,6 +4,7 @@
 
 #include "platform/layout_rect.h"
 #include "platform/log.h"
+#include "platform/reading_direction.h"
 #include "platform/scene_loader.h"
 
 namespace list_rows {
@@ -54,13 +55,15 @@ void PlaceDown(platform::SceneObject& row, int position, float step) {
     rect->sizeDelta.y = std::max(step - kGap, 1.0f);
 }
 
-void PlaceLeft(platform::SceneObject& row, int position, float step) {
+void PlaceAcross(platform::SceneObject& row, int position, float step) {
     auto* rect = row.GetComponent<platform::LayoutRect>();
     if (!rect) return;
-    rect->anchorMin = {1, 0};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {1, 0.5f};
-    rect->anchoredPosition = {-step * static_cast<float>(position), 0};
+    const float start = platform::InterfaceDirection::RightToLeft() ? 1.f : 0.f;
+    rect->anchorMin = {start, 0};
+    rect->anchorMax = {start, 1};
+    rect->pivot = {start, 0.5f};
+    const float along = start == 1 ? -step : step;
+    rect->anchoredPosition = {along * static_cast<float>(position), 0};
     rect->sizeDelta.x = std::max(step - kGap, 1.0f);
     rect->sizeDelta.y = 0;
 }

@@ -17,9 +17,11 @@ int Count(const platform::SceneObject& root);
 platform::SceneObject* Add(std::string_view templateName, platform::SceneObject& root);
 // The first text element among the row's children, inactive ones included.
 platform::Text* Label(platform::SceneObject& row);
-// Rows stack down from the top edge of their parent, or leftwards from its right edge.
+// Rows stack down from the top edge of their parent, or across it in the interface's
+// reading direction: rightwards from its left edge, or leftwards from its right edge when the
+// interface reads right to left.
 void PlaceDown(platform::SceneObject& row, int position, float step);
-void PlaceLeft(platform::SceneObject& row, int position, float step);
+void PlaceAcross(platform::SceneObject& row, int position, float step);
 // Sets one side of a rectangle, keeping the other.
 void SetHeight(platform::SceneObject& root, float height);
 void SetWidth(platform::SceneObject& root, float width);

@@ -13,18 +13,26 @@ int PageMaths::pagesCount() const {
     return static_cast<int>(std::ceil(contentWidth / viewWidth));
 }
 
+// A left-to-right row is the mirror image of a right-to-left one: an offset x of one is
+// −scrollMax − x of the other.
+float PageMaths::FromRowStart(float fraction) const {
+    const float rightToLeftOffset = contentWidth * fraction - scrollMax();
+    return rightToLeft ? rightToLeftOffset : -scrollMax() - rightToLeftOffset;
+}
+
 float PageMaths::PageOffset(int page, int pages) const {
     if (pages <= 0) return 0;
-    return contentWidth * static_cast<float>(page) / static_cast<float>(pages) - scrollMax();
+    return FromRowStart(static_cast<float>(page) / static_cast<float>(pages));
 }
 
 float PageMaths::ItemOffset(int item) const {
     if (itemsCount <= 0) return 0;
-    return contentWidth * static_cast<float>(item) / static_cast<float>(itemsCount) - scrollMax();
+    return FromRowStart(static_cast<float>(item) / static_cast<float>(itemsCount));
 }
 
 int PageMaths::PageUnder(float x, int pages) const {
     if (pages <= 0 || viewWidth <= 0) return 0;
+    if (!rightToLeft) x = -scrollMax() - x;
     const int page = static_cast<int>(std::floor((viewWidth * pages + x - viewWidth) / viewWidth));
     return std::clamp(page, 0, pages - 1);
 }

@@ -38,6 +38,31 @@ TEST(PageMaths, PagesItemsAndPositions) {
     }
 }
 
+// A left-to-right row begins at the left end: every offset is the right-to-left one mirrored
+// about the middle of the strip's travel.
+TEST(PageMaths, ALeftToRightRowIsTheMirrorImage) {
+    const PageMaths cases[] = {{1250, 500, 10}, {900, 500, 1000}, {200, 500, 4}, {500, 500, 5}};
+    for (const PageMaths& rightToLeft : cases) {
+        PageMaths leftToRight = rightToLeft;
+        leftToRight.rightToLeft = false;
+        SCOPED_TRACE(testing::Message() << rightToLeft.contentWidth);
+        const float travel = -rightToLeft.scrollMax();
+        const int pages = rightToLeft.pagesCount();
+        for (int page = 0; page < pages; ++page)
+            EXPECT_FLOAT_EQ(leftToRight.PageOffset(page, pages),
+                            travel - rightToLeft.PageOffset(page, pages));
+        for (int item : {0, 2, 5})
+            EXPECT_FLOAT_EQ(leftToRight.Clamp(leftToRight.ItemOffset(item)),
+                            rightToLeft.Clamp(travel - rightToLeft.ItemOffset(item)));
+        for (float x : {0.f, travel / 2, travel})
+            EXPECT_EQ(leftToRight.PageUnder(x, pages), rightToLeft.PageUnder(travel - x, pages));
+    }
+    PageMaths strip{1250, 500, 10, false};
+    EXPECT_FLOAT_EQ(strip.PageOffset(0, 3), 0);  // the first page shows the left end
+    EXPECT_FLOAT_EQ(strip.Clamp(strip.PageOffset(2, 3)), -750);
+    EXPECT_EQ(strip.PageUnder(0, 3), 0);
+}
+
 TEST(PageMaths, OffsetsStayWithinTheStrip) {
     const PageMaths m{1250, 500, 10};
     EXPECT_FLOAT_EQ(m.Clamp(-5000), -750);

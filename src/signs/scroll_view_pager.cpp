@@ -2,6 +2,7 @@
 
 #include "lib/hud/tween_components.h"
 #include "platform/layout_rect.h"
+#include "platform/reading_direction.h"
 #include "signs/list_rows.h"
 
 using VelkStandardExt::HUD::TabButtonsGroup;
@@ -33,7 +34,9 @@ int ScrollViewPager::itemsCount() const {
     return rect ? list_rows::Count(rect->gameObject()) : 0;
 }
 
-PageMaths ScrollViewPager::maths() const { return {contentWidth, viewWidth, lastItemsCount}; }
+PageMaths ScrollViewPager::maths() const {
+    return {contentWidth, viewWidth, lastItemsCount, platform::InterfaceDirection::RightToLeft()};
+}
 
 bool ScrollViewPager::scrolling() const {
     return scrollTweenLocalPosition && scrollTweenLocalPosition->enabled();
@@ -84,7 +87,9 @@ void ScrollViewPager::UpdatePages() {
 }
 
 void ScrollViewPager::SetPagesCount(int value) {
-    if (value == pagesCount) return;
+    // The same count in the other direction still needs its buttons placed again.
+    if (value == pagesCount && buttonsRightToLeft_ == platform::InterfaceDirection::RightToLeft())
+        return;
     pagesCount = value;
     UpdatePagesBtns();
     if (pageIndex != 0) SetPageIndex(0);
@@ -159,6 +164,7 @@ void ScrollViewPager::UpdateBtns() {
 }
 
 void ScrollViewPager::UpdatePagesBtns() {
+    buttonsRightToLeft_ = platform::InterfaceDirection::RightToLeft();
     if (itemsRoot) {
         platform::SceneObject& root = itemsRoot->gameObject();
         list_rows::Clear(root);
@@ -166,7 +172,7 @@ void ScrollViewPager::UpdatePagesBtns() {
             platform::SceneObject* page = list_rows::Add(pageItemTemplate, root);
             if (!page) break;
             page->SetName("Page " + std::to_string(k + 1));
-            list_rows::PlaceLeft(*page, k, itemWidth);
+            list_rows::PlaceAcross(*page, k, itemWidth);
             if (platform::Text* label = list_rows::Label(*page))
                 label->SetText(std::to_string(k + 1));
             list_rows::SetWidth(root, itemWidth * static_cast<float>(list_rows::Count(root)));

@@ -62,4 +62,5 @@ class ScrollViewPager : public platform::Behaviour {
 
     platform::Ref<TweenAnchoredPosition> scrollTweenLocalPosition;
     platform::ListenerId scrollListener_ = 0, groupListener_ = 0;
+    bool buttonsRightToLeft_ = false;  // the direction the page buttons were placed in
 };

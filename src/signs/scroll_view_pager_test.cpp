@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lib/hud/tween_components.h"
+#include "lib/localize/localization.h"
 #include "lib/theme/style_theme.h"
 #include "platform/interface_test_scene.h"
+#include "platform/reading_direction.h"
 #include "platform/resources.h"
 #include "platform/scroll_view.h"
 #include "platform/text.h"
@@ -28,6 +32,13 @@ struct Pager : testing::Test {
         ASSERT_TRUE(platform::Resources::Init(MIRELUNE_ASSETS_DIR).ok());
         // The page buttons' theme styles, as the application links them in.
         (void)VelkStandardExt::Theme::StyleTheme::StaticType();
+        // The language store sets the direction when it is first read; the strip is
+        // authored right to left.
+        (void)VelkStandardExt::Localize::Localization::Instance().CurrentLanguage();
+        platform::InterfaceDirection::Set(platform::ReadingDirection::RightToLeft);
+    }
+    void TearDown() override {
+        platform::InterfaceDirection::Set(platform::ReadingDirection::LeftToRight);
     }
 
     void Build(int items, float itemWidth) {
@@ -68,6 +79,20 @@ struct Pager : testing::Test {
                 labels.push_back(child->GetComponentInChildren<platform::Text>(true)->text);
         return labels;
     }
+    // The page buttons' labels as they stand on screen, from left to right.
+    std::string PagesFromTheLeft() {
+        ui.Frame();
+        std::vector<std::pair<float, std::string>> placed;
+        for (const auto& child : pages->gameObject().children())
+            if (!child->IsDestroyed())
+                placed.emplace_back(
+                    child->GetComponent<platform::LayoutRect>()->GetWorldCorners()[0].x,
+                    child->GetComponentInChildren<platform::Text>(true)->text);
+        std::sort(placed.begin(), placed.end());
+        std::string out;
+        for (const auto& [x, label] : placed) out += label;
+        return out;
+    }
 };
 
 TEST_F(Pager, ContentNarrowerThanTheViewHasNoPages) {
@@ -104,6 +129,27 @@ TEST_F(Pager, PagesStartAtTheRightEndAndStepWithTheButtons) {
 
     prev->onClick.Invoke();
     EXPECT_EQ(pages->Index(), 1);
+}
+
+TEST_F(Pager, PagesReadInTheInterfacesDirection) {
+    Build(10, 100);
+    Settle();
+    EXPECT_EQ(PagesFromTheLeft(), "321");
+    platform::InterfaceDirection::Set(platform::ReadingDirection::LeftToRight);
+    ui.Frame();
+    EXPECT_EQ(PagesFromTheLeft(), "123");  // the same count, placed again
+    root->SetActive(false);
+    Build(10, 100);
+    Settle();
+    EXPECT_EQ(PagesFromTheLeft(), "123");
+    EXPECT_EQ(pager->PageIndex(), 0);
+    EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0);  // the first page shows the left end
+    next->onClick.Invoke();
+    Settle();
+    EXPECT_NEAR(content->anchoredPosition.x, -1000.0f / 3, 0.01);
+    pager->ScrollToItem(8);
+    Settle();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.x, -600);  // clamped at the right end
 }
 
 TEST_F(Pager, DraggingMovesThePageGroupWithoutAnAnimation) {

@@ -50,9 +50,12 @@ void SignFavouriteButton::Update() {
     const std::string path = currentSign();
     const bool kept = !path.empty() && CurrentUserFavourites().Contains(path);
     if (button) button->SetInteractable(!path.empty());
-    if (drawn_ && path == shownPath_ && kept == shownKept_) return;
+    // The label is set here, so it follows a change of language here too.
+    const auto language = VelkStandardExt::Localize::Localization::Instance().CurrentLanguage();
+    if (drawn_ && path == shownPath_ && kept == shownKept_ && language == shownLanguage_) return;
     shownPath_ = path;
     shownKept_ = kept;
+    shownLanguage_ = language;
     drawn_ = true;
     if (label)
         label->SetText(VelkStandardExt::Localize::Localization::GetString(

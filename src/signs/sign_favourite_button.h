@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lib/hud/tab_buttons_group.h"
+#include "lib/localize/language_code.h"
 #include "platform/behaviour.h"
 #include "platform/button.h"
 #include "platform/text.h"
@@ -30,6 +31,7 @@ class SignFavouriteButton : public platform::Behaviour {
 
   private:
     bool shownKept_ = false;
+    VelkStandardExt::Localize::LanguageCode shownLanguage_{};
     std::string shownPath_;
     bool drawn_ = false;
 };

@@ -85,7 +85,8 @@ struct Browser : testing::Test {
                                                {"Red", {"Red", "أحمر"}, ""},
                                                {"Green", {"Green", "أخضر"}, ""},
                                                {"Blue", {"Blue", "أزرق"}, ""},
-                                               {"Egypt", {"Egypt", "مصر"}, ""}};
+                                               {"Egypt", {"Egypt", "مصر"}, ""},
+                                               {"Add to my signs", {"Add to my signs", "أضف"}, ""}};
         auto store = std::make_unique<Localization>(
             std::vector<LanguageCode>{LanguageCode::EN, LanguageCode::AR}, items);
         store->SetCurrentLanguage(LanguageCode::EN);
@@ -267,7 +268,7 @@ TEST_F(Browser, CaptionNamesTheSignAndItsCategoryAndTheSurfaceTheSign) {
     }
 }
 
-TEST_F(Browser, SearchMatchesTheNamesOfTheCurrentLanguage) {
+TEST_F(Browser, SearchMatchesTheNamesOfEveryLanguage) {
     struct Case {
         LanguageCode language;
         const char* query;
@@ -278,11 +279,13 @@ TEST_F(Browser, SearchMatchesTheNamesOfTheCurrentLanguage) {
         {LanguageCode::EN, "e", {}},                 // one character
         {LanguageCode::EN, "eg", {}},                // Egypt: not in the courses
         {LanguageCode::EN, "برت", {{1, 3}}},         // untranslated, so Arabic
-        {LanguageCode::EN, "أح", {}},                // the English names
-        {LanguageCode::AR, "أح", {{0, 0}, {1, 0}}},  // واحد holds اح
-        {LanguageCode::AR, "اخ", {{1, 1}}},          // any alef form
+        {LanguageCode::EN, "احمر", {{1, 0}}},        // typed in the other script
+        {LanguageCode::EN, "أح", {{0, 0}, {1, 0}}},  // واحد holds اح
+        {LanguageCode::AR, "أح", {{0, 0}, {1, 0}}},
+        {LanguageCode::AR, "اخ", {{1, 1}}},  // any alef form
         {LanguageCode::AR, "ا", {}},
-        {LanguageCode::AR, "re", {}},
+        {LanguageCode::AR, "re", {{0, 2}, {1, 0}, {1, 1}}},
+        {LanguageCode::AR, "eg", {}},
     };
     searchPanel->SetActive(true);
     for (const Case& c : cases) {
@@ -394,6 +397,12 @@ TEST_F(Browser, MySignsListsTheKeptSignsInCatalogueOrder) {
     star->categoriesGroup.Reset(categoryGroup);
     star->signsGroup.Reset(signGroup);
     starObject->SetActive(true);
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "Add to my signs");
+    Localization::Instance().SetCurrentLanguage(LanguageCode::AR);
+    ui.Frame();
+    EXPECT_EQ(star->label->text, "أضف");
+    Localization::Instance().SetCurrentLanguage(LanguageCode::EN);
     ui.Frame();
     EXPECT_EQ(star->label->text, "Add to my signs");
 

@@ -98,10 +98,13 @@ void SignsCategoriesSearch::IndexNames() {
     for (size_t i = 0; i < subjects.size(); ++i) {
         if (network && !network->ValidCourseIndex(subjects[i].englishCategory)) continue;
         for (size_t j = 0; j < subjects[i].videos.size(); ++j) {
-            std::string name = catalogue_names::Searchable(subjects[i].videos[j].text);
-            SearchKey key = MakeSearchKey(name);
-            names_.push_back(
-                {static_cast<int>(i), static_cast<int>(j), std::move(name), std::move(key)});
+            std::vector<std::string> names =
+                catalogue_names::SearchableInEveryLanguage(subjects[i].videos[j].text);
+            std::vector<SearchKey> keys;
+            keys.reserve(names.size());
+            for (const std::string& name : names) keys.push_back(MakeSearchKey(name));
+            names_.push_back({static_cast<int>(i), static_cast<int>(j), std::move(names.front()),
+                              std::move(keys)});
         }
     }
     indexed_ = true;
@@ -115,9 +118,20 @@ std::vector<SignsCategoriesSearch::Match> SignsCategoriesSearch::Find(const std:
     if (platform::DecodeUtf8(query).size() < kShortestQuery) return found;
     IndexNames();
     const SearchKey key = MakeSearchKey(query);
-    for (const Entry& entry : names_)
-        if (SearchKeyContains(entry.key, key))
-            found.push_back({entry.itemCat, entry.itemIndex, &entry.name});
+    std::vector<Match> elsewhere;  // matched only in another language
+    for (const Entry& entry : names_) {
+        const Match match{entry.itemCat, entry.itemIndex, &entry.name};
+        if (SearchKeyContains(entry.keys.front(), key)) {
+            found.push_back(match);
+            continue;
+        }
+        for (size_t k = 1; k < entry.keys.size(); ++k)
+            if (SearchKeyContains(entry.keys[k], key)) {
+                elsewhere.push_back(match);
+                break;
+            }
+    }
+    found.insert(found.end(), elsewhere.begin(), elsewhere.end());
     return found;
 }
 

@@ -1,5 +1,7 @@
 // The sign search panel: a text field and the signs whose names contain what was typed, in
-// the current language, in catalogue order. A result opens its sign in the viewer.
+// any language of the table: those that match as shown in the current language first, then
+// those that match in another language, each group in catalogue order. A result opens its
+// sign in the viewer.
 #pragma once
 
 #include <string>
@@ -43,7 +45,7 @@ class SignsCategoriesSearch : public platform::Behaviour {
     platform::Task MakeCategoryList(std::string text);
     bool searching() const { return static_cast<bool>(iSearching); }
 
-    // The results of a query, as (subject, sign) pairs in catalogue order.
+    // The results of a query, as (subject, sign) pairs in the order above.
     struct Match {
         int itemCat, itemIndex;
         const std::string* name;
@@ -63,8 +65,8 @@ class SignsCategoriesSearch : public platform::Behaviour {
   private:
     struct Entry {
         int itemCat, itemIndex;
-        std::string name;
-        SearchKey key;
+        std::string name;             // as shown, in the current language
+        std::vector<SearchKey> keys;  // the shown name's first, then the other languages'
     };
     void IndexNames();
     void ClearResults();

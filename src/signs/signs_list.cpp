@@ -1,5 +1,6 @@
 #include "signs/signs_list.h"
 
+#include "platform/reading_direction.h"
 #include "signs/catalogue_names.h"
 #include "signs/list_rows.h"
 #include "signs/videos_locations.h"
@@ -30,7 +31,7 @@ void SignsList::BuildRows(const VideosSubject& shown) {
         platform::SceneObject* row = list_rows::Add(signItemTemplate, root);
         if (!row) return;
         row->SetName("Sign Button - " + std::to_string(j + 1));
-        list_rows::PlaceLeft(*row, static_cast<int>(j), itemWidth);
+        list_rows::PlaceAcross(*row, static_cast<int>(j), itemWidth);
         if (platform::Text* label = list_rows::Label(*row))
             catalogue_names::Show(*label, shown.videos[j].text);
         list_rows::SetWidth(root, itemWidth * static_cast<float>(list_rows::Count(root)));
@@ -43,7 +44,10 @@ platform::Task SignsList::EmakeSignsList() {
     list_rows::SetWidth(signsListRoot->gameObject(), 0);
     const VideosSubject* shown = subject(categoriesGroup ? categoriesGroup->Index() : -1);
     if (shown) BuildRows(*shown);
-    if (scrollRect) scrollRect->SetHorizontalNormalizedPosition(1);
+    // The strip begins at the end where its first sign stands.
+    if (scrollRect)
+        scrollRect->SetHorizontalNormalizedPosition(
+            platform::InterfaceDirection::RightToLeft() ? 1.f : 0.f);
     signsListRoot->SetIndex(-1);
     // A category picked starts with its first sign, so the player never stands empty; a
     // search result picks its own sign on the next frame.

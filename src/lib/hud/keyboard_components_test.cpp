@@ -5,6 +5,7 @@
 #include "platform/button.h"
 #include "platform/input_field.h"
 #include "platform/interface_test_scene.h"
+#include "platform/reading_direction.h"
 
 namespace VelkStandardExt::HUD {
 namespace {
@@ -62,6 +63,22 @@ TEST_F(Form, TabWalksTheFormInReadingOrderAndShiftTabBack) {
     scene.events.SetSelectedGameObject(submit);
     Key(Key::Tab);
     EXPECT_EQ(Focused(), outside);
+}
+
+TEST_F(Form, TabAlongARowFollowsTheReadingDirection) {
+    platform::InterfaceDirection::Set(platform::ReadingDirection::RightToLeft);
+    scene.events.SetSelectedGameObject(name);
+    const SceneObject* forwards[] = {side, password, submit};  // the row from its right end
+    for (const SceneObject* next : forwards) {
+        Key(Key::Tab);
+        EXPECT_EQ(Focused(), next) << next->name();
+    }
+    const SceneObject* backwards[] = {password, side, name};
+    for (const SceneObject* next : backwards) {
+        Key(Key::Tab, KeyModifiers::Shift);
+        EXPECT_EQ(Focused(), next) << next->name();
+    }
+    platform::InterfaceDirection::Set(platform::ReadingDirection::LeftToRight);
 }
 
 TEST_F(Form, TabOutsideTheFormWalksInSceneOrder) {

@@ -111,6 +111,9 @@ class Localization {
 
   private:
     void AppendItem(LocalizationItem item);
+    // The interface reads the way the loaded store's language does.
+    static bool IsInstance(const Localization* store);
+    void PublishDirection();
 
     std::vector<LanguageCode> languages_;
     int Version_ = 0;

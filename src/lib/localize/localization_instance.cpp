@@ -5,6 +5,7 @@
 #include "lib/localize/localization.h"
 #include "lib/localize/platform_language_settings.h"
 #include "platform/log.h"
+#include "platform/reading_direction.h"
 #include "platform/resources.h"
 
 namespace VelkStandardExt::Localize {
@@ -56,6 +57,12 @@ const std::vector<LanguageCode>& Localization::Languages() { return Instance().l
 void Localization::SetInstanceForTests(std::unique_ptr<Localization> store) {
     TheLoaded().store = std::move(store);
     TheLoaded().error.reset();
+    platform::InterfaceDirection::Set(platform::ReadingDirection::LeftToRight);
+    if (TheLoaded().store && TheLoaded().store->LngInited_) TheLoaded().store->PublishDirection();
+}
+
+bool Localization::IsInstance(const Localization* store) {
+    return store && TheLoaded().store.get() == store;
 }
 
 }  // namespace VelkStandardExt::Localize

@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "platform/reading_direction.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -66,6 +67,24 @@ TEST_F(LoadedStore, CurrentLanguageComesFromPreferenceOrDevice) {
     EXPECT_EQ(order, (std::vector<L>{L::UR, L::HI}));
     platform::Prefs::Reload();
     EXPECT_EQ(platform::Prefs::GetInt("CurrentLanguage"), static_cast<int>(L::HI));
+}
+
+TEST_F(LoadedStore, TheInterfaceReadsTheWayTheLoadedLanguageDoes) {
+    using platform::InterfaceDirection;
+    using platform::ReadingDirection;
+    platform::Prefs::SetInt("CurrentLanguage", static_cast<int>(L::UR));
+    EXPECT_EQ(Localization::Instance().CurrentLanguage(), L::UR);
+    EXPECT_EQ(InterfaceDirection::Current(), ReadingDirection::RightToLeft);
+    Localization::Instance().SetCurrentLanguage(L::EN);
+    EXPECT_EQ(InterfaceDirection::Current(), ReadingDirection::LeftToRight);
+    Localization::Instance().SetCurrentLanguage(L::AR);
+    EXPECT_EQ(InterfaceDirection::Current(), ReadingDirection::RightToLeft);
+    // A store of its own (a tool's, a test's) leaves the interface alone.
+    Localization other;
+    other.SetCurrentLanguage(L::HI);
+    EXPECT_EQ(InterfaceDirection::Current(), ReadingDirection::RightToLeft);
+    Localization::SetInstanceForTests(nullptr);
+    EXPECT_EQ(InterfaceDirection::Current(), ReadingDirection::LeftToRight);
 }
 
 TEST_F(LoadedStore, DamagedAssetNamesItselfAndTheReason) {

@@ -1,6 +1,8 @@
 #include <utility>
 
+#include "lib/localize/language_code_util.h"
 #include "lib/localize/localization.h"
+#include "platform/reading_direction.h"
 
 namespace VelkStandardExt::Localize {
 
@@ -21,6 +23,7 @@ LanguageCode Localization::CurrentLanguage() {
     // A stored code that is no offered language (an older table, a damaged file) gives way to
     // the system language, itself already checked against the table.
     currentLanguage_ = code && LanguageIndex(*code) >= 0 ? *code : system;
+    PublishDirection();
     return currentLanguage_;
 }
 
@@ -31,7 +34,16 @@ void Localization::SetCurrentLanguage(LanguageCode value) {
     if (settings_) settings_->SetInt(kLanguagePreference, static_cast<std::int64_t>(value));
     OnPreLanguageChanged.Invoke(value);
     currentLanguage_ = value;
+    PublishDirection();
     OnLanguageChanged.Invoke();
+}
+
+void Localization::PublishDirection() {
+    if (!IsInstance(this)) return;
+    const bool rightToLeft =
+        LanguageCodeUtil::GetLangDir(currentLanguage_) == LanguageDir::RightToLeft;
+    platform::InterfaceDirection::Set(rightToLeft ? platform::ReadingDirection::RightToLeft
+                                                  : platform::ReadingDirection::LeftToRight);
 }
 
 int Localization::CurrentLanguageIndex() { return LanguageIndex(CurrentLanguage()); }

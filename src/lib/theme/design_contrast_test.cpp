@@ -2,7 +2,8 @@
 // templates against every colour it can be drawn on, in every theme of the design tokens,
 // must reach a contrast ratio of 4.5:1 (the relative-luminance ratio of the web content
 // accessibility guidelines). A button's text is checked on each of its state colours, and a
-// themed sprite behind it on the lightest and the darkest pixel of its middle part.
+// themed sprite behind it on the lightest and the darkest pixel of its middle part. A toggle's
+// "on" mark must stand out from its box by 3:1, as any graphic that carries a state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,10 +201,13 @@ class ThemeCheck {
 
     void Walk(const json& object, const std::string& parentPath, std::vector<Color> below) {
         const std::string path = parentPath + "/" + object.value("name", "");
+        if (const json* toggle = Component(object, "Toggle"))
+            checkmarks_.insert(toggle->value("checkmark", ""));
         if (Component(object, "Image")) {
             std::vector<Color> shown;
             for (const Color& top : ImageColours(object, path))
                 for (const Color& under : below) shown.push_back(Over(top, under));
+            if (checkmarks_.contains(path)) CheckStates(path, shown, below);
             below = shown;
         }
         for (const char* type : {"UniversalText", "Text"})
@@ -241,9 +245,26 @@ class ThemeCheck {
         }
     }
 
+    // A toggle's "on" mark against the box it sits in: a graphic, so 3:1 rather than a
+    // text's 4.5:1.
+    void CheckStates(const std::string& path, const std::vector<Color>& on,
+                     const std::vector<Color>& off) {
+        for (const Color& mark : on)
+            for (const Color& box : off) {
+                const double ratio = Contrast(mark, box);
+                if (ratio >= 3) continue;
+                std::ostringstream line;
+                line << theme_ << ": " << path << ": on " << platform::ColorToHex(mark)
+                     << " against off " << platform::ColorToHex(box) << " is " << ratio << ":1";
+                failures.push_back(line.str());
+                return;
+            }
+    }
+
     const DesignTokens& tokens_;
     std::string theme_;
     std::map<std::string, std::vector<Color>> sprites_;
+    std::set<std::string> checkmarks_;
 };
 
 DesignTokens ShippedTokens() {
@@ -269,7 +290,7 @@ TEST(DesignContrast, EveryTextReadsOnItsBackgroundInEveryTheme) {
         for (const fs::path& file : Templates()) check.CheckFile(file, "surface");
         std::string all;
         for (const std::string& f : check.failures) all += "\n  " + f;
-        EXPECT_TRUE(check.failures.empty()) << check.failures.size() << " texts:" << all;
+        EXPECT_TRUE(check.failures.empty()) << check.failures.size() << " failures:" << all;
     }
 }
 
