@@ -74,6 +74,8 @@ Server::Server(Settings settings, Database& database)
     options.limits.idleTimeoutMs = settings_.idleTimeoutMs;
     options.limits.minBodyBytesPerSecond = settings_.minBodyBytesPerSecond;
     options.limits.maxConnections = settings_.maxConnections;
+    options.limits.maxConnectionsPerAddress = settings_.maxConnectionsPerAddress;
+    options.limits.maxBodyMemoryBytes = settings_.maxBodyMemoryBytes;
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
     if (cache_) options.quick = [this](const HttpRequest& request) { return Quick(request); };

@@ -30,6 +30,14 @@ struct Settings {
     int idleTimeoutMs = 60'000;
     std::size_t minBodyBytesPerSecond = 1024;
     int maxConnections = 10'000;
+    // Against clients that would hold the server's resources: open connections from one
+    // address (a new one beyond is closed), and the memory that request bodies in flight may
+    // take together (a body past it gets HTTP 503; bodies up to maxHeadBytes are not counted).
+    int maxConnectionsPerAddress = 256;
+    std::size_t maxBodyMemoryBytes = 256 * 1024 * 1024;
+    // The request log's file, appended to and opened again on SIGHUP (after rotation); empty:
+    // standard error.
+    std::string requestLogFile;
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
 };
 
