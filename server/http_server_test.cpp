@@ -5,11 +5,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -301,7 +305,11 @@ TEST(HttpFrontAttacks, FormsOfManyFieldsAreRefusedWithoutHoldingTheWorkers) {
     settings.threads = 2;
     LimitedServer limited(settings);
     std::string fields;
-    for (int i = 0; fields.size() < 600'000; ++i) fields += "f" + std::to_string(i) + "=&";
+    for (int i = 0; fields.size() < 600'000; ++i) {
+        fields += 'f';
+        fields += std::to_string(i);
+        fields += "=&";
+    }
     std::string request =
         PostHead("Content-Length: " + std::to_string(fields.size()) + "\r\nConnection: close\r\n") +
         fields;
@@ -424,6 +432,83 @@ TEST(HttpFrontAttacks, AHandlerOutOfMemoryGets503AndServingGoesOn) {
     EXPECT_EQ(next.substr(next.size() - 4), "fine") << next;
     server.Stop();
     serving.join();
+}
+
+// The program itself under an address-space limit, with a body budget far past it: bodies the
+// process has no memory for end their own connections, never the server. Sanitizers reserve
+// more address space than any such limit, so only other builds run it.
+TEST(HttpFrontAttacks, HeldBodiesUnderAnAddressSpaceLimitNeverEndTheServer) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#else
+    if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+    std::string dir = TempDir();
+    std::string program = KELVORA_SERVER_PROGRAM;
+    ASSERT_EQ(std::system(("printf 'pw\\n' | '" + program + "' admin create admin --data '" + dir +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    int port = 0;
+    {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        close(probe);
+    }
+    std::string listen = "127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> args = {"prlimit",
+                                     "--as=1610612736",
+                                     "--",
+                                     program,
+                                     "serve",
+                                     "--data",
+                                     dir,
+                                     "--listen",
+                                     listen,
+                                     "--no-request-log",
+                                     "--max-body-memory-mib",
+                                     "8192"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "prlimit", nullptr, nullptr, argv.data(), environ), 0);
+    auto login = [&] {
+        return PostFrom("127.0.0.3", port, "login.jsp",
+                        {{"userID", "admin"}, {"password", "pw"}, {"app", "Mirelune"}})
+            .status;
+    };
+    int status = 0;
+    for (int attempt = 0; attempt < 200 && status != 200; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = login();
+    }
+    ASSERT_EQ(status, 200);
+
+    // 120 bodies of 16 MiB announced, each set aside as its first bytes come: 1.9 GB.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 120; ++i) {
+        held.push_back(
+            std::make_unique<RawClient>(port, "127.0.0.2" + std::string(i % 2 ? "" : "0")));
+        held.back()->Send(PostHead("Content-Length: 16777000\r\n") + kLogin +
+                          "&pad=" + std::string(4096, 'x'));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(login(), 200);
+    held.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(login(), 200);
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the server ended";
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::filesystem::remove_all(dir);
+#endif
 }
 
 TEST(HttpFrontLimits, CannotListenSaysWhy) {
