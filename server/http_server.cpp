@@ -37,7 +37,7 @@ constexpr std::size_t kReadChunk = 16 * 1024;
 // After a refusal, what the client may still be sending is read and dropped, so that it gets
 // the reply rather than a reset: up to this much, and for this long in all (never more than
 // the head time), however slowly it comes.
-constexpr std::size_t kMaxDrainBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
 constexpr milliseconds kMaxDrainTime{3000};
 constexpr milliseconds kRejectLinger{1000};
 // Buffers of a connection past these sizes are given back once its request is done, so that
