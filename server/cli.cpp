@@ -151,34 +151,22 @@ struct UsageError {
     std::string message;
 };
 
-const std::set<std::string> kValueOptions = {"--data",
-                                             "--listen",
-                                             "--database",
-                                             "--tls-cert",
-                                             "--tls-key",
-                                             "--token-idle-hours",
-                                             "--threads",
-                                             "--name",
-                                             "--title",
-                                             "--description",
-                                             "--lesson",
-                                             "--test",
-                                             "--start",
-                                             "--end",
-                                             "--io-threads",
-                                             "--max-connections",
-                                             "--max-head-kib",
-                                             "--max-body-mib",
-                                             "--head-timeout",
-                                             "--idle-timeout",
-                                             "--min-body-rate",
-                                             "--token-cache-ms",
-                                             "--from",
-                                             "--to",
-                                             "--format",
-                                             "--max-connections-per-address",
-                                             "--max-body-memory-mib",
-                                             "--request-log"};
+const std::set<std::string> kValueOptions = {"--data",          "--listen",
+                                             "--database",      "--tls-cert",
+                                             "--tls-key",       "--token-idle-hours",
+                                             "--threads",       "--name",
+                                             "--title",         "--description",
+                                             "--lesson",        "--test",
+                                             "--start",         "--end",
+                                             "--io-threads",    "--max-connections",
+                                             "--max-head-kib",  "--max-body-mib",
+                                             "--head-timeout",  "--idle-timeout",
+                                             "--min-body-rate", "--token-cache-ms",
+                                             "--from",          "--to",
+                                             "--format"};
+// Options against clients that would hold the server's resources.
+const std::set<std::string> kHoldingOptions = {"--max-connections-per-address",
+                                               "--max-body-memory-mib", "--request-log"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -187,7 +175,7 @@ std::optional<Args> Parse(int argc, const char* const* argv, int first, std::str
         std::string arg = argv[i];
         if (kFlags.count(arg)) {
             args.flags.insert(arg);
-        } else if (kValueOptions.count(arg)) {
+        } else if (kValueOptions.count(arg) || kHoldingOptions.count(arg)) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return std::nullopt;
