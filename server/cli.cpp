@@ -40,6 +40,7 @@ const CommandHelp kCommands[] = {
         [--io-threads N] [--max-connections N] [--max-head-kib N] [--max-body-mib N]
         [--head-timeout SECONDS] [--idle-timeout SECONDS] [--min-body-rate BYTES_PER_SECOND]
         [--token-cache-ms N] [--known-address-days N] [--reset-password-hours N]
+        [--max-connections-per-address N] [--max-body-memory-mib N] [--request-log FILE]
       Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT.
       --data DIR            the data folder; the SQLite database is DIR/kelvora.db
       --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
@@ -58,6 +59,12 @@ const CommandHelp kCommands[] = {
       --min-body-rate B     a body slower than B bytes a second after the head time is cut
                             off (1024)
       --no-request-log      no line per request on standard error
+      --request-log FILE    the request log goes to FILE (appended), opened again on SIGHUP
+      --max-connections-per-address N
+                            open connections from one address; a new one beyond is closed
+                            (256)
+      --max-body-memory-mib N
+                            request bodies held at once; a body beyond gets HTTP 503 (256)
       --token-cache-ms N    a "my_course.jsp" reply is reused for its token this long
                             (0 to 60000, default 1000; 0 asks the database every time)
       --known-address-days N  an address that logged in as an id this recently still gets
@@ -178,6 +185,9 @@ const std::set<std::string> kValueOptions = {"--data",
                                              "--format",
                                              "--known-address-days",
                                              "--reset-password-hours"};
+// Options against clients that would hold the server's resources.
+const std::set<std::string> kHoldingOptions = {"--max-connections-per-address",
+                                               "--max-body-memory-mib", "--request-log"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
@@ -186,7 +196,7 @@ std::optional<Args> Parse(int argc, const char* const* argv, int first, std::str
         std::string arg = argv[i];
         if (kFlags.count(arg)) {
             args.flags.insert(arg);
-        } else if (kValueOptions.count(arg)) {
+        } else if (kValueOptions.count(arg) || kHoldingOptions.count(arg)) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return std::nullopt;
@@ -355,6 +365,13 @@ int Serve(const Args& args, std::ostream& err) {
         kHourMs;
     settings.openUserList = args.flags.count("--open-user-list") > 0;
     settings.requestLog = args.flags.count("--no-request-log") == 0;
+    settings.maxConnectionsPerAddress = static_cast<int>(Ranged(
+        args, "--max-connections-per-address", 1, 1'000'000, settings.maxConnectionsPerAddress));
+    settings.maxBodyMemoryBytes =
+        static_cast<std::size_t>(Ranged(args, "--max-body-memory-mib", 1, 1 << 20,
+                                        static_cast<long long>(settings.maxBodyMemoryBytes >> 20))
+                                 << 20);
+    settings.requestLogFile = args.Option("--request-log");
 
     int status = 0;
     auto database = OpenStorage(args, settings, err, status);
@@ -364,11 +381,13 @@ int Serve(const Args& args, std::ostream& err) {
     // large go straight back to the system when freed instead of staying in a thread's arena.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
-    // Every thread started from here on leaves SIGTERM and SIGINT to the waiting thread below.
+    // Every thread started from here on leaves SIGTERM, SIGINT and SIGHUP to the waiting
+    // thread below.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     Server server(settings, *database);
@@ -381,7 +400,9 @@ int Serve(const Args& args, std::ostream& err) {
         << settings.host << ":" << server.port() << "/Kelvora/\n";
     std::thread serving([&] { server.Run(); });
     int received = 0;
-    sigwait(&signals, &received);
+    // SIGHUP: the request log file was rotated.
+    while (sigwait(&signals, &received) == 0 && received == SIGHUP)
+        if (!server.ReopenLog(error)) err << "kelvora-server: " << error << "\n";
     err << "kelvora-server: stopping\n";
     while (!server.Running() && serving.joinable()) std::this_thread::yield();
     server.Stop();

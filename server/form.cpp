@@ -81,6 +81,9 @@ std::optional<Form> Form::Parse(std::string_view body) {
         if (end == std::string_view::npos) end = body.size();
         std::string_view pair = body.substr(start, end - start);
         if (!pair.empty()) {
+            // Checked before decoding, so a body of many fields costs no more than its first
+            // few; with the count bounded, the duplicate check below stays cheap.
+            if (form.fields_.size() == kMaxFields) return std::nullopt;
             std::size_t eq = pair.find('=');
             auto name = Decode(pair.substr(0, eq));
             auto value =

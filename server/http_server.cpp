@@ -1,5 +1,6 @@
 #include "http_server.h"
 
+#include <malloc.h>
 #include <openssl/ssl.h>
 #include <sys/resource.h>
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,10 +34,20 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kReadChunk = 16 * 1024;
-// After a refusal, what the client may still be sending is read and dropped up to this much,
-// so that it gets the reply rather than a reset.
+// After a refusal, what the client may still be sending is read and dropped, so that it gets
+// the reply rather than a reset: up to this much, and for this long in all (never more than
+// the head time), however slowly it comes.
 constexpr std::size_t kMaxDrainBytes = 64 * 1024 * 1024;
+constexpr milliseconds kMaxDrainTime{3000};
 constexpr milliseconds kRejectLinger{1000};
+// Buffers of a connection past these sizes are given back once its request is done, so that
+// an idle keep-alive connection does not keep the memory of its largest request.
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;
+// After this many connections have closed, or this much body memory has been freed, free
+// memory the allocator keeps is given back to the system (at most once a second).
+constexpr int kTrimAfterClosed = 1000;
+constexpr std::size_t kTrimAfterBodyBytes = 64 * 1024 * 1024;
+constexpr milliseconds kTrimInterval{1000};
 
 const char* Reason(int status) {
     switch (status) {
@@ -140,6 +152,15 @@ bool OutOfDescriptors(const beast::error_code& ec) {
            ec == asio::error::no_memory || ec.value() == ENFILE;
 }
 
+// An obsolete line folding (a header line that starts with a space or a tab) in a complete
+// head. Parsers disagree on how to join such lines, so it is refused rather than guessed.
+bool HasFoldedLine(std::string_view head) {
+    for (std::size_t at = head.find('\n'); at != std::string_view::npos && at + 1 < head.size();
+         at = head.find('\n', at + 1))
+        if (head[at + 1] == ' ' || head[at + 1] == '\t') return true;
+    return false;
+}
+
 class SessionBase {
   public:
     virtual ~SessionBase() = default;
@@ -170,6 +191,12 @@ struct HttpServer::Front {
     std::optional<asio::steady_timer> retry;
     std::unique_ptr<asio::thread_pool> workers;
     std::atomic<int> open{0};
+    std::mutex addressesMutex;
+    std::unordered_map<std::string, int> perAddress;  // open connections; no entry at zero
+    std::atomic<std::size_t> bodyBytes{0};            // counted bodies held
+    std::atomic<int> closedSinceTrim{0};
+    std::atomic<std::size_t> freedSinceTrim{0};
+    Clock::time_point lastTrim{};
     std::atomic<bool> stopping{false};
     std::atomic<bool> running{false};
     std::size_t nextShard = 0;
@@ -179,6 +206,27 @@ struct HttpServer::Front {
     void Sweep(Shard& shard);
     void Admit(tcp::socket socket, Shard& shard);
     void Reject(tcp::socket socket);
+    bool ReserveBody(std::size_t bytes) {
+        std::size_t held = bodyBytes.load();
+        do {
+            if (held + bytes > options.limits.maxBodyMemoryBytes) return false;
+        } while (!bodyBytes.compare_exchange_weak(held, held + bytes));
+        return true;
+    }
+    void ReleaseBody(std::size_t bytes) {
+        bodyBytes -= bytes;
+        freedSinceTrim += bytes;
+    }
+    void Closed(const std::string& peer) {
+        {
+            std::lock_guard lock(addressesMutex);
+            auto entry = perAddress.find(peer);
+            if (entry != perAddress.end() && --entry->second <= 0) perAddress.erase(entry);
+        }
+        ++closedSinceTrim;
+        --open;
+    }
+    void TrimAfterBursts();
     void Log(const HttpRequest& request, int status) {
         if (log)
             log->Add(request.peerAddress + " " + request.head.method + " " + request.head.path +
@@ -203,7 +251,8 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     }
     ~Session() override {
         shard_.sessions.erase(this);
-        --front_.open;
+        ReleaseBody();
+        front_.Closed(request_.peerAddress);
     }
 
     void Start() {
@@ -248,6 +297,17 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         Lowest().close(ec);
     }
     void ExpireAfter(int ms) { deadline_ = Clock::now() + milliseconds(ms); }
+    void ReleaseBody() {
+        if (reserved_ == 0) return;
+        front_.ReleaseBody(reserved_);
+        reserved_ = 0;
+    }
+    // What the last request needed beyond the usual is given back before the connection waits.
+    void ShrinkBuffers() {
+        if (request_.body.capacity() > kKeptBufferBytes) std::string().swap(request_.body);
+        if (out_.capacity() > kKeptBufferBytes) std::string().swap(out_);
+        if (buffer_.size() == 0 && buffer_.capacity() > 2 * kReadChunk) buffer_.shrink_to_fit();
+    }
 
     template <class Then>
     void ReadSome(Then then) {
@@ -266,6 +326,10 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         request_.head = RequestHead{};
         request_.body.clear();
         request_.bodyTooLarge = false;
+        ReleaseBody();
+        ShrinkBuffers();
+        malformed_ = false;
+        folded_ = false;
         headParser_.emplace();
         headParser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeadBytes));
         headParser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // checked below
@@ -293,7 +357,11 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         if (malformed_) {
             ec = http::error::bad_version;  // what it was does not matter any more
         } else if (buffer_.size() > 0) {
-            buffer_.consume(headParser_->put(buffer_.data(), ec));
+            std::size_t used = headParser_->put(buffer_.data(), ec);
+            // The parser takes a head only whole, so its lines are all here.
+            folded_ =
+                folded_ || HasFoldedLine({static_cast<const char*>(buffer_.data().data()), used});
+            buffer_.consume(used);
         }
         if (ec && ec != http::error::need_more) {
             if (ec == http::error::header_limit || buffer_.size() >= limits_.maxHeadBytes)
@@ -311,6 +379,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
             deadline_ = headDeadline_;
             return ReadSome(&Session::ParseHead);
         }
+        if (folded_) return Refuse(400);
         if (int refused = ReadHead(*headParser_, request_.head)) return Refuse(refused);
         const RequestHead& head = request_.head;
         if (head.contentLength > limits_.maxBodyBytes) {
@@ -318,10 +387,16 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
             return Dispatch();
         }
         if (headParser_->is_done()) return Dispatch();
+        // The parser sets the whole body aside as soon as it starts on it.
+        if (head.contentLength > limits_.maxHeadBytes) {
+            if (!front_.ReserveBody(head.contentLength)) return Refuse(503);
+            reserved_ = head.contentLength;
+        }
         bodyParser_.emplace(std::move(*headParser_));
         bodyParser_->body_limit(limits_.maxBodyBytes);
         bodyParser_->eager(true);
-        bodyStart_ = Clock::now();
+        windowStart_ = Clock::now();
+        windowBytes_ = 0;
         bodyReceived_ = 0;
         if (head.expectContinue && buffer_.size() == 0) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -335,14 +410,20 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         ParseBody();
     }
 
-    // The body must keep to the floor rate once the grace period is over, and may never pause
-    // longer than the idle time.
-    Clock::time_point BodyDeadline() const {
-        Clock::time_point latest = Clock::now() + milliseconds(limits_.idleTimeoutMs);
-        if (limits_.minBodyBytesPerSecond == 0) return latest;
-        auto earned = std::chrono::microseconds(
-            static_cast<std::int64_t>(bodyReceived_ * 1'000'000 / limits_.minBodyBytesPerSecond));
-        return std::min(latest, bodyStart_ + milliseconds(limits_.headTimeoutMs) + earned);
+    // From the head on, every stretch of the head time must bring the floor rate's worth of
+    // that time, so bytes sent fast at first earn no right to trickle the rest. Without a
+    // floor a body may pause for the idle time.
+    Clock::time_point BodyDeadline() {
+        Clock::time_point now = Clock::now();
+        if (limits_.minBodyBytesPerSecond == 0) return now + milliseconds(limits_.idleTimeoutMs);
+        std::size_t due =
+            std::max<std::size_t>(1, limits_.minBodyBytesPerSecond *
+                                         static_cast<std::size_t>(limits_.headTimeoutMs) / 1000);
+        if (bodyReceived_ - windowBytes_ >= due) {
+            windowStart_ = now;
+            windowBytes_ = bodyReceived_;
+        }
+        return windowStart_ + milliseconds(limits_.headTimeoutMs);
     }
 
     void ParseBody() {
@@ -376,7 +457,13 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
         asio::post(*front_.workers, [self = this->shared_from_this(),
                                      work = asio::make_work_guard(shard_.context)]() mutable {
-            self->Respond(self->front_.handler(self->request_));
+            // A request the process has no memory for fails alone; the server goes on.
+            try {
+                Reply reply = self->Handle();
+                self->Respond(reply);
+            } catch (const std::bad_alloc&) {
+                return self->Abandon();
+            }
             std::size_t sent = 0;
             if constexpr (!kTls) {
                 if (self->WriteAndWait(sent)) return;
@@ -397,6 +484,28 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
             return false;
         NextRequest(false);
         return true;
+    }
+
+    Reply Handle() {
+        Reply reply;
+        try {
+            reply = front_.handler(request_);
+        } catch (const std::bad_alloc&) {
+            reply = Reply(503, "");
+        } catch (const std::exception&) {
+            reply = Reply(500, "");
+        }
+        std::string().swap(request_.body);
+        ReleaseBody();
+        return reply;
+    }
+
+    // Not even the reply could be made: the connection ends. Its thread touches the socket
+    // meanwhile only under the same lock, and nothing more needs memory here.
+    void Abandon() {
+        std::lock_guard lock(foreign_);
+        std::string().swap(out_);
+        CloseSocket();
     }
 
     void Respond(const Reply& reply) {
@@ -436,13 +545,20 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         beast::error_code ec;
         Lowest().shutdown(drain ? tcp::socket::shutdown_send : tcp::socket::shutdown_both, ec);
         if (!drain) return CloseSocket();
+        ReleaseBody();
+        std::string().swap(request_.body);
+        std::string().swap(out_);
+        bodyParser_.reset();
+        headParser_.reset();
         buffer_.clear();
+        buffer_.shrink_to_fit();
         drained_ = 0;
+        // One deadline for the whole drain: a byte now and then does not put it off.
+        deadline_ = Clock::now() + std::min(kMaxDrainTime, milliseconds(limits_.headTimeoutMs));
         Drain();
     }
 
     void Drain() {
-        ExpireAfter(limits_.headTimeoutMs);
         Lowest().async_read_some(
             buffer_.prepare(kReadChunk),
             [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
@@ -467,9 +583,12 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     bool drain_ = false;
     Clock::time_point deadline_ = Clock::time_point::max();
     bool malformed_ = false;  // the head is bad, but has not ended yet
+    bool folded_ = false;     // the head has a folded line
     Clock::time_point headDeadline_;
-    Clock::time_point bodyStart_;
+    Clock::time_point windowStart_;  // of the body's current stretch at the floor rate
+    std::size_t windowBytes_ = 0;    // body bytes received before it
     std::size_t bodyReceived_ = 0;
+    std::size_t reserved_ = 0;  // counted against the bodies' memory
     std::size_t drained_ = 0;
 };
 
@@ -524,6 +643,18 @@ void HttpServer::Front::Accept() {
     });
 }
 
+// Thousands of connections leave freed memory in every thread's arena; once they are gone it
+// goes back to the system instead of staying with the process.
+void HttpServer::Front::TrimAfterBursts() {
+    Clock::time_point now = Clock::now();
+    if (now - lastTrim < kTrimInterval) return;
+    if (closedSinceTrim < kTrimAfterClosed && freedSinceTrim < kTrimAfterBodyBytes) return;
+    lastTrim = now;
+    closedSinceTrim = 0;
+    freedSinceTrim = 0;
+    malloc_trim(0);
+}
+
 void HttpServer::Front::Sweep(Shard& shard) {
     const HttpLimits& limits = options.limits;
     int interval = std::clamp(std::min(limits.headTimeoutMs, limits.idleTimeoutMs) / 10, 10, 250);
@@ -533,17 +664,36 @@ void HttpServer::Front::Sweep(Shard& shard) {
         Clock::time_point now = Clock::now();
         std::vector<SessionBase*> sessions(shard.sessions.begin(), shard.sessions.end());
         for (SessionBase* session : sessions) session->Expire(now);
+        if (&shard == shards.front().get()) TrimAfterBursts();
         if (!stopping || !shard.sessions.empty()) Sweep(shard);
     });
 }
 
 void HttpServer::Front::Admit(tcp::socket socket, Shard& shard) {
     beast::error_code ec;
+    std::string peer = PeerAddress(socket);
+    {
+        // Refused without a reply: whoever holds this many has had its answers.
+        std::lock_guard lock(addressesMutex);
+        int& count = perAddress[peer];
+        if (count >= options.limits.maxConnectionsPerAddress) {
+            if (count == 0) perAddress.erase(peer);
+            socket.close(ec);
+            return;
+        }
+        ++count;
+    }
     socket.set_option(tcp::no_delay(true), ec);
-    if (open >= options.limits.maxConnections) return Reject(std::move(socket));
+    if (open >= options.limits.maxConnections) {
+        {
+            std::lock_guard lock(addressesMutex);
+            if (--perAddress[peer] <= 0) perAddress.erase(peer);
+        }
+        return Reject(std::move(socket));
+    }
     ++open;
-    asio::post(shard.context, [this, &shard, socket = std::move(socket)]() mutable {
-        std::string peer = PeerAddress(socket);
+    asio::post(shard.context, [this, &shard, peer = std::move(peer),
+                               socket = std::move(socket)]() mutable {
         if (tls) {
             using TlsStream = asio::ssl::stream<tcp::socket>;
             std::make_shared<Session<TlsStream>>(*this, shard, std::move(peer), std::move(socket),
@@ -645,7 +795,17 @@ void HttpServer::Run() {
     std::vector<std::thread> threads;
     for (auto& shard : front.shards) {
         asio::post(shard->context, [&front, &shard = *shard] { front.Sweep(shard); });
-        threads.emplace_back([&shard] { shard->context.run(); });
+        threads.emplace_back([&shard] {
+            // A completion that runs out of memory ends its own connection (its handler, and
+            // with it the session, is gone); the thread serves the others on.
+            for (;;) {
+                try {
+                    shard->context.run();
+                    return;
+                } catch (const std::bad_alloc&) {
+                }
+            }
+        });
     }
     for (std::thread& thread : threads) thread.join();
     front.workers->join();

@@ -44,6 +44,12 @@ struct HttpLimits {
     int idleTimeoutMs = 60'000;                   // between keep-alive requests
     std::size_t minBodyBytesPerSecond = 1024;     // after headTimeoutMs of grace
     int maxConnections = 10'000;                  // 503 beyond
+    // Beyond this many open connections from one client address a new one from it is closed at
+    // once, so that no single address can take every connection.
+    int maxConnectionsPerAddress = 256;
+    // Bodies in flight held together; a body that would pass it is answered 503 and closed.
+    // A body no larger than maxHeadBytes is not counted: any connection may hold that much.
+    std::size_t maxBodyMemoryBytes = 256 * 1024 * 1024;
 };
 
 struct HttpOptions {

@@ -5,11 +5,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -23,17 +27,23 @@ namespace kelvora::test {
 namespace {
 
 // A client socket whose reads give up after a while, so a server that never answers fails
-// the test instead of hanging it.
+// the test instead of hanging it. It connects from the loopback address `from`, as a client
+// on another machine would.
 class RawClient {
   public:
-    explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit RawClient(int port, const std::string& from = "127.0.0.1")
+        : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
         timeval timeout{20, 0};
         setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        connected_ = bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                     connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~RawClient() { close(fd_); }
 
@@ -139,6 +149,9 @@ TEST_F(HttpFront, BadRequestsAreRefusedOrCutOffAndServingGoesOn) {
         {"GET /Kelvora/done_smart_applicants.php HTTP/1.1\n\n", ""},
         {PostHead("Content-Length: 100\r\n") + kLogin, ""},
         {"POST /Kelvora/login.jsp HTTP/1.1\r\nHost:", ""},
+        // A header folded onto a continuation line.
+        {"GET /Kelvora/x HTTP/1.1\r\nConnection: close\r\nH: a\r\n b\r\n\r\n", "HTTP/1.1 400 "},
+        {PostHead("Content-Length: 5\r\n\t6\r\n") + kLogin, "HTTP/1.1 400 "},
     };
     for (const Case& c : cases) {
         std::string reply = Exchange(c.bytes);
@@ -216,6 +229,11 @@ struct LimitedServer {
             ->Post("login.jsp", {{"userID", "admin"}, {"password", "pw"}, {"app", "Mirelune"}})
             .status;
     }
+    // A normal login from another address than the attack's.
+    HttpReply LoginFrom(const std::string& from) {
+        return PostFrom(from, server->port(), "login.jsp",
+                        {{"userID", "admin"}, {"password", "pw"}, {"app", "Mirelune"}});
+    }
     std::string dir;
     std::unique_ptr<TestServer> server;
 };
@@ -272,11 +290,225 @@ TEST(HttpFrontLimits, ManyIdleKeepAliveConnectionsLeaveRoomForALogin) {
     LimitedServer limited{Settings{}};
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 400; ++i) {
-        idle.push_back(std::make_unique<RawClient>(limited.server->port()));
+        std::string from = "127.0.1." + std::to_string(1 + i % 4);  // 100 from each
+        idle.push_back(std::make_unique<RawClient>(limited.server->port(), from));
         ASSERT_TRUE(idle.back()->Send("GET /nothing HTTP/1.1\r\n\r\n")) << i;
         ASSERT_EQ(idle.back()->ReadReply(0).substr(0, 13), "HTTP/1.1 404 ") << i;
     }
     EXPECT_EQ(limited.Login(), 200);
+}
+
+// Attacks that need no login, each from 127.0.0.2 while a trainee logs in from 127.0.0.3.
+
+TEST(HttpFrontAttacks, FormsOfManyFieldsAreRefusedWithoutHoldingTheWorkers) {
+    Settings settings;
+    settings.threads = 2;
+    LimitedServer limited(settings);
+    std::string fields;
+    for (int i = 0; fields.size() < 600'000; ++i) {
+        fields += 'f';
+        fields += std::to_string(i);
+        fields += "=&";
+    }
+    std::string request =
+        PostHead("Content-Length: " + std::to_string(fields.size()) + "\r\nConnection: close\r\n") +
+        fields;
+    std::vector<std::unique_ptr<RawClient>> attackers;
+    for (int i = 0; i < 4; ++i) {  // twice the workers
+        attackers.push_back(std::make_unique<RawClient>(limited.server->port(), "127.0.0.2"));
+        ASSERT_TRUE(attackers.back()->Send(request));
+    }
+    HttpReply login = limited.LoginFrom("127.0.0.3");
+    EXPECT_EQ(login.status, 200);
+    EXPECT_NE(login.body.find("\"role\":1"), std::string::npos) << login.body;
+    for (auto& attacker : attackers)
+        EXPECT_EQ(attacker->ReadToClose().substr(0, 13), "HTTP/1.1 400 ");
+}
+
+// After a refusal the rest of the body is read for a while in all, not for a while after each
+// byte, and one address holds only its share of the connections.
+TEST(HttpFrontAttacks, RefusedConnectionsTricklingBytesCannotTakeTheConnectionCap) {
+    Settings settings;
+    settings.headTimeoutMs = 500;  // the drain is no longer than this
+    settings.maxBodyBytes = 1024 * 1024;
+    settings.maxConnections = 20;
+    settings.maxConnectionsPerAddress = 8;
+    LimitedServer limited(settings);
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 30; ++i) {
+        held.push_back(std::make_unique<RawClient>(limited.server->port(), "127.0.0.2"));
+        held.back()->Send(PostHead("Content-Length: 99000000\r\n") + "x");
+    }
+    // A byte every 100 ms, for up to 4 s: each connection is closed long before.
+    bool allClosed = false;
+    for (int round = 0; round < 40 && !allClosed; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        allClosed = true;
+        for (auto& client : held) allClosed = !client->Send("x") && allClosed;
+    }
+    EXPECT_TRUE(allClosed);
+    EXPECT_EQ(limited.LoginFrom("127.0.0.3").status, 200);
+
+    // While one address holds all it may, another is still served.
+    held.clear();
+    for (int i = 0; i < 30; ++i) {
+        held.push_back(std::make_unique<RawClient>(limited.server->port(), "127.0.0.4"));
+        held.back()->Send("GET /nothing HTTP/1.1\r\n");  // a head that has not ended
+    }
+    EXPECT_EQ(held.back()->ReadToClose(), "") << "beyond its share, closed at once";
+    EXPECT_EQ(limited.LoginFrom("127.0.0.3").status, 200);
+}
+
+TEST(HttpFrontAttacks, HeldBodiesPastTheMemoryBudgetGet503AndLoginsGoOn) {
+    Settings settings;
+    settings.maxBodyMemoryBytes = 1024 * 1024;
+    LimitedServer limited(settings);
+    const std::size_t size = 400 * 1024;
+    std::string head = PostHead("Content-Length: " + std::to_string(size) + "\r\n");
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<RawClient>(limited.server->port(), "127.0.0.2"));
+        ASSERT_TRUE(held.back()->Send(head + kLogin));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // lets both heads be read
+    RawClient over(limited.server->port(), "127.0.0.2");
+    ASSERT_TRUE(over.Send(head + kLogin));
+    EXPECT_EQ(over.ReadToClose().substr(0, 13), "HTTP/1.1 503 ");
+    EXPECT_EQ(limited.LoginFrom("127.0.0.3").status, 200) << "a small body is not counted";
+
+    // The budget comes back with the bodies: a finished one, and a dropped one.
+    std::string rest = "&pad=" + std::string(size - kLogin.size() - 5, 'x');
+    ASSERT_TRUE(held[0]->Send(rest));
+    EXPECT_EQ(held[0]->ReadReply(0).substr(0, 15), "HTTP/1.1 200 OK");
+    held.pop_back();
+    for (int i = 0; i < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RawClient again(limited.server->port(), "127.0.0.4");
+        ASSERT_TRUE(again.Send(
+            PostHead("Content-Length: " + std::to_string(size) + "\r\nConnection: close\r\n") +
+            kLogin + rest));
+        EXPECT_EQ(again.ReadToClose().substr(0, 15), "HTTP/1.1 200 OK");
+    }
+}
+
+// Bytes sent fast at first earn no right to trickle the rest of a body.
+TEST(HttpFrontAttacks, ABodyThatStallsAfterAFastStartIsCutOff) {
+    Settings settings;
+    settings.headTimeoutMs = 500;
+    settings.minBodyBytesPerSecond = 1024;
+    LimitedServer limited(settings);
+    RawClient client(limited.server->port(), "127.0.0.2");
+    ASSERT_TRUE(client.Send(PostHead("Content-Length: 200000\r\n") + kLogin +
+                            "&pad=" + std::string(190'000, 'x')));
+    bool cut = false;
+    for (int at = 0; at < 40 && !cut; ++at) {  // a byte every 100 ms, for up to 4 s
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cut = !client.Send("x");
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(limited.LoginFrom("127.0.0.3").status, 200);
+}
+
+// A handler that runs out of memory fails its own request only.
+TEST(HttpFrontAttacks, AHandlerOutOfMemoryGets503AndServingGoesOn) {
+    HttpOptions options;
+    options.host = "127.0.0.1";
+    options.workerThreads = 1;
+    options.ioThreads = 1;
+    HttpServer server(
+        options,
+        [](const HttpRequest& request) {
+            if (request.head.path == "/huge") throw std::bad_alloc();
+            return Reply(200, "fine");
+        },
+        nullptr);
+    std::string error;
+    ASSERT_TRUE(server.Bind(error)) << error;
+    std::thread serving([&] { server.Run(); });
+    RawClient client(server.port(), "127.0.0.2");
+    ASSERT_TRUE(client.Send("GET /huge HTTP/1.1\r\n\r\nGET /next HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(client.ReadReply(0).substr(0, 13), "HTTP/1.1 503 ");
+    std::string next = client.ReadReply(4);
+    EXPECT_EQ(next.substr(next.size() - 4), "fine") << next;
+    server.Stop();
+    serving.join();
+}
+
+// The program itself under an address-space limit, with a body budget far past it: bodies the
+// process has no memory for end their own connections, never the server. Sanitizers reserve
+// more address space than any such limit, so only other builds run it.
+TEST(HttpFrontAttacks, HeldBodiesUnderAnAddressSpaceLimitNeverEndTheServer) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#else
+    if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
+    std::string dir = TempDir();
+    std::string program = KELVORA_SERVER_PROGRAM;
+    ASSERT_EQ(std::system(("printf 'pw\\n' | '" + program + "' admin create admin --data '" + dir +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    int port = 0;
+    {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        close(probe);
+    }
+    std::string listen = "127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> args = {"prlimit",
+                                     "--as=1610612736",
+                                     "--",
+                                     program,
+                                     "serve",
+                                     "--data",
+                                     dir,
+                                     "--listen",
+                                     listen,
+                                     "--no-request-log",
+                                     "--max-body-memory-mib",
+                                     "8192"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "prlimit", nullptr, nullptr, argv.data(), environ), 0);
+    auto login = [&] {
+        return PostFrom("127.0.0.3", port, "login.jsp",
+                        {{"userID", "admin"}, {"password", "pw"}, {"app", "Mirelune"}})
+            .status;
+    };
+    int status = 0;
+    for (int attempt = 0; attempt < 200 && status != 200; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        status = login();
+    }
+    ASSERT_EQ(status, 200);
+
+    // 120 bodies of 16 MiB announced, each set aside as its first bytes come: 1.9 GB.
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 120; ++i) {
+        held.push_back(
+            std::make_unique<RawClient>(port, "127.0.0.2" + std::string(i % 2 ? "" : "0")));
+        held.back()->Send(PostHead("Content-Length: 16777000\r\n") + kLogin +
+                          "&pad=" + std::string(4096, 'x'));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(login(), 200);
+    held.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(login(), 200);
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the server ended";
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::filesystem::remove_all(dir);
+#endif
 }
 
 TEST(HttpFrontLimits, CannotListenSaysWhy) {

@@ -1,8 +1,10 @@
 #include "request_log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace kelvora {
 namespace {
@@ -51,7 +53,7 @@ std::string EscapeLogText(std::string_view text) {
     return out;
 }
 
-RequestLog::RequestLog() : id_(++g_lastLogId) {
+RequestLog::RequestLog(std::string path) : id_(++g_lastLogId), path_(std::move(path)) {
     writer_ = std::thread([this] {
         std::unique_lock lock(wakeMutex_);
         while (!stopping_) {
@@ -71,6 +73,30 @@ RequestLog::~RequestLog() {
     wake_.notify_one();
     writer_.join();
     Flush();
+    if (file_) std::fclose(file_);
+}
+
+bool RequestLog::Open(std::string& error) {
+    std::lock_guard lock(fileMutex_);
+    if (path_.empty() || file_) return true;
+    file_ = std::fopen(path_.c_str(), "a");
+    if (!file_) error = "cannot open the request log " + path_ + ": " + std::strerror(errno);
+    return file_ != nullptr;
+}
+
+bool RequestLog::Reopen(std::string& error) {
+    Flush();
+    std::lock_guard lock(fileMutex_);
+    if (path_.empty()) return true;
+    std::FILE* fresh = std::fopen(path_.c_str(), "a");
+    if (!fresh) {
+        // The old file stays in use, so no line is lost.
+        error = "cannot open the request log " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    if (file_) std::fclose(file_);
+    file_ = fresh;
+    return true;
 }
 
 RequestLog::Buffer& RequestLog::ThreadBuffer() {
@@ -104,8 +130,11 @@ void RequestLog::Flush() {
         }
     }
     if (text.empty()) return;
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    std::lock_guard lock(fileMutex_);
+    std::FILE* out = path_.empty() ? stderr : file_;
+    if (!out) return;  // never opened: the lines have nowhere to go
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
 }
 
 }  // namespace kelvora

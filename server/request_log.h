@@ -1,11 +1,13 @@
 // The per-request log. Each serving thread collects its lines in a buffer of its own, and a
 // writer thread moves them to standard error a few times a second, so a request costs no
 // system call and no lock that other threads wait on. Lines of one thread keep their order;
-// lines of different threads within one flush may interleave out of order.
+// lines of different threads within one flush may interleave out of order. Written to a file
+// instead, the log is appended to it and opened again on request, for log rotation.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,8 +19,14 @@ namespace kelvora {
 
 class RequestLog {
   public:
-    RequestLog();
+    // Standard error when path is empty.
+    explicit RequestLog(std::string path = {});
     ~RequestLog();  // writes what is left
+    // Whether the file could be opened (always true for standard error).
+    bool Open(std::string& error);
+    // Writes what is waiting to the file in use, then opens the path again: after a rotation
+    // that moved the file away, a new file starts there.
+    bool Reopen(std::string& error);
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
 
@@ -35,6 +43,9 @@ class RequestLog {
     void Flush();
 
     const std::uint64_t id_;
+    const std::string path_;
+    std::mutex fileMutex_;  // the writer's flush, or a reopen
+    std::FILE* file_ = nullptr;
     std::mutex buffersMutex_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
     std::mutex wakeMutex_;

@@ -37,6 +37,40 @@ void SendRaw(int port, const std::string& request) {
     close(fd);
 }
 
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// As log rotation does it: the file is moved away, the log opened again, and a new file starts.
+TEST(RequestLog, AFileLogIsOpenedAgainAfterRotation) {
+    std::string dir = TempDir();
+    std::string path = dir + "/requests.log";
+    {
+        RequestLog log(path);
+        std::string error;
+        ASSERT_TRUE(log.Open(error)) << error;
+        log.Add("before");
+        std::filesystem::rename(path, path + ".1");
+        log.Add("moved");  // still goes to the file in use
+        ASSERT_TRUE(log.Reopen(error)) << error;
+        log.Add("after");
+        std::filesystem::rename(dir, dir + "-gone");  // now it cannot be opened again
+        EXPECT_FALSE(log.Reopen(error));
+        EXPECT_NE(error.find("cannot open the request log"), std::string::npos) << error;
+        log.Add("kept");
+        std::filesystem::rename(dir + "-gone", dir);
+    }
+    EXPECT_EQ(ReadAll(path + ".1"), "before\nmoved\n");
+    EXPECT_EQ(ReadAll(path), "after\nkept\n");
+    std::string error;
+    RequestLog nowhere(dir + "/no/such/folder/requests.log");
+    EXPECT_FALSE(nowhere.Open(error));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(RequestLog, NothingInALineCanForgeAnotherOrReachTheTerminal) {
     struct Case {
         std::string line, logged;

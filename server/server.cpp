@@ -61,7 +61,7 @@ bool IsKnownMethod(std::string_view method) {
 
 Server::Server(Settings settings, Database& database)
     : settings_(std::move(settings)), database_(database) {
-    if (settings_.requestLog) log_ = std::make_unique<RequestLog>();
+    if (settings_.requestLog) log_ = std::make_unique<RequestLog>(settings_.requestLogFile);
     if (settings_.tokenCacheMs > 0) cache_ = std::make_unique<ReplyCache>(settings_.tokenCacheMs);
     HttpOptions options;
     options.host = settings_.host;
@@ -74,6 +74,8 @@ Server::Server(Settings settings, Database& database)
     options.limits.idleTimeoutMs = settings_.idleTimeoutMs;
     options.limits.minBodyBytesPerSecond = settings_.minBodyBytesPerSecond;
     options.limits.maxConnections = settings_.maxConnections;
+    options.limits.maxConnectionsPerAddress = settings_.maxConnectionsPerAddress;
+    options.limits.maxBodyMemoryBytes = settings_.maxBodyMemoryBytes;
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
     if (cache_) options.quick = [this](const HttpRequest& request) { return Quick(request); };
@@ -141,12 +143,15 @@ Reply Server::DoneApplicant(const HttpRequest& request) {
 }
 
 bool Server::Bind(std::string& error) {
+    if (log_ && !log_->Open(error)) return false;
     bool bound = http_->Bind(error);
     port_ = bound ? http_->port() : -1;
     return bound;
 }
 
 void Server::Run() { http_->Run(); }
+
+bool Server::ReopenLog(std::string& error) { return !log_ || log_->Reopen(error); }
 
 void Server::Stop() { http_->Stop(); }
 

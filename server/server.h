@@ -29,6 +29,9 @@ class Server {
     void Run();
     void Stop();
     bool Running() const;
+    // Opens the request log file again (on SIGHUP, after rotation); false with a message when
+    // it cannot be, and the old file stays in use.
+    bool ReopenLog(std::string& error);
 
   private:
     Reply Route(const HttpRequest& request);

@@ -35,6 +35,14 @@ struct Settings {
     // resetPasswordMs after the reset.
     std::int64_t knownAddressMs = 30LL * 24 * 60 * 60 * 1000;
     std::int64_t resetPasswordMs = 24LL * 60 * 60 * 1000;
+    // Against clients that would hold the server's resources: open connections from one
+    // address (a new one beyond is closed), and the memory that request bodies in flight may
+    // take together (a body past it gets HTTP 503; bodies up to maxHeadBytes are not counted).
+    int maxConnectionsPerAddress = 256;
+    std::size_t maxBodyMemoryBytes = 256 * 1024 * 1024;
+    // The request log's file, appended to and opened again on SIGHUP (after rotation); empty:
+    // standard error.
+    std::string requestLogFile;
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
 };
 
