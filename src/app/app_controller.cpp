@@ -60,6 +60,7 @@ MIRELUNE_REGISTER(AppController, "AppController", platform::Behaviour,
                   t.Operation("OnResult", &AppController::OnResult);
                   t.Operation("OnSearch", &AppController::OnSearch);
                   t.Operation("OnTestDone", &AppController::OnTestDone);
+                  t.Operation("OnReportNotStored", &AppController::OnReportNotStored);
                   t.Operation("OnLogout", &AppController::OnLogout);
                   t.Operation("OnLogOut", &AppController::OnLogOut);
                   t.Operation("OnQuit", &AppController::OnQuit);

@@ -75,6 +75,8 @@ class AppController : public platform::Behaviour {
     void OnResult();
     void OnSearch(bool searchEnable);
     void OnTestDone();
+    // A finished test that the device could not store: the report store asks for the box.
+    void OnReportNotStored();
     void OnLogout();
     platform::Task OnLogOut();
     void OnQuit();

@@ -127,6 +127,12 @@ void AppController::OnSearch(bool searchEnable) {
 
 void AppController::OnTestDone() { Begin(TestDoneSteps()); }
 
+void AppController::OnReportNotStored() {
+    if (QuizManagerGUI::Instance)
+        QuizManagerGUI::Instance->ShowMessage(ReportManager::kNotStoredMessage,
+                                              platform::Color::Red());
+}
+
 std::string AppController::ScoreText(int answers, int correct, bool arabic) {
     std::string label =
         VelkStandardExt::Localize::Localization::GetString(GameConfig::NO_OF_ANSWERS, "");

@@ -171,6 +171,32 @@ TEST(AppFlow, OwnReportsItemOpensTheListWhenThereAreReports) {
     EXPECT_FALSE(scene.Active("reportPanel"));
 }
 
+// A finished test that the device cannot store is held only until the application closes:
+// the trainee is told so in the current language.
+TEST(AppFlow, AReportThatCannotBeStoredIsShownAsSuch) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnInstructionsOK")));
+    scene.Frames(60);
+    auto& store = VelkStandardExt::Localize::Localization::Instance();
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::AR);
+    std::string data = platform::Files::DataPath();
+    ASSERT_TRUE(platform::Files::WriteAllText("blocker", "a file where a folder should be"));
+    platform::Files::SetDataPath(data + "/blocker/data");
+    Report report;
+    report.questions.resize(1);
+    report.Answers.resize(1);
+    ReportManager::instance->SubmitReport(report);
+    scene.Frames(2);
+    platform::Files::SetDataPath(data);
+    std::string expected =
+        VelkStandardExt::Localize::Localization::GetString(ReportManager::kNotStoredMessage, "");
+    EXPECT_NE(expected, ReportManager::kNotStoredMessage);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), expected);
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::EN);
+}
+
 TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
     struct Case {
         const char* typed;

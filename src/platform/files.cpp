@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/relative_path.h"
@@ -32,6 +35,54 @@ std::string SystemError() { return std::strerror(errno); }
 Status Fail(std::string message) {
     Log::Error(message);
     return Failure{std::move(message)};
+}
+
+// The data folder holds who uses the device and their results: its folders are the owner's
+// alone. mkdir's mode passes through the umask, so the mode is set afterwards as well.
+Status MakePrivateFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::path path(folder);
+    std::vector<fs::path> missing;
+    for (fs::path at = path; !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return Failure{it->string() + ": " + SystemError()};
+    }
+    if (!fs::is_directory(path, ec)) return Failure{folder + " is not a folder"};
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return Failure{folder + ": " + SystemError()};
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), info.st_mode & 0700) != 0)
+        return Failure{folder + ": cannot be closed to other users: " + SystemError()};
+    return {};
+}
+
+// The process id that ends a temporary name ("prefs.json.tmp.123", ".write-test.123").
+std::optional<pid_t> TemporaryOwner(const std::string& name) {
+    size_t at = name.find(".tmp.");
+    size_t digits = at == std::string::npos ? std::string::npos : at + 5;
+    if (name.rfind(".write-test.", 0) == 0) digits = 12;
+    if (digits == std::string::npos || digits >= name.size()) return std::nullopt;
+    if (name.find_first_not_of("0123456789", digits) != std::string::npos) return std::nullopt;
+    if (name.size() - digits > 9) return std::nullopt;
+    return static_cast<pid_t>(std::stol(name.substr(digits)));
+}
+
+// Temporary files of a process that was killed before it renamed or removed them; those of
+// a process still running are left to it.
+void RemoveLeftovers(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        auto owner = TemporaryOwner(name);
+        if (!owner || !it->is_regular_file(ec)) continue;
+        bool running = *owner != ::getpid() && (::kill(*owner, 0) == 0 || errno == EPERM);
+        if (running) continue;
+        if (::unlink(it->path().c_str()) == 0)
+            Log::Info("data folder: removed " + name + ", left by an interrupted write");
+    }
 }
 
 }  // namespace
@@ -68,10 +119,9 @@ std::string Files::DataPath() {
 
 Status Files::Init() {
     std::string folder = DataPath();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Fail("data folder " + folder + " cannot be created: " + ec.message());
-    if (!fs::is_directory(folder, ec)) return Fail("data folder " + folder + " is not a folder");
+    if (Status made = MakePrivateFolder(folder); !made)
+        return Fail("data folder " + folder + " cannot be created: " + made.error());
+    RemoveLeftovers(folder);
     std::string probe = (fs::path(folder) / (".write-test." + std::to_string(::getpid()))).string();
     int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return Fail("data folder " + folder + " cannot be written: " + SystemError());
@@ -196,10 +246,17 @@ Status Files::Delete(std::string_view relative) {
 Status Files::CreateDirectory(std::string_view relative) {
     auto path = FullPath(relative);
     if (!path) return Failure{path.error()};
-    std::error_code ec;
-    fs::create_directories(*path, ec);
-    if (ec) return Fail(std::string(relative) + ": folder cannot be created: " + ec.message());
+    if (Status made = MakePrivateFolder(*path); !made)
+        return Fail(std::string(relative) + ": folder cannot be created: " + made.error());
     return {};
+}
+
+std::vector<std::string> Files::FileNames() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(DataPath(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    return names;
 }
 
 Status Files::Rename(std::string_view from, std::string_view to) {

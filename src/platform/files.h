@@ -19,7 +19,9 @@ class Files {
     static void SetDataPath(std::string path);
     // The folder in use (the default one when none was set).
     static std::string DataPath();
-    // Creates the folder when missing and checks that files can be written in it.
+    // Creates the folder when missing (readable by its owner only, like the folders made by
+    // CreateDirectory), checks that files can be written in it and removes the temporary
+    // files that a killed process left there.
     static Status Init();
 
     // The absolute path of `relative` inside the data folder.
@@ -38,8 +40,11 @@ class Files {
     static Status AppendAllText(std::string_view relative, std::string_view text);
     // Succeeds when the file is gone afterwards, also when it never existed.
     static Status Delete(std::string_view relative);
-    // Creates the folder and any missing parents.
+    // Creates the folder and any missing parents, for the owner only; an existing folder
+    // open to others is closed to them.
     static Status CreateDirectory(std::string_view relative);
+    // The names of the regular files directly in the data folder.
+    static std::vector<std::string> FileNames();
     // Moves a file within the data folder, replacing the target.
     static Status Rename(std::string_view from, std::string_view to);
 };

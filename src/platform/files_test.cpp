@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -101,4 +104,60 @@ TEST_F(FilesTest, DefaultFolderFollowsXdgDataHome) {
     } else {
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     }
+}
+
+namespace {
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000;
+}
+
+// A process id that no process has any more.
+pid_t EndedProcess() {
+    pid_t child = ::fork();
+    if (child == 0) _exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace
+
+// The folders hold who uses the device and their results: the owner's alone, also when an
+// earlier version made them open to everyone.
+TEST_F(FilesTest, FoldersAreTheOwnersAlone) {
+    ::umask(022);
+    Files::SetDataPath(root / "fresh/data");
+    ASSERT_TRUE(Files::Init().ok());
+    EXPECT_EQ(ModeOf(root / "fresh/data"), 0700u);
+    EXPECT_EQ(ModeOf(root / "fresh"), 0700u);
+    ASSERT_TRUE(Files::CreateDirectory("upload").ok());
+    ASSERT_TRUE(Files::CreateDirectory("progress/deep").ok());
+    EXPECT_EQ(ModeOf(root / "fresh/data/upload"), 0700u);
+    EXPECT_EQ(ModeOf(root / "fresh/data/progress"), 0700u);
+    EXPECT_EQ(ModeOf(root / "fresh/data/progress/deep"), 0700u);
+
+    std::filesystem::create_directories(root / "old/data/upload");
+    ::chmod((root / "old/data").c_str(), 0755);
+    ::chmod((root / "old/data/upload").c_str(), 0755);
+    Files::SetDataPath(root / "old/data");
+    ASSERT_TRUE(Files::Init().ok());
+    ASSERT_TRUE(Files::CreateDirectory("upload").ok());
+    EXPECT_EQ(ModeOf(root / "old/data"), 0700u);
+    EXPECT_EQ(ModeOf(root / "old/data/upload"), 0700u);
+}
+
+// Temporary files of a killed process are removed at start; those of a running one stay.
+TEST_F(FilesTest, InitRemovesWhatAKilledWriteLeftBehind) {
+    std::string ended = std::to_string(EndedProcess());
+    std::string running = std::to_string(::getppid());
+    const std::string leftovers[] = {"prefs.json.tmp." + ended, ".write-test." + ended,
+                                     "u7_report_offline.json.tmp." + ended};
+    const std::string kept[] = {"prefs.json.tmp." + running, ".write-test." + running, "prefs.json",
+                                "notes.tmp.txt", "a.tmp.12x"};
+    for (const auto& name : leftovers) root.Write("data/" + name, "partial");
+    for (const auto& name : kept) root.Write("data/" + name, "whole");
+    ASSERT_TRUE(Files::Init().ok());
+    for (const auto& name : leftovers) EXPECT_FALSE(Files::Exists(name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(Files::Exists(name)) << name;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "lib/utils/base64.h"
 #include "platform/files.h"
@@ -111,6 +112,13 @@ Status SetAsideDamagedTail(int fd, const std::string& name) {
 
 }  // namespace
 
+std::string ResendKey(const Report& report) {
+    if (report.CreatedAt) return "created " + *report.CreatedAt;
+    platform::Json kept = platform::ToJson(report);
+    for (const char* member : {"ID", "version", "LastUpdatedAt"}) kept.erase(member);
+    return "content " + platform::DumpJson(kept);
+}
+
 std::string Encode(const Report& report) {
     return VelkStandardExt::UTILES::Encode(platform::WriteJson(report));
 }
@@ -148,6 +156,11 @@ std::optional<Report> DecodeReport(std::string_view line, std::string& error) {
 }
 
 Status Append(const std::string& name, const std::string& line) {
+    return AppendLines(name, {line});
+}
+
+Status AppendLines(const std::string& name, const std::vector<std::string>& lines) {
+    if (lines.empty()) return {};
     auto path = platform::Files::FullPath(name);
     if (!path) return Failure{path.error()};
     bool created = false;
@@ -160,7 +173,8 @@ Status Append(const std::string& name, const std::string& line) {
     Status status = SetAsideDamagedTail(fd, name);
     if (status) {
         off_t end = ::lseek(fd, 0, SEEK_END);
-        std::string text = line + '\n';
+        std::string text;
+        for (const auto& line : lines) text += line + '\n';
         if (end < 0 || !platform::WriteAll(fd, text) || ::fsync(fd) != 0) {
             std::string reason = SystemError();
             // A part-written line would only be set aside later; take it back now.
@@ -326,6 +340,68 @@ Status Remove(const std::string& name, const std::vector<std::string>& lines) {
     }
     if (kept.empty()) return platform::Files::Delete(name);
     return platform::Files::WriteAllText(name, kept);
+}
+
+Status MergeInto(const std::string& target, const std::string& from) {
+    if (!platform::Files::Exists(from)) return {};
+    auto text = platform::Files::ReadAllText(from);
+    if (!text) return Failure{text.error()};
+    std::unordered_set<std::string> have;
+    std::unordered_set<std::int32_t> ids;
+    for (auto& entry : Read(target)) {
+        if (entry.report.ID != 0) ids.insert(entry.report.ID);
+        have.insert(std::move(entry.line));
+    }
+    // An earlier merge that was cut short may have copied some lines already.
+    std::vector<std::string> added;
+    std::string damaged;
+    size_t complete = 0;
+    auto lines = SplitLines(*text, complete);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string error;
+        auto report = i < complete ? DecodeReport(lines[i], error) : std::nullopt;
+        if (!report) {
+            damaged.append(lines[i]).append("\n");
+            continue;
+        }
+        if (have.count(std::string(lines[i])) || (report->ID != 0 && ids.count(report->ID)))
+            continue;
+        have.insert(std::string(lines[i]));
+        if (report->ID != 0) ids.insert(report->ID);
+        added.emplace_back(lines[i]);
+    }
+    if (Status appended = AppendLines(target, added); !appended) return appended;
+    std::string aside = from + std::string(kDamagedSuffix);
+    if (platform::Files::Exists(aside)) {
+        auto more = platform::Files::ReadAllText(aside);
+        if (!more) return Failure{more.error()};
+        damaged += *more;
+    }
+    if (!damaged.empty()) {
+        std::string targetAside = target + std::string(kDamagedSuffix);
+        std::string held = "\n" + platform::Files::ReadAllText(targetAside).value_or("");
+        std::string fresh;
+        std::string_view rest = damaged;
+        while (!rest.empty()) {
+            size_t end = rest.find('\n');
+            std::string_view line =
+                rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+            rest.remove_prefix(line.size());
+            std::string withEnd(line);
+            if (withEnd.back() != '\n') withEnd += '\n';
+            if (held.find("\n" + withEnd) == std::string::npos) {
+                fresh += withEnd;
+                held += withEnd;
+            }
+        }
+        if (!fresh.empty())
+            if (Status kept = platform::Files::AppendAllText(targetAside, fresh); !kept)
+                return kept;
+        if (Status gone = platform::Files::Delete(aside); !gone) return gone;
+    }
+    if (Status gone = platform::Files::Delete(from); !gone) return gone;
+    if (auto full = platform::Files::FullPath(target)) platform::SyncFolder(*full);
+    return {};
 }
 
 }  // namespace report_file

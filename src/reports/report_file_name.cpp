@@ -1,5 +1,7 @@
 #include "reports/report_file_name.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 #include "lib/utils/base64.h"
@@ -7,6 +9,20 @@
 namespace {
 
 constexpr char kEscape = '%';
+constexpr std::string_view kDigestMark = "%~";  // '~' is outside the Base64url alphabet
+
+std::string Sha256Hex(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
 
 bool UsableAsIs(std::string_view id) {
     if (id.empty() || id.front() == kEscape || id.front() == '~') return false;
@@ -18,15 +34,23 @@ bool UsableAsIs(std::string_view id) {
 }  // namespace
 
 std::string ReportFileUserPart(std::string_view userId) {
-    if (UsableAsIs(userId)) return std::string(userId);
-    std::string encoded = VelkStandardExt::UTILES::Encode(userId);
-    std::replace(encoded.begin(), encoded.end(), '+', '-');
-    std::replace(encoded.begin(), encoded.end(), '/', '_');
-    encoded.erase(std::remove(encoded.begin(), encoded.end(), '='), encoded.end());
-    return kEscape + encoded;
+    std::string part;
+    if (UsableAsIs(userId)) {
+        part = std::string(userId);
+    } else {
+        std::string encoded = VelkStandardExt::UTILES::Encode(userId);
+        std::replace(encoded.begin(), encoded.end(), '+', '-');
+        std::replace(encoded.begin(), encoded.end(), '/', '_');
+        encoded.erase(std::remove(encoded.begin(), encoded.end(), '='), encoded.end());
+        part = kEscape + encoded;
+    }
+    if (part.size() > kMaxReportFileUserPart) return std::string(kDigestMark) + Sha256Hex(userId);
+    return part;
 }
 
 std::optional<std::string> UserIdFromReportFilePart(std::string_view part) {
+    // Longer parts were written by earlier versions; they still name their id.
+    if (part.rfind(kDigestMark, 0) == 0) return std::nullopt;
     if (part.empty() || part.front() != kEscape) {
         if (UsableAsIs(part)) return std::string(part);
         return std::nullopt;

@@ -38,6 +38,8 @@ class ReportManager : public platform::Behaviour {
     static constexpr float kRetrySeconds = 3;
     // While the server cannot be reached the wait doubles from kRetrySeconds up to this.
     static constexpr float kMaxRetrySeconds = 60;
+    // The message box of a report that only this run of the application holds.
+    static constexpr const char* kNotStoredMessage = "This report could not be saved on the device";
 
     std::string fileNameOffline = "report_offline.json";
     std::string fileName = "report_online.json";
@@ -48,7 +50,9 @@ class ReportManager : public platform::Behaviour {
     std::string pathOnline;
     std::shared_ptr<Report> lastReport;
 
-    // The report file names of the logged-in user.
+    // The report file names of the logged-in user: by the folded id, since the server and the
+    // registry take ids that differ only in case for one user. Files named by another
+    // spelling of the id are merged into them, and a hand-over cut short is finished.
     void SetFilePaths();
     // Whether either report file of the current user exists in the data folder.
     bool ReportsAvailable() const;
@@ -66,6 +70,9 @@ class ReportManager : public platform::Behaviour {
                                        const std::optional<std::string>& time);
     static std::vector<Report> LoadFromFile(const std::string& path);
 
+    // What "My reports" lists: the offline reports (those only in memory too), then the
+    // online ones; a report in both files is listed once.
+    std::vector<Report> LoadReports();
     void LoadReportsOverview();
     void LoadReport(const Report& report);
     void LoadLastReport();
@@ -102,9 +109,17 @@ class ReportManager : public platform::Behaviour {
     platform::Task FetchToken(std::string userId, AppControllerNetwork::TokenOutcome* outcome);
     // The next wait after a connection failure.
     float UnreachableDelay();
-    void Accept(const Outgoing& sent, const SyncReportReply& reply);
-    void KeepOnline(const std::string& file, std::vector<Report>& reports);
+    // Keeps the server's copies and takes the sent lines they stand for out of the offline
+    // file; false when some sent report is still only offline.
+    bool Accept(const Outgoing& sent, const SyncReportReply& reply);
+    // Appends the reports the online file lacks; for each, whether the file holds it now.
+    std::vector<bool> KeepOnline(const std::string& file, std::vector<Report>& reports);
+    const std::set<std::int32_t>& OnlineIds(const std::string& file);
+    // Merges the files of other spellings of the id and finishes a hand-over cut short; done
+    // once per login, again at the next use when it failed.
+    void PrepareFiles();
     bool FlushUnsaved();
+    void TellNotStored();
     platform::Task _GetUserReport(int period, std::function<void(const UserReportReply&)> onDone);
 
     // Reports that could not be written; they are written before the next one and sent
@@ -117,4 +132,6 @@ class ReportManager : public platform::Behaviour {
     // Server report ids already in an online file (read on first need).
     std::string onlineIdsFile_;
     std::optional<std::set<std::int32_t>> onlineIds_;
+    std::string foldedId_;
+    bool filesReady_ = false;
 };

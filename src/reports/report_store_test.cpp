@@ -14,6 +14,7 @@
 namespace reports_test {
 MIRELUNE_REGISTER(FlowStandIn, "AppController", platform::Behaviour,
                   t.Operation("OnTestDone", &FlowStandIn::OnTestDone);
+                  t.Operation("OnReportNotStored", &FlowStandIn::OnReportNotStored);
                   t.Operation("OnMenu", &FlowStandIn::OnMenu);
                   t.Operation("OnPlayFabReportBack", &FlowStandIn::OnPlayFabReportBack);
                   t.Operation("ShowPlayfabReports", &FlowStandIn::ShowPlayfabReports);)
@@ -216,6 +217,55 @@ TEST(ReportFiles, RemovingTakesOutExactlyTheGivenLinesAndKeepsDamagedOnesAside) 
     EXPECT_FALSE(platform::Files::Exists("f.json"));
 }
 
+// The server takes "T1" and "t1" for one trainee: so do the report files.
+TEST(ReportFiles, SpellingsOfAnIdShareOneSetOfFiles) {
+    Store store("Ärzt.T1");
+    EXPECT_EQ(store.manager->offlineFile, "ärzt.t1_report_offline.json");
+    EXPECT_EQ(store.manager->onlineFile, "ärzt.t1_report_online.json");
+    store.manager->SubmitReport(MadeReport(2, 1));
+    store.user->id = "ärzt.T1";
+    store.manager->SetFilePaths();
+    store.manager->SubmitReport(MadeReport(2, 2));
+    EXPECT_EQ(ReportManager::LoadFromFile(store.manager->offlineFile).size(), 2u);
+
+    // Files of earlier versions, named by the id as typed, join them at the next login.
+    Report earlier = MadeReport(2, 0);
+    earlier.CreatedAt = "5";
+    store.folder.Write("data/ÄRZT.T1_report_offline.json", report_file::Encode(earlier) + "\n");
+    Report copy = MadeReport(2, 0);
+    copy.ID = 9;
+    copy.LastUpdatedAt = copy.CreatedAt = "6";
+    store.folder.Write("data/Ärzt.t1_report_online.json", report_file::Encode(copy) + "\n");
+    store.folder.Write("data/Ärzt.t1x_report_online.json", report_file::Encode(copy) + "\n");
+    store.manager->SetFilePaths();
+    EXPECT_FALSE(platform::Files::Exists("ÄRZT.T1_report_offline.json"));
+    EXPECT_FALSE(platform::Files::Exists("Ärzt.t1_report_online.json"));
+    EXPECT_TRUE(platform::Files::Exists("Ärzt.t1x_report_online.json"));  // someone else
+    EXPECT_EQ(ReportManager::LoadFromFile(store.manager->offlineFile).size(), 3u);
+    EXPECT_EQ(ReportManager::LoadFromFile(store.manager->onlineFile).size(), 1u);
+}
+
+// A name longer than the file system allows cannot be opened: an over-long id is named by
+// its digest, and its reports are stored like anyone's.
+TEST(ReportFiles, AnIdOfAnyLengthGetsFilesThatCanBeOpened) {
+    Store store(std::string(300, 'N'));
+    ASSERT_LE(store.manager->offlineFile.size(), 255u - 20);
+    EXPECT_EQ(store.manager->offlineFile.rfind("%~", 0), 0u);
+    store.manager->SubmitReport(MadeReport(2, 1));
+    EXPECT_TRUE(store.flow->messages.empty());
+    EXPECT_EQ(ReportManager::LoadFromFile(store.manager->offlineFile).size(), 1u);
+    store.user->id = std::string(300, 'n');  // one user, whatever the case
+    store.manager->SetFilePaths();
+    EXPECT_EQ(ReportManager::LoadFromFile(store.manager->offlineFile).size(), 1u);
+    // Readable up to the limit, a digest beyond it; no digest names an id.
+    std::string fits(kMaxReportFileUserPart, 'x');
+    EXPECT_EQ(ReportFileUserPart(fits), fits);
+    EXPECT_EQ(ReportFileUserPart(fits + "x").size(), 2u + 64);
+    EXPECT_NE(ReportFileUserPart(fits + "x"), ReportFileUserPart(fits + "y"));
+    EXPECT_FALSE(UserIdFromReportFilePart(ReportFileUserPart(fits + "x")));
+    EXPECT_EQ(ReportFileUserPart(std::string(150, '/')).rfind("%~", 0), 0u);  // escaped, long
+}
+
 // When the folder cannot be written the report is kept in memory, the screen flow still
 // hears of it, and it is written once the folder can be written again.
 TEST(ReportFiles, AnUnwritableFolderLosesNoReport) {
@@ -226,6 +276,10 @@ TEST(ReportFiles, AnUnwritableFolderLosesNoReport) {
     store.manager->SubmitReport(MadeReport(4, 3));
     EXPECT_EQ(store.flow->testsDone, 1);
     EXPECT_TRUE(log.Contains("cannot be written"));
+    // The trainee is told, and "My reports" lists it while the application runs.
+    EXPECT_EQ(store.flow->messages, std::vector<std::string>{"OnReportNotStored"});
+    EXPECT_TRUE(store.manager->ReportsAvailable());
+    EXPECT_EQ(store.manager->LoadReports().size(), 1u);
 
     platform::Files::SetDataPath(store.folder / "data");
     store.manager->SubmitReport(MadeReport(4, 1));

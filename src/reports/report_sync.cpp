@@ -2,20 +2,24 @@
 // what the server returns is kept in the online file; an administrator's "list_report.jsp".
 //
 // Several chains may be under way at once (a retry and a new submission). None loses or
-// doubles a report: a success takes out of the offline file exactly the lines it sent, the
-// online file keeps each server report id once, and a failed chain retries only while no
+// doubles a report: a reply takes out of the offline file exactly the sent lines whose
+// reports it returns, once their copies are in the online file (report_handover.h); the
+// online file keeps each server report id once; a reply that leaves a sent report out is a
+// failed attempt; and a failed chain retries only while no
 // newer chain has started, since the newer one carries every report still waiting.
 //
 // Reports go only with a token issued for the user who took them, asked (once a chain) with
 // that user's remembered password; without one they wait for that user's next login. A
 // server that cannot be reached is tried again and again, at longer and longer waits.
 #include <algorithm>
+#include <unordered_map>
 
 #include "accounts/app_controller_network.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "reports/report_handover.h"
 #include "reports/report_manager.h"
 
 namespace {
@@ -52,6 +56,7 @@ float ReportManager::UnreachableDelay() {
 }
 
 ReportManager::Outgoing ReportManager::Collect() {
+    PrepareFiles();
     Outgoing out;
     out.offlineFile = offlineFile;
     out.onlineFile = onlineFile;
@@ -169,47 +174,114 @@ platform::Task ReportManager::DoSyncReport(std::string, Outgoing reports, long c
             co_await RetryLater(chain, kRetrySeconds);
             co_return;
         }
-        Accept(reports, reply);
+        // A reply that leaves a sent report out is a failed attempt.
+        if (!Accept(reports, reply)) co_await RetryLater(chain, kRetrySeconds);
         co_return;
     }
 }
 
-void ReportManager::Accept(const Outgoing& sent, const SyncReportReply& reply) {
-    if (!report_file::Remove(sent.offlineFile, sent.lines)) {
-        platform::Log::Error("sync_answers.jsp: the sent reports stay in " + sent.offlineFile);
-    }
-    auto& waiting = unsaved_[sent.offlineFile];
+bool ReportManager::Accept(const Outgoing& sent, const SyncReportReply& reply) {
+    std::vector<Report> reports = reply.Reports.value_or(std::vector<Report>{});
+    // The server answers each report with its stored copy; it tells a resent report as
+    // ResendKey does.
+    std::unordered_map<std::string, size_t> returned;
+    for (size_t i = 0; i < reports.size(); ++i)
+        returned.emplace(report_file::ResendKey(reports[i]), i);
+    std::vector<report_handover::Item> handed;
+    std::vector<size_t> copyOf;  // for each handed line, its copy in `reports`
+    size_t notReturned = 0;
     for (const auto& line : sent.lines) {
+        std::string error;
+        auto report = report_file::DecodeReport(line, error);
+        auto found = report ? returned.find(report_file::ResendKey(*report)) : returned.end();
+        if (found == returned.end()) {
+            ++notReturned;
+            continue;
+        }
+        handed.push_back({line, reports[found->second].ID});
+        copyOf.push_back(found->second);
+    }
+    if (notReturned > 0)
+        platform::Log::Error("sync_answers.jsp: " + std::to_string(notReturned) + " of " +
+                             std::to_string(sent.lines.size()) +
+                             " sent reports are not in the reply; they stay in " +
+                             sent.offlineFile);
+    std::vector<report_handover::Item> record;
+    if (!handed.empty()) {
+        record = report_handover::Read(sent.offlineFile);
+        record.insert(record.end(), handed.begin(), handed.end());
+        if (!report_handover::Write(sent.offlineFile, record)) {
+            platform::Log::Error("sync_answers.jsp: the sent reports stay in " + sent.offlineFile);
+            return false;
+        }
+    }
+    std::vector<bool> kept = KeepOnline(sent.onlineFile, reports);
+    // Only lines whose copies the online file holds leave the offline file.
+    std::vector<std::string> done = report_handover::LinesOnline(
+        record, sent.onlineFile.empty() ? std::set<std::int32_t>() : OnlineIds(sent.onlineFile));
+    size_t handedDone = 0;
+    for (size_t i = 0; i < handed.size(); ++i) {
+        bool online = kept[copyOf[i]];
+        if (online) ++handedDone;
+        if (online && handed[i].id == 0) done.push_back(handed[i].line);
+    }
+    bool removed = true;
+    if (!done.empty()) {
+        removed = static_cast<bool>(report_file::Remove(sent.offlineFile, done));
+        if (!removed)
+            platform::Log::Error("sync_answers.jsp: the sent reports stay in " + sent.offlineFile);
+    }
+    if (removed && !record.empty()) (void)report_handover::Drop(sent.offlineFile);
+    auto& waiting = unsaved_[sent.offlineFile];
+    for (const auto& line : done) {
         auto it = std::find(waiting.begin(), waiting.end(), line);
         if (it != waiting.end()) waiting.erase(it);
     }
-    if (!reply.Reports) return;
-    std::vector<Report> reports = *reply.Reports;
-    KeepOnline(sent.onlineFile, reports);
-    if (!sent.userId.empty())
-        platform::Prefs::SetString(sent.userId + "_Reports_Last_Updated_At",
-                                   reply.Time.value_or(""));
-    platform::Log::Info("Reports updated");
+    // A reply that returns none of what was sent tells nothing of the server's state.
+    if (reply.Reports && (sent.lines.empty() || notReturned < sent.lines.size())) {
+        if (!sent.userId.empty())
+            platform::Prefs::SetString(sent.userId + "_Reports_Last_Updated_At",
+                                       reply.Time.value_or(""));
+        platform::Log::Info("Reports updated");
+    }
+    if (handedDone < handed.size())
+        platform::Log::Error("sync_answers.jsp: " + std::to_string(handed.size() - handedDone) +
+                             " reports cannot be kept in " + sent.onlineFile + "; they stay in " +
+                             sent.offlineFile);
+    return notReturned == 0 && handedDone == handed.size() && removed;
 }
 
-void ReportManager::KeepOnline(const std::string& file, std::vector<Report>& reports) {
-    if (file.empty()) return;
+const std::set<std::int32_t>& ReportManager::OnlineIds(const std::string& file) {
     if (!onlineIds_ || onlineIdsFile_ != file) {
         onlineIds_.emplace();
         onlineIdsFile_ = file;
-        for (const auto& entry : report_file::Read(file)) onlineIds_->insert(entry.report.ID);
+        for (const auto& entry : report_file::Read(file))
+            if (entry.report.ID != 0) onlineIds_->insert(entry.report.ID);
     }
-    for (Report& report : reports) {
+    return *onlineIds_;
+}
+
+std::vector<bool> ReportManager::KeepOnline(const std::string& file, std::vector<Report>& reports) {
+    std::vector<bool> kept(reports.size(), false);
+    if (file.empty()) return kept;
+    OnlineIds(file);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        Report& report = reports[i];
         for (const auto& a : report.Answers)
             if (a.questionId < 0 || static_cast<size_t>(a.questionId) >= report.questions.size())
                 platform::Log::Error("sync_answers.jsp: report " + std::to_string(report.ID) +
                                      " has an answer to question " + std::to_string(a.questionId) +
                                      " of " + std::to_string(report.questions.size()));
         // The same report sent by two chains comes back twice under one id.
-        if (report.ID != 0 && onlineIds_->count(report.ID)) continue;
+        if (report.ID != 0 && onlineIds_->count(report.ID)) {
+            kept[i] = true;
+            continue;
+        }
         if (!SaveToFile(file, report, report.LastUpdatedAt)) continue;
+        kept[i] = true;
         if (report.ID != 0) onlineIds_->insert(report.ID);
     }
+    return kept;
 }
 
 void ReportManager::GetUserReport(int period, std::function<void(const UserReportReply&)> onDone) {

@@ -287,6 +287,8 @@ TEST_F(Sync, AChainUnderWayWhenAnotherUserLogsInKeepsToItsOwnUsersFiles) {
     EXPECT_FALSE(platform::Prefs::HasKey("u8_Reports_Last_Updated_At"));
 }
 
+// Only a reply that returns the sent report takes it out of the offline file; any other
+// reply is a failed attempt, retried after 3 seconds when it may be passing.
 TEST_F(Sync, RepliesDecideWhatHappensToTheOfflineFile) {
     struct Case {
         const char* name;
@@ -296,7 +298,23 @@ TEST_F(Sync, RepliesDecideWhatHappensToTheOfflineFile) {
         const char* logged;
     };
     const Case cases[] = {
-        {"no reports", {200, R"({"Reports":null,"Time":"9","Error":""})"}, false, false, ""},
+        {"the sent report returned", {}, false, false, "Reports updated"},
+        {"no reports",
+         {200, R"({"Reports":null,"Time":"9","Error":""})"},
+         true,
+         true,
+         "not in the reply"},
+        {"an empty list",
+         {200, R"({"Reports":[],"Time":"9","Error":null})"},
+         true,
+         true,
+         "not in the reply"},
+        {"an empty object", {200, "{}"}, true, true, "not in the reply"},
+        {"an unrelated object",
+         {200, R"({"result":[],"Error":null})"},
+         true,
+         true,
+         "not in the reply"},
         {"error",
          {200, R"({"Reports":[],"Error":"The reports could not be stored"})"},
          true,
@@ -313,25 +331,70 @@ TEST_F(Sync, RepliesDecideWhatHappensToTheOfflineFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(store.folder / "data/u7_report_offline.json");
+        std::filesystem::remove(store.folder / "data/u7_report_online.json");
+        platform::Prefs::DeleteKey("u7_Reports_Last_Updated_At");
+        store.manager->SetFilePaths();
         Report r = MadeReport(2, 2);
         ASSERT_TRUE(ReportManager::SaveToFile(store.manager->offlineFile, r, "1"));
         int before = server.syncs();
-        server.onSync = [&c, before](int n, const Json&) {
-            return n == before ? c.reply : Reply{200, R"({"Reports":null,"Error":null})"};
+        DedupingServer dedupe;
+        server.onSync = [&c, &dedupe, before](int n, const Json& data) {
+            return n == before && c.reply.body.size() ? c.reply : dedupe(data);
         };
         platform::LogCapture log;
         store.manager->SyncReport();
         Settle();
         EXPECT_EQ(platform::Files::Exists(store.manager->offlineFile), c.offlineKept);
-        if (*c.logged) {
-            EXPECT_TRUE(log.Contains(c.logged));
-        }
+        EXPECT_EQ(platform::Files::Exists(store.manager->onlineFile), !c.offlineKept);
+        EXPECT_EQ(platform::Prefs::HasKey("u7_Reports_Last_Updated_At"), !c.offlineKept);
+        EXPECT_TRUE(log.Contains(c.logged));
         Frames(200);
         Settle();
         EXPECT_EQ(server.syncs() - before, c.retried ? 2 : 1);
-        EXPECT_FALSE(platform::Files::Exists(store.manager->onlineFile));
-        EXPECT_FALSE(platform::Prefs::HasKey("u7_Reports_Last_Updated_At"));
+        // A retry that the server answers properly moves the report.
+        EXPECT_EQ(Offline().size() + Online().size(), 1u);
+        EXPECT_EQ(platform::Files::Exists(store.manager->offlineFile), !c.retried && c.offlineKept);
     }
+}
+
+// A reply holding one of two sent reports takes out only that one; the other is sent again.
+TEST_F(Sync, OnlyTheReportsTheReplyReturnsLeaveTheOfflineFile) {
+    DedupingServer dedupe;
+    server.onSync = [&](int n, const Json& data) {
+        if (n > 0) return dedupe(data);
+        Json first = Json::array();
+        first.push_back(data[0]);
+        return dedupe(first);
+    };
+    Report a = MadeReport(2, 1), b = MadeReport(2, 2);
+    ASSERT_TRUE(ReportManager::SaveToFile(store.manager->offlineFile, a, "100"));
+    ASSERT_TRUE(ReportManager::SaveToFile(store.manager->offlineFile, b, "200"));
+    store.manager->SyncReport();
+    Settle();
+    auto offline = Offline();
+    ASSERT_EQ(offline.size(), 1u);
+    EXPECT_EQ(offline[0].CreatedAt, "200");
+    EXPECT_EQ(Online().size(), 1u);
+    Frames(200);
+    Settle();
+    ASSERT_EQ(server.syncs(), 2);
+    EXPECT_FALSE(platform::Files::Exists(store.manager->offlineFile));
+    EXPECT_EQ(Online().size(), 2u);
+}
+
+// The online file cannot be written: the sent reports stay offline instead of vanishing.
+TEST_F(Sync, AnOnlineFileThatCannotBeWrittenKeepsTheReportsOffline) {
+    DedupingServer dedupe;
+    server.onSync = [&](int, const Json& data) { return dedupe(data); };
+    std::filesystem::create_directories(store.folder / "data/u7_report_online.json");
+    store.manager->SubmitReport(MadeReport(3, 2));
+    Settle();
+    EXPECT_EQ(Offline().size(), 1u);
+    std::filesystem::remove(store.folder / "data/u7_report_online.json");
+    Frames(200);
+    Settle();
+    EXPECT_FALSE(platform::Files::Exists(store.manager->offlineFile));
+    EXPECT_EQ(Online().size(), 1u);
 }
 
 TEST_F(Sync, AServerReportAnsweringAMissingQuestionIsKeptAndLogged) {

@@ -25,6 +25,7 @@ struct FlowStandIn : platform::Behaviour {
     int testsDone = 0;
     std::vector<std::string> messages;  // the report screen's requests, in order
     void OnTestDone() { ++testsDone; }
+    void OnReportNotStored() { messages.push_back("OnReportNotStored"); }
     void OnMenu() { messages.push_back("OnMenu"); }
     void OnPlayFabReportBack() { messages.push_back("OnPlayFabReportBack"); }
     void ShowPlayfabReports() { messages.push_back("ShowPlayfabReports"); }
