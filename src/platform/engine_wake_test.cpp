@@ -30,8 +30,10 @@ Task Waits(int kind, float seconds) {
         case 2:
             co_await NextFrame{};
             break;
-        default:
-            co_await WaitUntil{[] { return false; }};
+        default: {
+            WaitUntil never{[] { return false; }};
+            co_await never;
+        }
     }
 }
 

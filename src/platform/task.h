@@ -12,7 +12,9 @@
 //   co_await WaitForSecondsRealtime{1};      real time
 //   co_await NextFrame{};                    the next frame's update phase
 //   co_await EndOfFrame{};                   after this frame's rendering
-//   co_await WaitUntil{[&] { return ready; }};
+//   WaitUntil isReady{[&] { return ready; }};
+//   co_await isReady;                        a named awaitable: GCC 12 destroys a temporary
+//                                            with captures in a co_await operand twice
 //   co_await OtherOperation();               a nested sequence
 #pragma once
 
@@ -20,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -144,5 +147,12 @@ struct WaitUntil {
     void await_suspend(std::coroutine_handle<>) const;
     void await_resume() const noexcept {}
 };
+
+// scripts/check-co-await lets these stand as temporaries in a co_await operand: they hold a
+// number and nothing GCC could destroy twice.
+static_assert(std::is_trivially_destructible_v<WaitForSeconds> &&
+              std::is_trivially_destructible_v<WaitForSecondsRealtime> &&
+              std::is_trivially_destructible_v<NextFrame> &&
+              std::is_trivially_destructible_v<EndOfFrame>);
 
 }  // namespace platform
