@@ -290,8 +290,10 @@ Task AppController::ChangePasswordSteps() {
     }
     if (!server_reply::Empty(reply->Error)) {
         Log::Error("change_password.jsp: " + *reply->Error);
-        co_await ShowFailure(server_reply::Empty(reply->Message) ? *reply->Error : *reply->Message,
-                             false);
+        // Named before the await: GCC miscompiles a conditional inside a co_await operand.
+        const std::string shown =
+            server_reply::Empty(reply->Message) ? *reply->Error : *reply->Message;
+        co_await ShowFailure(shown, false);
         co_return;
     }
     Log::Info("change_password.jsp: " + reply->Message.value_or(""));

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mirelune [--headless] [--data-dir DIR] [--deployment FILE] [--assets DIR]\n"
-    "                [--script FILE] [--size WxH] [--scene NAME] [--live-build]\n";
+    "                [--script FILE [--window]] [--size WxH] [--scene NAME] [--live-build]\n";
 
 constexpr const char* kHelp = R"(
 Mirelune: sign-language training. Opens a window where a display exists; otherwise, or with
@@ -34,6 +35,8 @@ Scene.
                      program, else the source tree's assets folder
   --script FILE      run an automation script headless and exit with its outcome (0 passed,
                      1 an expectation failed, 2 a bad script or start); see the README
+  --window           with --script: run it in a window on the real clock, clips loading
+                     in the background, input through the window (needs a display)
   --size WxH         the window's or the headless screen's size in pixels (default 1280x720;
                      at least 640x360)
   --scene NAME       the first scene: "Intro" (the launch screen, the default), "Intro Video"
@@ -79,6 +82,7 @@ struct Options {
     RuntimeOptions runtime;
     std::string script;
     bool demo = false;
+    bool window = false;  // a script run in a window
     bool help = false;
 };
 
@@ -100,6 +104,8 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             return true;
         } else if (arg == "--headless") {
             out.runtime.headless = true;
+        } else if (arg == "--window") {
+            out.window = true;
         } else if (arg == "--data-dir") {
             if (!value(out.runtime.dataDir)) return false;
         } else if (arg == "--deployment") {
@@ -125,23 +131,34 @@ bool ParseArguments(int argc, char** argv, Options& out, std::string& error) {
             return false;
         }
     }
+    if (out.window && (out.script.empty() || out.runtime.headless)) {
+        error = "--window runs a --script in a window, not --headless";
+        return false;
+    }
+    if (out.window && !platform::Renderer::DisplayAvailable()) {
+        error = "--window needs a display";
+        return false;
+    }
     if (out.script.empty() && !out.runtime.headless && !platform::Renderer::DisplayAvailable())
         out.demo = true;
     if (out.script.empty() && out.runtime.headless) out.demo = true;
-    if (!out.script.empty() || out.demo) out.runtime.headless = true;
+    if ((!out.script.empty() && !out.window) || out.demo) out.runtime.headless = true;
+    out.runtime.windowRequired = out.window;
     // Scripts, and the demo, address the Main Scene's objects from their first line.
     const bool scripted = !out.script.empty() || out.demo;
     out.runtime.scene = !scene.empty() ? scene : scripted ? kMainScene : kIntroScene;
     return true;
 }
 
-int RunScript(AppRuntime& runtime, std::istream& text, bool trace) {
+int RunScript(AppRuntime& runtime, std::istream& text, bool trace, bool window = false) {
     auto commands = Automation::Parse(text);
     if (!commands) {
         std::cerr << commands.error() << "\n";
         return 2;
     }
-    Automation driver(runtime);
+    std::optional<WindowLoop> loop;
+    if (window) loop.emplace(runtime);
+    Automation driver(runtime, loop ? &*loop : nullptr);
     ScriptOutcome outcome = driver.Run(*commands, trace ? &std::cout : nullptr);
     if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
     return outcome.status;
@@ -173,7 +190,7 @@ int Main(int argc, char** argv) {
         std::cerr << failed->message << "\n";
         return failed->exitStatus;
     }
-    if (!options.script.empty()) return RunScript(runtime, script, false);
+    if (!options.script.empty()) return RunScript(runtime, script, false, options.window);
     if (options.demo) {
         std::cout << "No display: a headless demo run of the Main Scene (deployment "
                   << runtime.deploymentFile() << ").\n";

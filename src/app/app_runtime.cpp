@@ -187,8 +187,9 @@ std::optional<StartError> AppRuntime::MakeRenderer(const RuntimeOptions& options
         platform::RendererSettings settings;
         settings.width = options.width;
         settings.height = options.height;
-        settings.mode =
-            options.headless ? platform::RendererMode::Headless : platform::RendererMode::Auto;
+        settings.mode = options.headless         ? platform::RendererMode::Headless
+                        : options.windowRequired ? platform::RendererMode::Window
+                                                 : platform::RendererMode::Auto;
         settings.minWidth = kMinWidth;
         settings.minHeight = kMinHeight;
         std::string error;
@@ -258,6 +259,17 @@ bool AppRuntime::SaveScreenshot(const std::string& path, std::string& error) {
     if (!renderer_) {
         error = "no renderer in this run";
         return false;
+    }
+    if (!renderer_->Headless()) {
+        // A window's presented frame cannot be read back: draw the current state again, read
+        // that, then show it.
+        std::vector<platform::DrawCommand> commands;
+        platform::CanvasRenderer::Collect(commands);
+        renderer_->BeginFrame(Background());
+        platform::CanvasRenderer::Draw(commands, *renderer_);
+        const bool saved = renderer_->Screenshot(path, &error);
+        renderer_->EndFrame();
+        return saved;
     }
     if (!drawEveryFrame_) DrawNow();
     return renderer_->Screenshot(path, &error);

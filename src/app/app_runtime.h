@@ -25,8 +25,9 @@ struct RuntimeOptions {
     bool liveBuild = false;  // start in the live-build mode whatever the deployment says
     std::string scene = "Main Scene";
     int width = 1280, height = 720;
-    bool render = true;          // have a renderer at all (screenshots need one)
-    bool drawEveryFrame = true;  // headless: draw each frame, or only when pixels are read
+    bool render = true;           // have a renderer at all (screenshots need one)
+    bool drawEveryFrame = true;   // headless: draw each frame, or only when pixels are read
+    bool windowRequired = false;  // not headless: fail instead of falling back to no window
 };
 
 // What went wrong while starting; exitStatus 2 for bad input (files that do not parse, a

@@ -7,10 +7,14 @@
 #include <sstream>
 
 #include "app/app_runtime.h"
+#include "app/window_loop.h"
 #include "platform/accessible_name.h"
+#include "platform/canvas.h"
 #include "platform/files.h"
+#include "platform/graphic.h"
 #include "platform/object_text.h"
 #include "platform/scene_object.h"
+#include "platform/selectable.h"
 #include "platform/toggle.h"
 
 namespace app {
@@ -60,6 +64,7 @@ struct Shape {
 const std::map<std::string, Shape, std::less<>>& Shapes() {
     static const std::map<std::string, Shape, std::less<>> shapes = {
         {"wait", {1, false, 0}},
+        {"until", {1, true, 0}},
         {"click", {1, false, 0}},
         {"type", {1, true, 0}},
         {"key", {1, false, 0}},
@@ -132,7 +137,14 @@ platform::Result<ScriptCommand> Automation::ParseLine(const std::string& line, i
         if (NextToken(rest, extra)) return bad("unexpected \"" + extra + "\"");
     }
     double number_value = 0;
-    if (c.verb == "wait" && !IsNumber(c.args[0], number_value)) return bad("expected seconds");
+    if ((c.verb == "wait" || c.verb == "until") && !IsNumber(c.args[0], number_value))
+        return bad("expected seconds");
+    if (c.verb == "until") {
+        auto awaited = ParseLine(c.args[1], number);
+        if (!awaited) return platform::Failure{awaited.error()};
+        if (awaited->verb.rfind("expect-", 0) != 0)
+            return bad("until takes an expect- line, not \"" + awaited->verb + "\"");
+    }
     if (c.verb == "key" && !KeyEvent(c.args[0])) return bad("unknown key \"" + c.args[0] + "\"");
     if (c.verb == "quit" && !c.args.empty() && !IsNumber(c.args[0], number_value))
         return bad("expected an exit code");
@@ -154,17 +166,91 @@ platform::SceneObject* Automation::Find(const std::string& object) const {
     return runtime_.engine().Find(object);
 }
 
-void Automation::Wait(double seconds) { runtime_.Advance(seconds); }
+void Automation::Frame() {
+    if (!window_) {
+        runtime_.Step();
+    } else if (!closed_ && !window_->Frame()) {
+        closed_ = true;
+    }
+}
+
+void Automation::Deliver(const platform::InputEvent& event) {
+    if (window_)
+        window_->Deliver(event);
+    else
+        runtime_.events().Queue(event);
+}
+
+double Automation::Clock() const {
+    return window_ ? WindowLoop::Now()
+                   : static_cast<double>(runtime_.frames()) * AppRuntime::kFrameStep;
+}
+
+void Automation::Wait(double seconds) {
+    if (!window_) {
+        runtime_.Advance(seconds);
+        return;
+    }
+    const double end = Clock() + seconds;
+    while (Clock() < end && !closed_ && !runtime_.engine().quitRequested()) Frame();
+}
+
+bool Automation::TakesPresses(platform::SceneObject& object, std::string& why) {
+    if (!object.activeInHierarchy()) {
+        why = object.Path() + " is inactive";
+        return false;
+    }
+    platform::Vector2 at;
+    if (!platform::EventSystem::ScreenCentre(object, at)) {
+        why = object.Path() + " has no layout rectangle";
+        return false;
+    }
+    platform::Graphic* hit = platform::EventSystem::Raycast(platform::Canvas::ScreenToCanvas(at));
+    auto within = [](const platform::SceneObject* inner, const platform::SceneObject* outer) {
+        for (; inner; inner = inner->parent())
+            if (inner == outer) return true;
+        return false;
+    };
+    if (!hit || !(within(&hit->gameObject(), &object) || within(&object, &hit->gameObject()))) {
+        why = object.Path() + " is covered by " + (hit ? hit->gameObject().Path() : "nothing");
+        return false;
+    }
+    if (auto* selectable = object.GetComponent<platform::Selectable>();
+        selectable && !selectable->IsInteractable()) {
+        why = object.Path() + " is not interactable";
+        return false;
+    }
+    return true;
+}
 
 platform::Status Automation::Tap(platform::SceneObject& object) {
+    if (!window_) {
+        platform::Vector2 at;
+        if (!platform::EventSystem::ScreenCentre(object, at))
+            return platform::Failure{object.Path() + " has no layout rectangle"};
+        constexpr int kFinger = 1;
+        Deliver(platform::InputEvent::Down(at, kFinger));
+        Frame();
+        Deliver(platform::InputEvent::Up(at, kFinger));
+        Frame();
+        return {};
+    }
+    // In a window screens fade and slide in on the real clock, so the press waits until a
+    // person could make it: the object is on top at its centre and takes presses.
+    std::string why;
+    const double end = Clock() + kClickWaitSeconds;
+    while (!TakesPresses(object, why)) {
+        if (closed_) return platform::Failure{"the window was closed"};
+        if (Clock() > end) return platform::Failure{why};
+        Frame();
+    }
     platform::Vector2 at;
-    if (!platform::EventSystem::ScreenCentre(object, at))
-        return platform::Failure{object.Path() + " has no layout rectangle"};
-    constexpr int kFinger = 1;
-    runtime_.events().Queue(platform::InputEvent::Down(at, kFinger));
-    runtime_.Step();
-    runtime_.events().Queue(platform::InputEvent::Up(at, kFinger));
-    runtime_.Step();
+    (void)platform::EventSystem::ScreenCentre(object, at);
+    Deliver(platform::InputEvent::Move(at));
+    Deliver(platform::InputEvent::Down(at));
+    Frame();
+    Deliver(platform::InputEvent::Up(at));
+    Frame();
     return {};
 }
 
@@ -180,26 +266,26 @@ platform::Status Automation::Type(const std::string& object, const std::string& 
     if (platform::Status tapped = Tap(*o); !tapped) return tapped;
     if (runtime_.events().currentSelectedGameObject() != o)
         return platform::Failure{object + " did not take the focus"};
-    runtime_.events().Queue(platform::InputEvent::Text(text));
-    runtime_.Step();
+    Deliver(platform::InputEvent::Text(text));
+    Frame();
     return {};
 }
 
 platform::Status Automation::Key(const std::string& key) {
     auto e = KeyEvent(key);
     if (!e) return platform::Failure{"unknown key " + key};
-    runtime_.events().Queue(*e);
+    Deliver(*e);
     // A key typed by the script goes down and up within one frame.
-    runtime_.events().Queue(platform::InputEvent::KeyRelease(e->key, e->modifiers));
-    runtime_.Step();
+    Deliver(platform::InputEvent::KeyRelease(e->key, e->modifiers));
+    Frame();
     return {};
 }
 
 platform::Status Automation::Text(const std::string& text) {
     if (!runtime_.events().currentSelectedGameObject())
         return platform::Failure{"nothing has the focus"};
-    runtime_.events().Queue(platform::InputEvent::Text(text));
-    runtime_.Step();
+    Deliver(platform::InputEvent::Text(text));
+    Frame();
     return {};
 }
 
@@ -230,6 +316,7 @@ ScriptOutcome Automation::Run(const ScriptCommand& c) {
         Wait(std::stod(a[0]));
         return {};
     }
+    if (c.verb == "until") return Until(c);
     if (c.verb == "click") return step(Click(a[0]));
     if (c.verb == "type") return step(Type(a[0], a[1]));
     if (c.verb == "key") return step(Key(a[0]));
@@ -292,11 +379,32 @@ ScriptOutcome Automation::Run(const ScriptCommand& c) {
     return {2, "script line " + std::to_string(c.line) + ": unknown command " + c.verb};
 }
 
+ScriptOutcome Automation::Until(const ScriptCommand& c) {
+    auto awaited = ParseLine(c.args[1], c.line);
+    if (!awaited) return {2, awaited.error()};
+    const double end = Clock() + std::stod(c.args[0]);
+    for (;;) {
+        ScriptOutcome outcome = Run(*awaited);
+        if (outcome.status == 0) return outcome;
+        if (closed_ || runtime_.engine().quitRequested() || Clock() >= end) {
+            outcome.message = "script line " + std::to_string(c.line) + ": " + c.source + " (for " +
+                              c.args[0] + " s)" +
+                              (outcome.message.find('\n') != std::string::npos
+                                   ? outcome.message.substr(outcome.message.find('\n'))
+                                   : "\n  " + outcome.message);
+            return outcome;
+        }
+        Frame();
+    }
+}
+
 ScriptOutcome Automation::Run(const std::vector<ScriptCommand>& commands, std::ostream* trace) {
     for (const auto& c : commands) {
         if (trace) *trace << "[" << c.line << "] " << c.source << std::endl;
         ScriptOutcome outcome = Run(c);
         if (quit_ || outcome.status != 0) return outcome;
+        if (closed_)
+            return {1, "script line " + std::to_string(c.line) + ": the window was closed"};
         if (auto code = runtime_.engine().quitRequested()) return {*code, ""};
     }
     return {};

@@ -1,9 +1,13 @@
-// The automation driver: runs a script against an AppRuntime on the fixed frame step.
+// The automation driver: runs a script against an AppRuntime on the fixed frame step, or in
+// a window on the real clock (`mirelune --window --script FILE`), where input goes through
+// the window's own event queue and a click first waits until the object can take it.
 //
 // One command a line; "#" starts a comment; OBJECT is a path (/Canvas/menuPanel) or a bare
 // name (the first object in scene order), in double quotes when it holds spaces; TEXT is the
 // rest of the line (quotes around it are dropped).
-//   wait SECONDS              run frames for that much game time
+//   wait SECONDS              run frames for that much game time (real time in a window)
+//   until SECONDS EXPECTATION run frames until the expectation (an expect-… line) holds;
+//                             it fails as that expectation did once the time has run out
 //   click OBJECT              a finger's press and release at the object's centre
 //   type OBJECT TEXT          click the field, then type the text
 //   key KEY                   Tab, Shift+Tab, Up, Down, Return, Escape, Backspace
@@ -36,6 +40,7 @@ class SceneObject;
 namespace app {
 
 class AppRuntime;
+class WindowLoop;
 
 struct ScriptCommand {
     int line = 0;
@@ -51,7 +56,12 @@ struct ScriptOutcome {
 
 class Automation {
   public:
-    explicit Automation(AppRuntime& runtime) : runtime_(runtime) {}
+    // A click in a window waits at most this long for its object to take a press.
+    static constexpr double kClickWaitSeconds = 60;
+
+    // With a window loop, frames run in that window on the real clock.
+    explicit Automation(AppRuntime& runtime, WindowLoop* window = nullptr)
+        : runtime_(runtime), window_(window) {}
 
     // Parses a whole script; the first bad line fails it, named in the failure.
     static platform::Result<std::vector<ScriptCommand>> Parse(std::istream& script);
@@ -75,8 +85,18 @@ class Automation {
     ScriptOutcome Fail(const ScriptCommand& c, const std::string& expected,
                        const std::string& found) const;
     platform::Status Tap(platform::SceneObject& object);
+    ScriptOutcome Until(const ScriptCommand& c);
+    // One frame: of the fixed step, or of the window on its clock.
+    void Frame();
+    void Deliver(const platform::InputEvent& event);
+    // Seconds passed: game time of the fixed step, or the real clock in a window.
+    double Clock() const;
+    // Whether a press at the object's centre reaches it and it takes presses; else why not.
+    static bool TakesPresses(platform::SceneObject& object, std::string& why);
 
     AppRuntime& runtime_;
+    WindowLoop* window_ = nullptr;
+    bool closed_ = false;  // the window was closed under the script
     bool quit_ = false;
     int quitCode_ = 0;
 };

@@ -21,7 +21,10 @@ TEST(AutomationScript, LinesItDoesNotUnderstandNameTheirNumber) {
                           Case{"key Space\n", "script line 1: unknown key"},
                           Case{"click\n", "script line 1: missing argument"},
                           Case{"expect-active a b\n", "script line 1: unexpected"},
-                          Case{"quit now\n", "script line 1: expected an exit code"}}) {
+                          Case{"quit now\n", "script line 1: expected an exit code"},
+                          Case{"until soon expect-active a\n", "script line 1: expected seconds"},
+                          Case{"until 5 click a\n", "script line 1: until takes an expect- line"},
+                          Case{"until 5 expect-active\n", "script line 1: missing argument"}}) {
         std::istringstream in(c.script);
         auto parsed = Automation::Parse(in);
         EXPECT_FALSE(parsed) << c.script;
@@ -75,6 +78,25 @@ TEST(AutomationScript, AccessibleNameAndToggleChecksSayWhatTheyFound) {
         EXPECT_EQ(outcome.status, c.status) << c.line << "\n" << outcome.message;
         EXPECT_NE(outcome.message.find(c.found), std::string::npos) << outcome.message;
     }
+}
+
+// "until" runs frames until its expectation holds, or fails as that expectation did once the
+// time is up, naming its own line.
+TEST(AutomationScript, UntilWaitsForItsExpectationOrFailsAsItDid) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    std::istringstream in(
+        "until 5 expect-active instructionsPanel\nclick \"Button - Instructions OK\"\n"
+        "until 5 expect-active menuPanel\nuntil 0.5 expect-inactive menuPanel\n");
+    auto commands = Automation::Parse(in);
+    ASSERT_TRUE(commands) << commands.error();
+    auto outcome = scene.driver.Run(*commands);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(
+        outcome.message.find("script line 4: until 0.5 expect-inactive menuPanel (for 0.5 s)"),
+        std::string::npos)
+        << outcome.message;
+    EXPECT_NE(outcome.message.find("found: active"), std::string::npos) << outcome.message;
 }
 
 TEST(AutomationScript, QuitEndsTheRunWithItsCode) {

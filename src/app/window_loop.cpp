@@ -42,6 +42,11 @@ platform::Vector2 PixelsPerPoint(AppRuntime& runtime) {
     return {pixels.x / static_cast<float>(w), pixels.y / static_cast<float>(h)};
 }
 
+Uint32 WindowId(AppRuntime& runtime) {
+    SDL_Window* window = runtime.renderer() ? runtime.renderer()->NativeWindow() : nullptr;
+    return window ? SDL_GetWindowID(window) : 0;
+}
+
 struct Pumped {
     bool quit = false;
     bool input = false;  // anything that may change what is shown
@@ -84,32 +89,59 @@ double WakeTime(AppRuntime& runtime, double frameStart, bool busy) {
 
 }  // namespace
 
-int RunWindow(AppRuntime& runtime) {
+WindowLoop::WindowLoop(AppRuntime& runtime) : runtime_(runtime), last_(Seconds()) {
     SDL_StartTextInput();
-    double last = Seconds();
-    bool busy = true;
-    int quietFrames = 0;
-    while (!runtime.engine().quitRequested()) {
-        double wake = WakeTime(runtime, last, busy);
-        if (double left = wake - Seconds(); left > 0)
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000)));
-        double now = Seconds();
-        double elapsed = now - last;
-        last = now;
-        // After a sleep the time slept passes first, without the input that ended it, so that
-        // an animation the input starts begins with an ordinary frame instead of a long one.
-        if (!busy && elapsed > 1.5 * kFrame) {
-            runtime.engine().Step(std::min(elapsed - kFrame, kLongestStep));
-            elapsed = kFrame;
-        }
-        Pumped pumped = Pump(runtime);
-        if (pumped.quit) break;
-        runtime.engine().Step(std::min(elapsed, kLongestStep));
-        quietFrames = pumped.input || runtime.drewLastFrame() ? 0 : quietFrames + 1;
-        busy = quietFrames < kQuietFramesBeforeSleep;
+}
+
+WindowLoop::~WindowLoop() { SDL_StopTextInput(); }
+
+double WindowLoop::Now() { return Seconds(); }
+
+bool WindowLoop::Frame() {
+    double wake = WakeTime(runtime_, last_, busy_);
+    if (double left = wake - Seconds(); left > 0)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000)));
+    double now = Seconds();
+    double elapsed = now - last_;
+    last_ = now;
+    // After a sleep the time slept passes first, without the input that ended it, so that
+    // an animation the input starts begins with an ordinary frame instead of a long one.
+    if (!busy_ && elapsed > 1.5 * kFrame) {
+        runtime_.engine().Step(std::min(elapsed - kFrame, kLongestStep));
+        elapsed = kFrame;
     }
-    SDL_StopTextInput();
-    return runtime.engine().quitRequested().value_or(0);
+    Pumped pumped = Pump(runtime_);
+    if (pumped.quit) return false;
+    runtime_.engine().Step(std::min(elapsed, kLongestStep));
+    quietFrames_ = pumped.input || runtime_.drewLastFrame() ? 0 : quietFrames_ + 1;
+    busy_ = quietFrames_ < kQuietFramesBeforeSleep;
+    return true;
+}
+
+int WindowLoop::Run() {
+    while (!runtime_.engine().quitRequested())
+        if (!Frame()) break;
+    return runtime_.engine().quitRequested().value_or(0);
+}
+
+void WindowLoop::Deliver(const platform::InputEvent& event) {
+    for (SDL_Event e : platform::ToSdlEvents(event, PixelsPerPoint(runtime_))) {
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+            e.button.windowID = WindowId(runtime_);
+        } else if (e.type == SDL_MOUSEMOTION) {
+            e.motion.windowID = WindowId(runtime_);
+        } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            e.key.windowID = WindowId(runtime_);
+        } else if (e.type == SDL_TEXTINPUT) {
+            e.text.windowID = WindowId(runtime_);
+        }
+        SDL_PushEvent(&e);
+    }
+}
+
+int RunWindow(AppRuntime& runtime) {
+    WindowLoop loop(runtime);
+    return loop.Run();
 }
 
 }  // namespace app

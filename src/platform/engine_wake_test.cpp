@@ -30,11 +30,15 @@ Task Waits(int kind, float seconds) {
         case 2:
             co_await NextFrame{};
             break;
-        case 3:
-            co_await WaitUntil{[] { return false; }};
+        case 3: {
+            WaitUntil never{[] { return false; }};
+            co_await never;
             break;
-        default:
-            co_await WaitUntilInput{[] { return false; }};
+        }
+        default: {
+            WaitUntilInput never{[] { return false; }};
+            co_await never;
+        }
     }
 }
 

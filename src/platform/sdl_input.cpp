@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -45,6 +48,44 @@ KeyModifiers FromModifiers(Uint16 mod) {
 }
 
 int FingerId(SDL_FingerID id) { return static_cast<int>(id % 1000) + 1; }
+
+SDL_Keycode ToKeycode(Key k) {
+    switch (k) {
+        case Key::Tab:
+            return SDLK_TAB;
+        case Key::Return:
+            return SDLK_RETURN;
+        case Key::Escape:
+            return SDLK_ESCAPE;
+        case Key::Backspace:
+            return SDLK_BACKSPACE;
+        case Key::Delete:
+            return SDLK_DELETE;
+        case Key::Left:
+            return SDLK_LEFT;
+        case Key::Right:
+            return SDLK_RIGHT;
+        case Key::Up:
+            return SDLK_UP;
+        case Key::Down:
+            return SDLK_DOWN;
+        case Key::Home:
+            return SDLK_HOME;
+        case Key::End:
+            return SDLK_END;
+        case Key::None:
+            break;
+    }
+    return SDLK_UNKNOWN;
+}
+
+Uint16 ToModifiers(KeyModifiers m) {
+    Uint16 mod = KMOD_NONE;
+    if (HasModifier(m, KeyModifiers::Shift)) mod |= KMOD_LSHIFT;
+    if (HasModifier(m, KeyModifiers::Control)) mod |= KMOD_LCTRL;
+    if (HasModifier(m, KeyModifiers::Alt)) mod |= KMOD_LALT;
+    return mod;
+}
 
 }  // namespace
 
@@ -90,6 +131,66 @@ std::optional<InputEvent> FromSdlEvent(const SDL_Event& e, Vector2 screen) {
         default:
             return std::nullopt;
     }
+}
+
+std::vector<SDL_Event> ToSdlEvents(const InputEvent& event, Vector2 pixelsPerPoint) {
+    std::vector<SDL_Event> out;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    const int x = static_cast<int>(event.position.x / pixelsPerPoint.x);
+    const int y = static_cast<int>(event.position.y / pixelsPerPoint.y);
+    switch (event.type) {
+        case InputEventType::PointerDown:
+        case InputEventType::PointerUp:
+            e.type =
+                event.type == InputEventType::PointerDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = event.type == InputEventType::PointerDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            out.push_back(e);
+            break;
+        case InputEventType::PointerMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x;
+            e.motion.y = y;
+            out.push_back(e);
+            break;
+        case InputEventType::Scroll:
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.x = static_cast<Sint32>(event.delta.x);
+            e.wheel.y = static_cast<Sint32>(event.delta.y);
+            out.push_back(e);
+            break;
+        case InputEventType::KeyDown:
+        case InputEventType::KeyUp:
+            e.type = event.type == InputEventType::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = event.type == InputEventType::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = ToKeycode(event.key);
+            e.key.keysym.mod = ToModifiers(event.modifiers);
+            out.push_back(e);
+            break;
+        case InputEventType::TextInput: {
+            // SDL's text event holds up to 31 bytes; a cut never falls inside a character.
+            constexpr size_t kMost = sizeof(e.text.text) - 1;
+            const std::string& text = event.text;
+            for (size_t at = 0; at < text.size();) {
+                size_t n = std::min(kMost, text.size() - at);
+                while (n > 0 && at + n < text.size() &&
+                       (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+                    --n;
+                SDL_Event chunk;
+                std::memset(&chunk, 0, sizeof chunk);
+                chunk.type = SDL_TEXTINPUT;
+                std::memcpy(chunk.text.text, text.data() + at, n);
+                out.push_back(chunk);
+                at += n;
+            }
+            break;
+        }
+    }
+    return out;
 }
 
 }  // namespace platform

@@ -12,8 +12,11 @@
 //   co_await WaitForSecondsRealtime{1};      real time
 //   co_await NextFrame{};                    the next frame's update phase
 //   co_await EndOfFrame{};                   after this frame's rendering
-//   co_await WaitUntil{[&] { return ready; }};
-//   co_await WaitUntilInput{[&] { return pressed; }};   a condition only input can change
+//   WaitUntil isReady{[&] { return ready; }};
+//   co_await isReady;                        a named awaitable: GCC 12 destroys a temporary
+//                                            with captures in a co_await operand twice
+//   WaitUntilInput pressed{[&] { return clicked; }};
+//   co_await pressed;                        a condition only input can change
 //   co_await OtherOperation();               a nested sequence
 #pragma once
 
@@ -21,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -155,5 +159,12 @@ struct WaitUntilInput {
     void await_suspend(std::coroutine_handle<>) const;
     void await_resume() const noexcept {}
 };
+
+// scripts/check-co-await lets these stand as temporaries in a co_await operand: they hold a
+// number and nothing GCC could destroy twice.
+static_assert(std::is_trivially_destructible_v<WaitForSeconds> &&
+              std::is_trivially_destructible_v<WaitForSecondsRealtime> &&
+              std::is_trivially_destructible_v<NextFrame> &&
+              std::is_trivially_destructible_v<EndOfFrame>);
 
 }  // namespace platform

@@ -97,7 +97,8 @@ TEST_F(TaskTest, DeactivatingOrDestroyingTheOwnerEndsTheSequence) {
 TEST_F(TaskTest, WaitUntilAndStopCoroutine) {
     bool flag = false, done = false;
     auto task = [&]() -> Task {
-        co_await WaitUntil{[&] { return flag; }};
+        WaitUntil raised{[&] { return flag; }};
+        co_await raised;
         done = true;
     };
     host->StartCoroutine(task());

@@ -46,7 +46,10 @@ platform::Task MovieQuestionNewGUI::LoadClip(std::string path,
         co_return;
     }
     auto request = std::make_shared<platform::VideoClipRequest>(path);
-    co_await platform::WaitUntil{[request] { return request->isDone(); }};
+    // Named before the await: GCC destroys a temporary holding captures in a co_await
+    // operand twice (scripts/check-co-await keeps such operands out).
+    platform::WaitUntil loaded{[request] { return request->isDone(); }};
+    co_await loaded;
     out = request->clip();
 }
 
@@ -57,7 +60,7 @@ platform::Task MovieQuestionNewGUI::DoPlay(std::string signVideoPath, std::strin
     std::shared_ptr<const platform::VideoClip> clip;
     co_await LoadClip(signVideoPath, clip);
     if (!clip) co_await LoadClip(signOrigPath, clip);
-    // Named before the await: a conditional inside a co_await operand is miscompiled by GCC.
+    // Named before the await: GCC miscompiles a conditional inside a co_await operand.
     std::string errorPath = signVideoPath;
     if (auto* list = MovieQuestionsListNewGUI::Instance()) errorPath = list->currentVideoClip();
     co_await PlayLoaded(clip, errorPath);
