@@ -402,7 +402,6 @@ TEST(ReportScreens, AnAdministratorSeesWhoseReportItIs) {
     screen.Frames(3);
     EXPECT_EQ(screen.gui->Title->text, "تقاريري") << "the localizer took the name for a key";
 }
-}
 
 TEST(ReportScreens, BackLeadsToTheMenuOrToTheAdministratorsList) {
     struct Case {
