@@ -8,6 +8,7 @@
 #include "lib/localize/localization.h"
 #include "lib/localize/localization_table.h"
 #include "lib/utils/test_support.h"
+#include "reports/report_texts.h"
 
 namespace {
 
@@ -142,6 +143,8 @@ TEST(BrowserText, DatesAndNumbersInTheLanguagesFormAndDigits) {
     for (const auto& c : cases) {
         Localization::Instance().SetCurrentLanguage(c.language);
         EXPECT_EQ(LocalDateText(c.millis), c.shown) << static_cast<int>(c.language);
+        // A trainee's own reports show their dates the same way.
+        EXPECT_EQ(report_texts::CreatedAtText(std::string(c.millis)), c.shown);
         EXPECT_EQ(LanguageNumber(1907), c.number) << static_cast<int>(c.language);
     }
     Localization::Instance().SetCurrentLanguage(LanguageCode::AR);

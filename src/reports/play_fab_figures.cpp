@@ -73,22 +73,32 @@ void PlayFabManager::ShowFigures() {
         return Format(Text("{0} / {1}"), LanguageNumber(first), LanguageNumber(second));
     };
 
+    // A section with nothing in it says so under its heading.
+    auto noneIn = [&](std::size_t rows) {
+        if (rows == 0) row("", Text("Nothing to show yet"), "");
+    };
+
     row(Text("gained"), Text("Learned: wrong before, right after"), Text("lost / trainees"));
-    for (const SignGain& g : figures.PerSign())
+    const auto gains = figures.PerSign();
+    for (const SignGain& g : gains)
         if (!row(LanguageNumber(g.gained), SignName(g.name, g.sign), pair(g.lost, g.compared)))
             return;
+    noneIn(gains.size());
     row("", Text("Missed most"), Text("missed / asked"));
     std::size_t shown = 0;
     for (const SignMisses& m : figures.MostMissed()) {
-        if (m.missed == 0 || shown++ == kTopMissed) break;
+        if (m.missed == 0 || shown == kTopMissed) break;
+        ++shown;
         row(LanguageNumber(static_cast<long long>(shown)), SignName(m.name, m.sign),
             pair(m.missed, m.asked));
     }
+    noneIn(shown);
     row("", Text("Taken for one another"), Text("times"));
     shown = 0;
     for (const Confusion& c : figures.TopConfusions(kTopConfusions))
         row(LanguageNumber(static_cast<long long>(++shown)),
             Format(Text("{0} → {1}"), ShownName(c.asked, 28), ShownName(c.chosen, 28)),
             LanguageNumber(c.count));
+    noneIn(shown);
     FinishTable("");
 }

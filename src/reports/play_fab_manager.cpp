@@ -328,6 +328,11 @@ void PlayFabManager::OpenReport(const Report& report) {
     Show(playerNamePanel, false);  // it stands over the report screen otherwise
     // The report screen comes back through the screen flow's ShowPlayfabReports.
     auto* screen = ReportManager::Gui();
+    if (screen && lastUser) {
+        const std::string id = lastUser->userID.value_or("");
+        const std::string name = lastUser->userName.value_or("");
+        screen->trainee = name.empty() || name == id ? id : name + " (" + id + ")";
+    }
     if (screen && screen->gameObject().SendMessage("ShowReport", platform::ToJson(report).dump()))
         return;
     platform::Log::Error("PlayFabManager: no report screen took the report");

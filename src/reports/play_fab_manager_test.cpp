@@ -247,6 +247,24 @@ TEST_F(Browser, AListWaitsWithItsHeaderAndStaysAwayOnceTheAdministratorLeft) {
     EXPECT_TRUE(browser->AllReports.empty()) << "the late reply is not listed";
 }
 
+TEST_F(Browser, FiguresSayWhenASectionHasNothingYet) {
+    // Pre-training tests only, every answer right: nothing gained, missed or confused.
+    server.Script("/Kelvora/list_report.jsp",
+                  {ScriptedReply::Json(
+                      R"({"Error":null,"result":[)"
+                      R"({"userID":"t1","userName":"First","lastActiveTime":"","answers":[)" +
+                      Stored(1, "1700000100000", 0, 3) + "]}]}")});
+    Fetch("30");
+    browser->ShowFigures();
+    Frames(2);
+    std::vector<std::string> titles;
+    for (PlayFabRow* row : Rows()) titles.push_back(Cell(row->ReportTitle));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Learned: wrong before, right after", "Nothing to show yet",
+                                        "Missed most", "Nothing to show yet",
+                                        "Taken for one another", "Nothing to show yet"}));
+}
+
 TEST_F(Browser, UserListShowsIdsAndNames) {
     auto trainee = std::make_shared<Users::Applicant>();
     trainee->id = "t100";

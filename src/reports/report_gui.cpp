@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/localize/localization.h"
+#include "lib/localize/ui_text_localizer.h"
 #include "lib/utils/ui_util.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -20,25 +21,23 @@ using VelkStandardExt::UIUtil::SetFadeEnable;
 
 ReportGUI* ReportGUI::instance = nullptr;
 
-MIRELUNE_REGISTER(ReportGUI, "ReportGUI", platform::Behaviour,
-                  t.Field("ReportCard", &ReportGUI::ReportCard);
-                  t.Field("Table", &ReportGUI::Table);
-                  t.Field("itemHeight", &ReportGUI::itemHeight); t.Field("Type", &ReportGUI::Type);
-                  t.Field("TotalCorrect", &ReportGUI::TotalCorrect);
-                  t.Field("Score", &ReportGUI::Score);
-                  t.Field("Percentage", &ReportGUI::Percentage);
-                  t.Field("Grade", &ReportGUI::Grade); t.Field("Label1", &ReportGUI::Label1);
-                  t.Field("Label2", &ReportGUI::Label2); t.Field("Label3", &ReportGUI::Label3);
-                  t.Field("backButton", &ReportGUI::backButton);
-                  t.Field("ReportItemTemplate", &ReportGUI::ReportItemTemplate);
-                  t.Field("ReportOverviewItemTemplate", &ReportGUI::ReportOverviewItemTemplate);
-                  t.Operation("OnReset", &ReportGUI::OnReset);
-                  t.Operation("ShowMainMenu", &ReportGUI::ShowMainMenu);
-                  t.Operation("ShowAdminMenu", &ReportGUI::ShowAdminMenu);
-                  t.Operation("ShowPlayfabReports", &ReportGUI::ShowPlayfabReports);
-                  t.Operation("ShowReportOverview", &ReportGUI::ShowReportOverview);
-                  t.Operation("ResetTablePosition", &ReportGUI::ResetTablePosition);
-                  t.Operation("ShowReport", &ReportGUI::ShowReport);)
+MIRELUNE_REGISTER(
+    ReportGUI, "ReportGUI", platform::Behaviour, t.Field("ReportCard", &ReportGUI::ReportCard);
+    t.Field("Table", &ReportGUI::Table); t.Field("itemHeight", &ReportGUI::itemHeight);
+    t.Field("Type", &ReportGUI::Type); t.Field("TotalCorrect", &ReportGUI::TotalCorrect);
+    t.Field("Score", &ReportGUI::Score); t.Field("Percentage", &ReportGUI::Percentage);
+    t.Field("Grade", &ReportGUI::Grade); t.Field("Label1", &ReportGUI::Label1);
+    t.Field("Label2", &ReportGUI::Label2); t.Field("Label3", &ReportGUI::Label3);
+    t.Field("backButton", &ReportGUI::backButton); t.Field("Title", &ReportGUI::Title);
+    t.Field("ReportItemTemplate", &ReportGUI::ReportItemTemplate);
+    t.Field("ReportOverviewItemTemplate", &ReportGUI::ReportOverviewItemTemplate);
+    t.Operation("OnReset", &ReportGUI::OnReset);
+    t.Operation("ShowMainMenu", &ReportGUI::ShowMainMenu);
+    t.Operation("ShowAdminMenu", &ReportGUI::ShowAdminMenu);
+    t.Operation("ShowPlayfabReports", &ReportGUI::ShowPlayfabReports);
+    t.Operation("ShowReportOverview", &ReportGUI::ShowReportOverview);
+    t.Operation("ResetTablePosition", &ReportGUI::ResetTablePosition);
+    t.Operation("ShowReport", &ReportGUI::ShowReport);)
 
 namespace {
 
@@ -79,9 +78,29 @@ void ReportGUI::ShowHeader(bool detail) {
     Show(Label3, detail);
 }
 
+// A name is shown as it is, so the title's localizer rests while it shows one and puts the
+// translated "My reports" back afterwards.
+void ReportGUI::ShowTitle(bool ofTrainee) {
+    if (!Title) return;
+    auto* localizer = Title->GetComponent<VelkStandardExt::Localize::UITextLocalizer>();
+    if (ofTrainee && !trainee.empty()) {
+        if (localizer) localizer->SetEnabled(false);
+        std::string title = Text("Report of {0}");
+        if (const auto at = title.find("{0}"); at != std::string::npos)
+            title.replace(at, 3, trainee);
+        Title->SetText(title);
+        return;
+    }
+    if (localizer && !localizer->enabled()) {
+        localizer->SetEnabled(true);
+        localizer->OnPreLanguageChanged(Localization::Instance().CurrentLanguage());
+    }
+}
+
 void ReportGUI::LoadReportsOverview(std::vector<Report> reports) {
     SetBackHandler(&ReportGUI::ShowMainMenu);
     ShowHeader(false);
+    ShowTitle(false);
     for (auto* label : {&Type, &TotalCorrect, &Score, &Percentage, &Grade}) Write(*label, "");
     // Texts of the same length compare like the numbers they spell.
     std::stable_sort(reports.begin(), reports.end(), [](const Report& a, const Report& b) {
@@ -101,9 +120,10 @@ void ReportGUI::LoadReportsOverview(std::vector<Report> reports) {
 
 void ReportGUI::LoadReportGui(const Report& report) {
     auto user = ReportManager::currentUser ? ReportManager::currentUser() : nullptr;
-    SetBackHandler(user && user->IsAdministrator() ? &ReportGUI::ShowPlayfabReports
-                                                   : &ReportGUI::ShowMainMenu);
+    const bool administrator = user && user->IsAdministrator();
+    SetBackHandler(administrator ? &ReportGUI::ShowPlayfabReports : &ReportGUI::ShowMainMenu);
     ShowHeader(true);
+    ShowTitle(administrator);
     const bool arabic = Arabic();
     const int total = static_cast<int>(report.Answers.size());
     const int correct = report.CorrectAnsCount();
@@ -140,6 +160,8 @@ void ReportGUI::ShowReport(std::string json) {
 
 void ReportGUI::OnReset() {
     if (ReportManager::instance) ReportManager::instance->lastReport.reset();
+    trainee.clear();
+    ShowTitle(false);
     if (backButton) {
         backButton->onClick.RemoveAllListeners();
         backButton->onClick.bindings.clear();

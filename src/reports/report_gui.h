@@ -31,6 +31,12 @@ class ReportGUI : public platform::Behaviour {
     platform::Ref<platform::SceneObject> Label2;
     platform::Ref<platform::SceneObject> Label3;
     platform::Ref<platform::Button> backButton;
+    // The card's title: "My reports" through its localizer, or the trainee's name while an
+    // administrator reads one of their reports.
+    platform::Ref<platform::Text> Title;
+    // Whose report an administrator opens ("Name (id)"); set by the browser before it sends
+    // the report, cleared when the screen is reset.
+    std::string trainee;
     std::string ReportItemTemplate = "Item - Report";
     std::string ReportOverviewItemTemplate = "Item - ReportOverview";
 
@@ -58,6 +64,7 @@ class ReportGUI : public platform::Behaviour {
   private:
     void SetBackHandler(void (ReportGUI::*handler)());
     void ShowHeader(bool detail);
+    void ShowTitle(bool ofTrainee);
     void ClearTable();
     platform::SceneObject* AddRow(const std::string& templateName);
     void FinishTable();

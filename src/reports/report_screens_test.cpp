@@ -5,12 +5,14 @@
 #include "lib/localize/localization.h"
 #include "lib/localize/ui_align_localizer.h"
 #include "lib/localize/ui_text_localize_layout.h"
+#include "lib/localize/ui_text_localizer.h"
 #include "lib/localize/universal_text.h"
 #include "lib/theme/design_tokens.h"
 #include "lib/theme/style_theme.h"
 #include "platform/button.h"
 #include "platform/field_codec.h"
 #include "platform/image.h"
+#include "platform/json.h"
 #include "platform/layout_element.h"
 #include "platform/layout_rect.h"
 #include "platform/resources.h"
@@ -45,6 +47,8 @@ void UseTexts(LanguageCode language) {
         {"Test", {"Test", "اختبار"}, ""},
         {"One", {"one", "واحد"}, ""},
         {"Two", {"two", "اثنان"}, ""},
+        {"My reports", {"My reports", "تقاريري"}, ""},
+        {"Report of {0}", {"Report of {0}", "تقرير {0}"}, ""},
     };
     auto store = std::make_unique<Localization>(
         std::vector<LanguageCode>{LanguageCode::EN, LanguageCode::AR}, std::move(items));
@@ -89,6 +93,10 @@ struct Screen : Store {
             label->Reset(platform::SceneObject::Create("Label", card));
         back = platform::SceneObject::Create("Back", card)->AddComponent<platform::Button>();
         gui->backButton.Reset(back);
+        auto* title = platform::SceneObject::Create("Title", card)->AddComponent<UniversalText>();
+        title->SetText("My reports");
+        title->gameObject().AddComponent<VelkStandardExt::Localize::UITextLocalizer>();
+        gui->Title.Reset(title);
         VideoContact sign;
         sign.text = "واحد";
         sign.resourcePath = kSign;
@@ -372,6 +380,27 @@ TEST(ReportScreens, AnAdministratorSeesTheSignNamesOfATraineesReport) {
         for (auto* row : rows) EXPECT_EQ(row->Question->text, c.name) << c.administrator;
         VideosLocations::DestroyInstance();
     }
+}
+
+// The title says whose report an administrator reads, and "My reports" again afterwards.
+TEST(ReportScreens, AnAdministratorSeesWhoseReportItIs) {
+    Screen screen(LanguageCode::AR);
+    screen.card->SetActive(true);
+    EXPECT_EQ(screen.gui->Title->text, "تقاريري");
+    auto admin = std::make_shared<Users::Administrator>();
+    admin->id = "admin";
+    screen.user = admin;
+    screen.gui->trainee = "Ahmad (t7)";
+    screen.gui->ShowReport(platform::ToJson(Dated(2, 1, "1")).dump());
+    EXPECT_EQ(screen.gui->Title->text, "تقرير Ahmad (t7)");
+    screen.card->SetActive(false);  // the screen goes, and comes back for another user
+    screen.gui->OnReset();
+    screen.user = nullptr;
+    screen.card->SetActive(true);
+    screen.gui->LoadReportsOverview({Dated(2, 1, "1")});
+    EXPECT_EQ(screen.gui->Title->text, "تقاريري");
+    screen.Frames(3);
+    EXPECT_EQ(screen.gui->Title->text, "تقاريري") << "the localizer took the name for a key";
 }
 
 TEST(ReportScreens, BackLeadsToTheMenuOrToTheAdministratorsList) {

@@ -1,11 +1,7 @@
 #include "reports/report_texts.h"
 
-#include <charconv>
-
-#include "lib/utils/culture.h"
-#include "lib/utils/date_time_format.h"
 #include "lib/utils/math_utiles.h"
-#include "lib/utils/time_utiles.h"
+#include "reports/browser_lists.h"
 
 namespace report_texts {
 
@@ -45,19 +41,10 @@ std::string GradeText(const std::string& caption, const std::string& grade) {
     return caption + " " + grade;
 }
 
+// One form of date on every screen: the administrator's browser and a trainee's own reports
+// read alike, in the interface language's pattern and digits.
 std::string CreatedAtText(const std::optional<std::string>& createdAt) {
-    using namespace VelkStandardExt;
-    if (!createdAt) return "";
-    std::int64_t millis = 0;
-    const char* end = createdAt->data() + createdAt->size();
-    auto [ptr, ec] = std::from_chars(createdAt->data(), end, millis);
-    if (ec != std::errc() || ptr != end) return *createdAt;
-    DateTime local = TIMEUTILES::LongToDateTime(millis).ToLocalTime();
-    const Culture& culture = CurrentCulture();
-    const char* pattern = culture.shortDateOrder == ShortDateOrder::DayMonthYear
-                              ? "dd/MM/yyyy HH:mm:ss"
-                              : "M/d/yyyy h:mm:ss tt";
-    return FormatDateTime(local, pattern, culture);
+    return createdAt ? admin_browser::LocalDateText(*createdAt) : "";
 }
 
 }  // namespace report_texts
