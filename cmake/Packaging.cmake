@@ -2,6 +2,9 @@
 # and mirelune (component app), with their dependencies taken from the shared libraries the
 # programs link (dpkg-shlibdeps).
 include(GNUInstallDirs)
+# Packages are made from a tree built already (scripts/package builds first; the test of the
+# packages runs after the build), so installing does not build everything again.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # kelvora-server: the program, its manual page, the service and its settings file.
 install(TARGETS kelvora-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
@@ -82,3 +85,10 @@ set(CPACK_COMPONENT_APP_DESCRIPTION "sign-language training for police staff
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "fonts-noto-core")
 
 include(CPack)
+
+# Both packages made from this tree, installed into a fresh root and run (scripts/package-test).
+if(MIRELUNE_TESTS)
+  add_test(NAME debian_packages
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/package-test ${PROJECT_BINARY_DIR})
+  set_tests_properties(debian_packages PROPERTIES TIMEOUT 600)
+endif()
