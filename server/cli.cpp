@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "accounts.h"
+#include "backup.h"
+#include "config_file.h"
 #include "courses.h"
 #include "data_folder.h"
 #include "report_export.h"
@@ -71,6 +73,10 @@ const CommandHelp kCommands[] = {
                             in while the id's failed logins make others wait (1 to 365, 30)
       --reset-password-hours N  a password set by "reset_password.jsp" stops working this
                             long after the reset (1 to 720, default 24)
+  serve --config FILE [OPTION]...
+      Read the options from FILE, one "key = value" a line (the option without its dashes;
+      yes or no for a switch; '#' starts a comment line); an option on the command line
+      wins over FILE. Every other command takes --data and --database from it too.
 )"},
     {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).
@@ -107,6 +113,16 @@ const CommandHelp kCommands[] = {
       the reverse, by each trainee's newest answers), the names most often taken for one
       another, and the signs missed most.
 )"},
+    {"backup", R"(  backup --data DIR --out FILE
+      Copy the SQLite database DIR/kelvora.db to FILE while the server goes on serving: one
+      consistent snapshot, checked (it opens and holds as many users, reports and courses)
+      before it replaces FILE. For PostgreSQL use pg_dump.
+)"},
+    {"restore", R"(  restore --data DIR --from FILE
+      Put a backup made by 'backup' in place of DIR/kelvora.db, with the server stopped;
+      the database it replaces is kept as DIR/kelvora.db.before-restore. Refuses a file that
+      is not a backup of this server's schema, and a data folder that is in use.
+)"},
 };
 
 constexpr const char* kHelpHead =
@@ -141,6 +157,7 @@ struct Args {
     std::vector<std::string> positional;
     std::multimap<std::string, std::string> options;
     std::set<std::string> flags;
+    std::map<std::string, std::string> origins;  // option -> "FILE line N" when read from a file
 
     std::string Option(const std::string& name, const std::string& fallback = "") const {
         auto it = options.find(name);
@@ -189,6 +206,8 @@ const std::set<std::string> kValueOptions = {"--data",
 const std::set<std::string> kHoldingOptions = {"--max-connections-per-address",
                                                "--max-body-memory-mib", "--request-log"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
+// The settings file, and the backup's destination.
+const std::set<std::string> kServiceOptions = {"--config", "--out"};
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
     Args args;
@@ -196,7 +215,8 @@ std::optional<Args> Parse(int argc, const char* const* argv, int first, std::str
         std::string arg = argv[i];
         if (kFlags.count(arg)) {
             args.flags.insert(arg);
-        } else if (kValueOptions.count(arg) || kHoldingOptions.count(arg)) {
+        } else if (kValueOptions.count(arg) || kHoldingOptions.count(arg) ||
+                   kServiceOptions.count(arg)) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return std::nullopt;
@@ -616,6 +636,102 @@ int Reports(const Args& args, std::ostream& out, std::ostream& err) {
                          err);
 }
 
+// ---- The settings file (--config FILE) ----
+
+// Options of the one-shot commands, which a settings file does not set.
+const std::set<std::string> kCommandOnlyOptions = {
+    "--name", "--title", "--description", "--lesson", "--test",   "--start",
+    "--end",  "--from",  "--to",          "--format", "--config", "--out"};
+// What every command takes from a settings file: where the data is.
+const std::set<std::string> kStorageOptions = {"--data", "--database"};
+
+std::optional<bool> Switch(const std::string& value) {
+    for (const char* yes : {"yes", "true", "on", "1"})
+        if (value == yes) return true;
+    for (const char* no : {"no", "false", "off", "0"})
+        if (value == no) return false;
+    return std::nullopt;
+}
+
+// Adds the file's settings that the command line does not give (the command line wins). Its
+// keys are the command line's own options, so an option is a setting as soon as it exists.
+void ReadSettingsFile(Args& args, bool serving) {
+    const std::string path = args.Option("--config");
+    std::string error;
+    auto entries = ReadConfigFile(path, error);
+    if (!entries) throw UsageError{error};
+    for (const ConfigEntry& entry : *entries) {
+        const std::string name = "--" + entry.key;
+        const std::string where = path + " line " + std::to_string(entry.line);
+        const bool flag = kFlags.count(name) > 0;
+        const bool valued = kValueOptions.count(name) || kHoldingOptions.count(name);
+        if ((!flag && !valued) || kCommandOnlyOptions.count(name))
+            throw UsageError{where + ": unknown setting " + entry.key};
+        if (flag) {
+            auto on = Switch(entry.value);
+            if (!on) throw UsageError{where + ": " + entry.key + " must be yes or no"};
+            if (serving && *on) args.flags.insert(name);
+            continue;
+        }
+        if (entry.value.empty()) throw UsageError{where + ": " + entry.key + " needs a value"};
+        if (args.options.count(name) || (!serving && !kStorageOptions.count(name))) continue;
+        args.options.emplace(name, entry.value);
+        args.origins[name] = where;
+    }
+}
+
+// " (FILE line N)" when a message about an option is about one read from the settings file.
+std::string SettingOrigin(const Args& args, const std::string& message) {
+    if (message.rfind("--", 0) != 0) return "";
+    auto it = args.origins.find(message.substr(0, message.find(' ')));
+    return it == args.origins.end() ? "" : " (" + it->second + ")";
+}
+
+// ---- Backups of the SQLite database ----
+
+constexpr const char* kUsePgDump =
+    "backup and restore copy SQLite databases; for PostgreSQL use pg_dump and pg_restore, "
+    "e.g. pg_dump --format=custom --file=kelvora.dump URL";
+
+int Backup(const Args& args, std::ostream& out, std::ostream& err) {
+    Expect(args, 0, 0, "usage: backup --data DIR --out FILE");
+    if (!args.Option("--database").empty()) throw UsageError{kUsePgDump};
+    if (args.Option("--data").empty()) throw UsageError{"--data DIR is required"};
+    if (args.Option("--out").empty()) throw UsageError{"backup needs --out FILE"};
+    Settings settings;
+    settings.dataDir = args.Option("--data");
+    BackupCounts counts;
+    std::string error;
+    if (!BackupDatabase(DatabaseTarget(settings), args.Option("--out"), counts, error)) {
+        err << "kelvora-server: " << error << "\n";
+        return 1;
+    }
+    out << "backup written to " << args.Option("--out") << ": " << counts.users << " users, "
+        << counts.reports << " reports, " << counts.courses << " courses\n";
+    return 0;
+}
+
+int Restore(const Args& args, std::ostream& out, std::ostream& err) {
+    Expect(args, 0, 0, "usage: restore --data DIR --from FILE");
+    if (!args.Option("--database").empty()) throw UsageError{kUsePgDump};
+    if (args.Option("--data").empty()) throw UsageError{"--data DIR is required"};
+    if (args.Option("--from").empty()) throw UsageError{"restore needs --from FILE"};
+    const std::string dir = args.Option("--data");
+    BackupCounts counts;
+    std::string error;
+    if (!RestoreDatabase(dir, args.Option("--from"), counts, error)) {
+        err << "kelvora-server: " << error << "\n";
+        return 1;
+    }
+    out << "restored " << args.Option("--from") << " into " << dir
+        << "/kelvora.db: " << counts.users << " users, " << counts.reports << " reports, "
+        << counts.courses << " courses; the database it replaced is " << dir
+        << "/kelvora.db.before-restore\n";
+    return 0;
+}
+
+// ---- end of the service commands ----
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
@@ -637,14 +753,18 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     auto args = Parse(argc, argv, 2, error);
     try {
         if (!args) throw UsageError{error};
+        if (args->options.count("--config")) ReadSettingsFile(*args, command == "serve");
         if (command == "serve") return Serve(*args, err);
         if (command == "admin") return Admin(*args, in, out, err);
         if (command == "user") return Users(*args, in, out, err);
         if (command == "course") return Courses(*args, out, err);
         if (command == "report") return Reports(*args, out, err);
+        if (command == "backup") return Backup(*args, out, err);
+        if (command == "restore") return Restore(*args, out, err);
         throw UsageError{"unknown command " + command};
     } catch (const UsageError& usage) {
         err << "kelvora-server: " << usage.message
+            << (args ? SettingOrigin(*args, usage.message) : "")
             << "\nRun 'kelvora-server --help' for the commands.\n";
         return kUsage;
     }

@@ -1,6 +1,7 @@
 #include "data_folder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,29 @@ bool PrepareDatabaseFiles(const std::string& path, std::string& error) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         if (!Tighten(path + suffix, 0600, error)) return false;
     return true;
+}
+
+int LockDataFolder(const std::string& dir, FolderLock kind, std::string& error) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + dir + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::flock(fd, (kind == FolderLock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        if (cause != EWOULDBLOCK) {
+            error = "cannot lock " + dir + ": " + std::strerror(cause);
+        } else if (kind == FolderLock::Shared) {
+            error = "a restore into " + dir + " is under way";
+        } else {
+            error = dir +
+                    " is in use (a server or another command has its database open); stop "
+                    "the server first, e.g. systemctl stop kelvora-server";
+        }
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace kelvora

@@ -138,4 +138,6 @@ bool Migrate(Connection& connection, std::string& error, int upTo) {
     return true;
 }
 
+int SchemaVersion() { return static_cast<int>(Steps(Dialect::SQLite).size()); }
+
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 // SQLite: WAL with a full sync at every commit, so an acknowledged write survives a crash or
 // power loss; several connections share the file and wait for each other's write lock.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,11 +25,12 @@ class SqliteConnection : public Connection {
     };
 
   public:
-    SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeMutex)
-        : db_(db), writeMutex_(std::move(writeMutex)) {}
+    SqliteConnection(sqlite3* db, std::shared_ptr<std::mutex> writeMutex, int folderLock)
+        : db_(db), writeMutex_(std::move(writeMutex)), folderLock_(folderLock) {}
     ~SqliteConnection() override {
         for (auto& [sql, prepared] : statements_) sqlite3_finalize(prepared.statement);
         sqlite3_close(db_);
+        if (folderLock_ >= 0) ::close(folderLock_);
     }
 
     SqlResult Run(const std::string& sql, const std::vector<SqlParam>& params) override {
@@ -158,6 +160,7 @@ class SqliteConnection : public Connection {
     std::shared_ptr<std::mutex> writeMutex_;
     std::unique_lock<std::mutex> writer_;
     std::unordered_map<std::string, Prepared> statements_;
+    int folderLock_;  // the data folder's shared lock, which keeps a restore out (-1: none)
 };
 
 // One writer mutex per database file, shared by every connection of this process to it.
@@ -188,15 +191,22 @@ std::unique_ptr<Connection> OpenSqlite(const std::string& path, std::string& err
         sqlite3_initialize();
     });
     if (path != ":memory:" && !PrepareDatabaseFiles(path, error)) return nullptr;
+    int folderLock = -1;
+    if (path != ":memory:") {
+        folderLock = LockDataFolder(std::filesystem::path(path).parent_path().string(),
+                                    FolderLock::Shared, error);
+        if (folderLock < 0) return nullptr;
+    }
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
+        if (folderLock >= 0) ::close(folderLock);
         return nullptr;
     }
     sqlite3_busy_timeout(db, 30000);
-    auto connection = std::make_unique<SqliteConnection>(db, WriteMutexFor(path));
+    auto connection = std::make_unique<SqliteConnection>(db, WriteMutexFor(path), folderLock);
     for (const char* pragma :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
         auto result = connection->Exec(pragma, {});
