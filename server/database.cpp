@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "metrics.h"
+
 namespace kelvora {
 
 void LogStorageFailure(const std::string& what) {
@@ -10,6 +12,7 @@ void LogStorageFailure(const std::string& what) {
 }
 
 void LogStatementFailure(const std::string& sql, const std::string& error) {
+    CountDatabaseError();
     constexpr std::size_t kShown = 60;
     std::string head = sql.substr(0, sql.find('\n'));
     if (head.size() > kShown) head = head.substr(0, kShown) + "...";
@@ -74,7 +77,10 @@ Database::Lease Database::Acquire(std::string& error) {
         }
     }
     auto connection = factory_(error);
-    if (!connection) LogStorageFailure("no connection: " + error);
+    if (!connection) {
+        CountDatabaseError();
+        LogStorageFailure("no connection: " + error);
+    }
     return Lease(this, std::move(connection));
 }
 
