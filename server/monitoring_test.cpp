@@ -19,6 +19,7 @@
 #include "platform/json.h"
 #include "records/login_reply.h"
 #include "schema.h"
+#include "test_faults.h"
 #include "test_server.h"
 
 namespace kelvora::test {
@@ -85,57 +86,6 @@ std::map<std::string, double> ParseExposition(const std::string& text) {
         samples[line.substr(0, space)] = value == "+Inf" ? 1e300 : std::stod(value);
     }
     return samples;
-}
-
-// A connection that passes everything to a real one until told to fail, as a database that
-// went away would.
-struct Faults {
-    std::atomic<bool> failQueries{false};
-    std::atomic<int> commitsBeforeFailing{-1};  // -1: commits never fail
-    std::atomic<int> commits{0};
-};
-
-class FaultyConnection : public Connection {
-  public:
-    FaultyConnection(std::unique_ptr<Connection> inner, std::shared_ptr<Faults> faults)
-        : inner_(std::move(inner)), faults_(std::move(faults)) {}
-    bool Each(const std::string& sql, const std::vector<SqlParam>& params,
-              const RowReader& row) override {
-        return !faults_->failQueries && inner_->Each(sql, params, row);
-    }
-    bool Begin() override { return !faults_->failQueries && inner_->Begin(); }
-    bool Commit() override {
-        int limit = faults_->commitsBeforeFailing;
-        if (limit >= 0 && faults_->commits++ >= limit) return false;
-        return inner_->Commit();
-    }
-    void Rollback() override { inner_->Rollback(); }
-    Dialect dialect() const override { return inner_->dialect(); }
-    bool Healthy() const override { return !faults_->failQueries && inner_->Healthy(); }
-
-  protected:
-    SqlResult Run(const std::string& sql, const std::vector<SqlParam>& params) override {
-        if (faults_->failQueries) return SqlResult{false, "the database went away", {}};
-        return inner_->Exec(sql, params);
-    }
-
-  private:
-    std::unique_ptr<Connection> inner_;
-    std::shared_ptr<Faults> faults_;
-};
-
-// SQLite in dir, every connection of it open to faults.
-std::unique_ptr<Database> FaultyDatabase(const std::string& dir, std::shared_ptr<Faults> faults) {
-    std::string path = dir + "/kelvora.db", error;
-    auto direct = OpenSqlite(path, error);
-    EXPECT_TRUE(direct && Migrate(*direct, error)) << error;
-    return std::make_unique<Database>(
-        [path, faults](std::string& e) -> std::unique_ptr<Connection> {
-            auto inner = OpenSqlite(path, e);
-            if (!inner) return nullptr;
-            return std::make_unique<FaultyConnection>(std::move(inner), faults);
-        },
-        Dialect::SQLite);
 }
 
 // A server on a database of the test's own, on free loopback ports.
