@@ -439,6 +439,8 @@ int Serve(const Args& args, std::ostream& err) {
     }
     err << "kelvora-server: serving " << (settings.tlsCert.empty() ? "http" : "https") << "://"
         << settings.host << ":" << server.port() << "/Kelvora/\n";
+    if (!server.MetricsAddress().empty())
+        err << "kelvora-server: metrics on " << server.MetricsAddress() << "\n";
     std::thread serving([&] { server.Run(); });
     int received = 0;
     // SIGHUP: the request log file was rotated.

@@ -98,9 +98,18 @@ Server::Server(Settings settings, Database& database)
                                             database_, [this] { return http_->OpenConnections(); });
 }
 
-Server::~Server() = default;
+// The front counts into metrics_ until it is gone.
+Server::~Server() {
+    monitor_.reset();
+    http_.reset();
+}
 
 int Server::metricsPort() const { return monitor_ ? monitor_->port() : -1; }
+
+std::string Server::MetricsAddress() const {
+    if (!monitor_) return "";
+    return "http://" + settings_.metricsHost + ":" + std::to_string(monitor_->port()) + "/metrics";
+}
 
 Reply Server::Route(const HttpRequest& request) {
     const std::string& method = request.head.method;

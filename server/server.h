@@ -29,6 +29,8 @@ class Server {
     int port() const { return port_; }
     // The port of "/metrics" and "/healthz" (settings.metricsPort), or -1 when none is served.
     int metricsPort() const;
+    // Where the metrics are served, for the start-up message ("" without them).
+    std::string MetricsAddress() const;
     // Serves until Stop; requests in flight are finished before it returns.
     void Run();
     void Stop();
