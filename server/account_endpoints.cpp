@@ -6,6 +6,7 @@
 #include "accounts.h"
 #include "courses.h"
 #include "endpoints.h"
+#include "metrics.h"
 #include "records/course_info_reply.h"
 #include "records/get_users_reply.h"
 #include "records/login_reply.h"
@@ -60,27 +61,39 @@ Reply Unavailable(const std::string& endpoint, const std::string& error) {
 }
 
 Reply HandleLogin(Context& context, const Form& form) {
-    if (!RightApp(form)) return LoginError(kWrongApp);
+    if (!RightApp(form)) {
+        CountRefusedLogin(LoginRefusal::WrongApp);
+        return LoginError(kWrongApp);
+    }
     std::string userId = form.Get("userID"), password = form.Get("password");
-    if (userId.empty() || password.empty()) return LoginError("User ID and password are required");
-    if (!CheckUserId(userId).empty() || !CheckPassword(password).empty())
+    if (userId.empty() || password.empty()) {
+        CountRefusedLogin(LoginRefusal::Malformed);
+        return LoginError("User ID and password are required");
+    }
+    if (!CheckUserId(userId).empty() || !CheckPassword(password).empty()) {
+        CountRefusedLogin(LoginRefusal::Malformed);
         return LoginError("Invalid user ID or password");
+    }
     LoginResult login = Login(context.database, userId, password, context.remote, context.now,
                               context.settings.knownAddressMs);
     switch (login.outcome) {
         case Outcome::Ok:
             break;
         case Outcome::Throttled: {
+            CountRefusedLogin(LoginRefusal::Throttled);
             Reply reply = LoginError("Too many failed logins; try again later", 429);
             std::int64_t seconds = std::max<std::int64_t>(1, (login.retryAfterMs + 999) / 1000);
             reply.headers.emplace_back("Retry-After", std::to_string(seconds));
             return reply;
         }
         case Outcome::Expired:
+            CountRefusedLogin(LoginRefusal::ExpiredReset);
             return LoginError("The reset password has expired; ask for a new reset");
         case Outcome::Failed:
+            CountRefusedLogin(LoginRefusal::Storage);
             return Unavailable("login.jsp", kStorage);
         default:
+            CountRefusedLogin(LoginRefusal::BadPassword);
             return LoginError("Invalid user ID or password");
     }
     LoginReply reply;

@@ -19,6 +19,7 @@
 #include "config_file.h"
 #include "courses.h"
 #include "data_folder.h"
+#include "forwarded.h"
 #include "report_export.h"
 #include "schema.h"
 #include "server.h"
@@ -73,6 +74,11 @@ const CommandHelp kCommands[] = {
                             in while the id's failed logins make others wait (1 to 365, 30)
       --reset-password-hours N  a password set by "reset_password.jsp" stops working this
                             long after the reset (1 to 720, default 24)
+      --metrics-listen HOST:PORT  serve GET /metrics (Prometheus) and GET /healthz there,
+                            never on the public port (default: no metrics)
+      --log-format text|json  the request log as text lines or JSON lines (text)
+      --trusted-proxy ADDR[,ADDR]  reverse proxies whose X-Forwarded-For names the client,
+                            for the login throttle and the request log (default: none)
   serve --config FILE [OPTION]...
       Read the options from FILE, one "key = value" a line (the option without its dashes;
       yes or no for a switch; '#' starts a comment line); an option on the command line
@@ -205,9 +211,18 @@ const std::set<std::string> kValueOptions = {"--data",
 // Options against clients that would hold the server's resources.
 const std::set<std::string> kHoldingOptions = {"--max-connections-per-address",
                                                "--max-body-memory-mib", "--request-log"};
+// Monitoring and proxies.
+const std::set<std::string> kMonitoringOptions = {"--metrics-listen", "--log-format",
+                                                  "--trusted-proxy"};
 const std::set<std::string> kFlags = {"--open-user-list", "--no-request-log"};
 // The settings file, and the backup's destination.
 const std::set<std::string> kServiceOptions = {"--config", "--out"};
+
+// Every option that takes a value, whichever set it was added in.
+bool TakesValue(const std::string& name) {
+    return kValueOptions.count(name) || kHoldingOptions.count(name) ||
+           kServiceOptions.count(name) || kMonitoringOptions.count(name);
+}
 
 std::optional<Args> Parse(int argc, const char* const* argv, int first, std::string& error) {
     Args args;
@@ -215,8 +230,7 @@ std::optional<Args> Parse(int argc, const char* const* argv, int first, std::str
         std::string arg = argv[i];
         if (kFlags.count(arg)) {
             args.flags.insert(arg);
-        } else if (kValueOptions.count(arg) || kHoldingOptions.count(arg) ||
-                   kServiceOptions.count(arg)) {
+        } else if (TakesValue(arg)) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return std::nullopt;
@@ -332,6 +346,36 @@ void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const ch
         throw UsageError{usage};
 }
 
+// --metrics-listen, --log-format and --trusted-proxy.
+void MonitoringOptions(const Args& args, Settings& settings) {
+    if (args.options.count("--metrics-listen")) {
+        std::string listen = args.Option("--metrics-listen");
+        auto colon = listen.rfind(':');
+        auto port = colon == std::string::npos ? std::nullopt : Whole(listen.substr(colon + 1));
+        if (!port || *port < 0 || *port > 65535 || colon == 0)
+            throw UsageError{"--metrics-listen must be HOST:PORT"};
+        settings.metricsHost = listen.substr(0, colon);
+        if (settings.metricsHost.size() > 2 && settings.metricsHost.front() == '[')
+            settings.metricsHost = settings.metricsHost.substr(1, settings.metricsHost.size() - 2);
+        settings.metricsPort = static_cast<int>(*port);
+    }
+    std::string format = args.Option("--log-format", "text");
+    if (format != "text" && format != "json") throw UsageError{"--log-format must be text or json"};
+    settings.jsonRequestLog = format == "json";
+    if (!args.options.count("--trusted-proxy")) return;
+    std::string proxies = args.Option("--trusted-proxy");
+    for (std::size_t start = 0;;) {
+        std::size_t comma = std::min(proxies.find(',', start), proxies.size());
+        auto address = NormalIpAddress(std::string_view(proxies).substr(start, comma - start));
+        if (!address)
+            throw UsageError{"--trusted-proxy takes IP addresses separated by commas, not " +
+                             proxies};
+        settings.trustedProxies.push_back(*address);
+        if (comma == proxies.size()) break;
+        start = comma + 1;
+    }
+}
+
 int Serve(const Args& args, std::ostream& err) {
     Expect(args, 0, 0, "serve takes no arguments besides options");
     Settings settings;
@@ -392,6 +436,7 @@ int Serve(const Args& args, std::ostream& err) {
                                         static_cast<long long>(settings.maxBodyMemoryBytes >> 20))
                                  << 20);
     settings.requestLogFile = args.Option("--request-log");
+    MonitoringOptions(args, settings);
 
     int status = 0;
     auto database = OpenStorage(args, settings, err, status);
@@ -418,6 +463,8 @@ int Serve(const Args& args, std::ostream& err) {
     }
     err << "kelvora-server: serving " << (settings.tlsCert.empty() ? "http" : "https") << "://"
         << settings.host << ":" << server.port() << "/Kelvora/\n";
+    if (!server.MetricsAddress().empty())
+        err << "kelvora-server: metrics on " << server.MetricsAddress() << "\n";
     std::thread serving([&] { server.Run(); });
     int received = 0;
     // SIGHUP: the request log file was rotated.
@@ -664,7 +711,7 @@ void ReadSettingsFile(Args& args, bool serving) {
         const std::string name = "--" + entry.key;
         const std::string where = path + " line " + std::to_string(entry.line);
         const bool flag = kFlags.count(name) > 0;
-        const bool valued = kValueOptions.count(name) || kHoldingOptions.count(name);
+        const bool valued = TakesValue(name);
         if ((!flag && !valued) || kCommandOnlyOptions.count(name))
             throw UsageError{where + ": unknown setting " + entry.key};
         if (flag) {

@@ -59,6 +59,10 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhy) {
         {{"course", "create", "--data", "/tmp/x"}, "--title"},
         {{"serve", "--data", "/tmp/x", "--max-connections", "0"}, "--max-connections must be"},
         {{"serve", "--data", "/tmp/x", "--head-timeout", "x"}, "--head-timeout must be"},
+        {{"serve", "--data", "/tmp/x", "--metrics-listen", "9100"}, "--metrics-listen must be"},
+        {{"serve", "--data", "/tmp/x", "--log-format", "xml"}, "--log-format must be text or"},
+        {{"serve", "--data", "/tmp/x", "--trusted-proxy", "10.0.0.5,nginx"}, "--trusted-proxy"},
+        {{"serve", "--data", "/tmp/x", "--trusted-proxy", "10.0.0.5,"}, "--trusted-proxy"},
     };
     for (const auto& c : cases) {
         CliRun run = Cli(c.args);

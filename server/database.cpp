@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "metrics.h"
+
 namespace kelvora {
 
 void LogStorageFailure(const std::string& what) {
@@ -10,6 +12,7 @@ void LogStorageFailure(const std::string& what) {
 }
 
 void LogStatementFailure(const std::string& sql, const std::string& error) {
+    CountDatabaseError();
     constexpr std::size_t kShown = 60;
     std::string head = sql.substr(0, sql.find('\n'));
     if (head.size() > kShown) head = head.substr(0, kShown) + "...";
@@ -74,7 +77,10 @@ Database::Lease Database::Acquire(std::string& error) {
         }
     }
     auto connection = factory_(error);
-    if (!connection) LogStorageFailure("no connection: " + error);
+    if (!connection) {
+        CountDatabaseError();
+        LogStorageFailure("no connection: " + error);
+    }
     return Lease(this, std::move(connection));
 }
 
@@ -118,20 +124,36 @@ bool Database::Write(const WriteJob& job) {
     return mine.ok;
 }
 
+std::size_t Database::WaitingWrites() {
+    std::lock_guard lock(writeMutex_);
+    return pending_.size();
+}
+
+// A job that fails alone is rolled back to its savepoint and the others go on. When the
+// transaction itself is lost (SQLite rolls it back on a full disk or an I/O error) or the
+// commit fails, every job of the batch fails: none of them is acknowledged, and none of the
+// jobs after the loss runs outside the transaction.
 void Database::RunBatch(const std::vector<PendingWrite*>& batch) {
     std::string error;
     auto connection = Acquire(error);
     if (!connection) return;
     Transaction transaction(*connection);
     if (!transaction.ok()) return;
+    auto failAll = [&] {
+        for (PendingWrite* write : batch) write->ok = false;
+    };
     for (PendingWrite* write : batch) {
         if (!connection->Exec("SAVEPOINT job").ok) continue;
         write->ok = (*write->job)(*connection);
+        if (!connection->InTransaction()) {
+            LogStorageFailure("a batch of " + std::to_string(batch.size()) +
+                              " writes was rolled back; none of them is stored");
+            return failAll();
+        }
         if (!write->ok) connection->Exec("ROLLBACK TO job");
         connection->Exec("RELEASE job");
     }
-    if (!transaction.Commit())
-        for (PendingWrite* write : batch) write->ok = false;
+    if (!transaction.Commit()) failAll();
 }
 
 }  // namespace kelvora

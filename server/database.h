@@ -65,6 +65,9 @@ class Connection {
     virtual Dialect dialect() const = 0;
     // False once the connection has failed in a way that makes it unusable.
     virtual bool Healthy() const = 0;
+    // Whether a transaction is open. SQLite ends one by itself on some failures (a full disk,
+    // an I/O error), after which further statements would each commit on their own.
+    virtual bool InTransaction() const { return true; }
 
   protected:
     virtual SqlResult Run(const std::string& sql, const std::vector<SqlParam>& params) = 0;
@@ -122,6 +125,8 @@ class Database {
     // run together in the next transaction, each under its own savepoint, so that one sync of
     // the disk makes all of them durable.
     bool Write(const WriteJob& job);
+    // Writes waiting for the commit under way to end (with SQLite), for tests.
+    std::size_t WaitingWrites();
 
   private:
     struct PendingWrite {

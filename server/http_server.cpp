@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "forwarded.h"
 #include "url.h"
 
 namespace kelvora {
@@ -92,8 +93,12 @@ void FormatReply(const Reply& reply, bool keepAlive, bool withBody, std::string&
     out += ' ';
     out += Reason(reply.status);
     out += "\r\n";
-    if (!reply.body.empty()) out += "Content-Type: application/json; charset=utf-8\r\n";
-    for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+    bool typed = false;
+    for (const auto& [name, value] : reply.headers) {
+        out += name + ": " + value + "\r\n";
+        typed = typed || beast::iequals(name, "Content-Type");
+    }
+    if (!reply.body.empty() && !typed) out += "Content-Type: application/json; charset=utf-8\r\n";
     out += "Content-Length: ";
     out += std::to_string(reply.body.size());
     out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
@@ -126,6 +131,17 @@ int ReadHead(const http::request_parser<http::empty_body>& parser, RequestHead& 
     }
     out.keepAlive = out.minorVersion == 1 && head.keep_alive();
     return 0;
+}
+
+// Every X-Forwarded-For line of a head, joined in order as one list.
+std::string ForwardedFor(const http::request_header<>& head) {
+    std::string joined;
+    auto lines = head.equal_range("X-Forwarded-For");
+    for (auto line = lines.first; line != lines.second; ++line) {
+        if (!joined.empty()) joined += ',';
+        joined.append(line->value().data(), line->value().size());
+    }
+    return joined;
 }
 
 std::string PeerAddress(const tcp::socket& socket) {
@@ -228,9 +244,12 @@ struct HttpServer::Front {
     }
     void TrimAfterBursts();
     void Log(const HttpRequest& request, int status) {
+        if (options.metrics)
+            options.metrics->Observe(request.head.path, status, Clock::now() - request.received);
         if (log)
-            log->Add(request.peerAddress + " " + request.head.method + " " + request.head.path +
-                     " " + std::to_string(status));
+            log->AddRequest(
+                request.clientAddress.empty() ? request.peerAddress : request.clientAddress,
+                request.head.method, request.head.path, status);
     }
 };
 
@@ -334,8 +353,10 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         headParser_->header_limit(static_cast<std::uint32_t>(limits_.maxHeadBytes));
         headParser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // checked below
         headParser_->eager(false);
+        request_.clientAddress.clear();
         if (buffer_.size() > 0) {
-            headDeadline_ = Clock::now() + milliseconds(limits_.headTimeoutMs);
+            request_.received = Clock::now();
+            headDeadline_ = request_.received + milliseconds(limits_.headTimeoutMs);
             ParseHead();
             return;
         }
@@ -348,7 +369,8 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 
     void FirstBytes() {
         idle_ = false;
-        headDeadline_ = Clock::now() + milliseconds(limits_.headTimeoutMs);
+        request_.received = Clock::now();
+        headDeadline_ = request_.received + milliseconds(limits_.headTimeoutMs);
         ParseHead();
     }
 
@@ -381,6 +403,11 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         }
         if (folded_) return Refuse(400);
         if (int refused = ReadHead(*headParser_, request_.head)) return Refuse(refused);
+        request_.clientAddress =
+            front_.options.trustedProxies.empty()
+                ? request_.peerAddress
+                : ClientAddress(request_.peerAddress, ForwardedFor(headParser_->get()),
+                                front_.options.trustedProxies);
         const RequestHead& head = request_.head;
         if (head.contentLength > limits_.maxBodyBytes) {
             request_.bodyTooLarge = true;
@@ -784,6 +811,8 @@ bool HttpServer::Bind(std::string& error) {
 int HttpServer::port() const { return front_->port; }
 
 bool HttpServer::Running() const { return front_->running; }
+
+long long HttpServer::OpenConnections() const { return front_->open; }
 
 void HttpServer::Run() {
     Front& front = *front_;

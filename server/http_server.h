@@ -4,14 +4,17 @@
 // quick option) is given on the event thread. Bodies are framed by Content-Length only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "endpoints.h"
+#include "metrics.h"
 #include "request_log.h"
 
 namespace kelvora {
@@ -35,6 +38,10 @@ struct HttpRequest {
     // The client's IP address as text, without the port ("127.0.0.1", "::1"; an IPv4 client
     // of an IPv6 socket shows as IPv4). Never empty for a request that reached a handler.
     std::string peerAddress;
+    // Whom the request is from: the peer, or behind a trusted proxy the address it forwards
+    // (see ClientAddress in forwarded.h). The login throttle and the request log use this.
+    std::string clientAddress;
+    std::chrono::steady_clock::time_point received{};  // its first byte
 };
 
 struct HttpLimits {
@@ -62,6 +69,10 @@ struct HttpOptions {
     // Run on the event thread before a request goes to the workers: the reply when it can be
     // given without blocking (no database, no lock held for long), otherwise nothing.
     std::function<std::optional<Reply>(const HttpRequest&)> quick;
+    // Monitoring and proxies: every answered request is counted when metrics is set; a peer
+    // in trustedProxies (IP addresses as text) may name the client in X-Forwarded-For.
+    Metrics* metrics = nullptr;
+    std::vector<std::string> trustedProxies;
 };
 
 using HttpHandler = std::function<Reply(const HttpRequest&)>;
@@ -79,6 +90,7 @@ class HttpServer {
     void Run();
     void Stop();
     bool Running() const;
+    long long OpenConnections() const;
 
     struct Front;  // the event loops, the connections and the workers
 

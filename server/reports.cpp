@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "crypto.h"
+#include "metrics.h"
 #include "records/report.h"
 
 namespace kelvora {
@@ -133,8 +134,10 @@ std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::i
                                                       const std::vector<ReceivedReport>& reports,
                                                       std::int64_t now) {
     std::vector<StoredReport> stored;
+    std::uint64_t fresh = 0;
     auto store = [&](Connection& db) {
         stored.clear();
+        fresh = 0;
         stored.reserve(reports.size());
         for (const auto& report : reports) {
             auto inserted = db.Exec(
@@ -145,6 +148,7 @@ std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::i
             if (!inserted.ok) return false;
             if (!inserted.rows.empty()) {
                 stored.push_back(StoredReport{inserted.rows[0].Int(0), 1, now, report.data});
+                ++fresh;
                 continue;
             }
             // Already held: the copy stored the first time is the one kept and handed back.
@@ -161,6 +165,7 @@ std::optional<std::vector<StoredReport>> StoreReports(Database& database, std::i
         return true;
     };
     if (!database.Write(store)) return std::nullopt;
+    CountReportsStored(fresh);
     return stored;
 }
 

@@ -53,7 +53,38 @@ std::string EscapeLogText(std::string_view text) {
     return out;
 }
 
-RequestLog::RequestLog(std::string path) : id_(++g_lastLogId), path_(std::move(path)) {
+std::string EscapeJsonLogText(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\' || byte == '"') {
+            out += '\\';
+            out += c;
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else if (byte >= 0x80) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+RequestLog::RequestLog(std::string path, Format format)
+    : id_(++g_lastLogId), path_(std::move(path)), format_(format) {
     writer_ = std::thread([this] {
         std::unique_lock lock(wakeMutex_);
         while (!stopping_) {
@@ -107,12 +138,36 @@ RequestLog::Buffer& RequestLog::ThreadBuffer() {
     return *buffers_.back();
 }
 
-void RequestLog::Add(const std::string& line) {
+void RequestLog::Add(const std::string& line) { Append(EscapeLogText(line)); }
+
+void RequestLog::AddRequest(std::string_view address, std::string_view method,
+                            std::string_view path, int status) {
+    if (format_ == Format::Text) {
+        std::string line;
+        line.reserve(address.size() + method.size() + path.size() + 8);
+        line.append(address).append(" ").append(method).append(" ").append(path);
+        line += ' ';
+        line += std::to_string(status);
+        return Add(line);
+    }
+    std::string line = "{\"address\":\"";
+    line += EscapeJsonLogText(address);
+    line += "\",\"method\":\"";
+    line += EscapeJsonLogText(method);
+    line += "\",\"path\":\"";
+    line += EscapeJsonLogText(path);
+    line += "\",\"status\":";
+    line += std::to_string(status);
+    line += '}';
+    Append(line);
+}
+
+void RequestLog::Append(const std::string& escapedLine) {
     Buffer& buffer = ThreadBuffer();
     bool full;
     {
         std::lock_guard lock(buffer.mutex);
-        buffer.text += EscapeLogText(line);
+        buffer.text += escapedLine;
         buffer.text += '\n';
         full = buffer.text.size() >= kFlushBytes;
     }

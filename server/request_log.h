@@ -19,8 +19,12 @@ namespace kelvora {
 
 class RequestLog {
   public:
+    // One line per request as text ("ADDRESS METHOD PATH STATUS"), or as a JSON object with
+    // the same fields ({"address":…,"method":…,"path":…,"status":200}).
+    enum class Format { Text, Json };
+
     // Standard error when path is empty.
-    explicit RequestLog(std::string path = {});
+    explicit RequestLog(std::string path = {}, Format format = Format::Text);
     ~RequestLog();  // writes what is left
     // Whether the file could be opened (always true for standard error).
     bool Open(std::string& error);
@@ -33,6 +37,9 @@ class RequestLog {
     // Adds one line, escaped, so that nothing in it can start another line or reach the
     // terminal as a control sequence.
     void Add(const std::string& line);
+    // The line of one answered request, in the log's format.
+    void AddRequest(std::string_view address, std::string_view method, std::string_view path,
+                    int status);
 
   private:
     struct Buffer {
@@ -40,10 +47,12 @@ class RequestLog {
         std::string text;
     };
     Buffer& ThreadBuffer();
+    void Append(const std::string& escapedLine);
     void Flush();
 
     const std::uint64_t id_;
     const std::string path_;
+    const Format format_;
     std::mutex fileMutex_;  // the writer's flush, or a reopen
     std::FILE* file_ = nullptr;
     std::mutex buffersMutex_;
@@ -57,5 +66,9 @@ class RequestLog {
 // Control characters as \n, \r, \t or \xNN, a backslash doubled, and bytes outside ASCII
 // percent-encoded.
 std::string EscapeLogText(std::string_view text);
+// The same text as the inside of a JSON string: control characters as \n, \r, \t or \u00XX,
+// a quote and a backslash escaped, and bytes outside ASCII percent-encoded as above (so a
+// line stays valid JSON whatever bytes a request sent).
+std::string EscapeJsonLogText(std::string_view text);
 
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 #include "crypto.h"
 #include "endpoints.h"
 #include "form.h"
+#include "health.h"
 #include "http_reply_cache.h"
 #include "http_server.h"
 #include "url.h"
@@ -61,7 +62,10 @@ bool IsKnownMethod(std::string_view method) {
 
 Server::Server(Settings settings, Database& database)
     : settings_(std::move(settings)), database_(database) {
-    if (settings_.requestLog) log_ = std::make_unique<RequestLog>(settings_.requestLogFile);
+    if (settings_.requestLog)
+        log_ = std::make_unique<RequestLog>(
+            settings_.requestLogFile,
+            settings_.jsonRequestLog ? RequestLog::Format::Json : RequestLog::Format::Text);
     if (settings_.tokenCacheMs > 0) cache_ = std::make_unique<ReplyCache>(settings_.tokenCacheMs);
     HttpOptions options;
     options.host = settings_.host;
@@ -79,12 +83,33 @@ Server::Server(Settings settings, Database& database)
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
     if (cache_) options.quick = [this](const HttpRequest& request) { return Quick(request); };
+    // Monitoring and proxies.
+    options.trustedProxies = settings_.trustedProxies;
+    if (settings_.metricsPort >= 0) {
+        metrics_ = std::make_unique<Metrics>();
+        options.metrics = metrics_.get();
+    }
     http_ = std::make_unique<HttpServer>(
         std::move(options), [this](const HttpRequest& request) { return Route(request); },
         log_.get());
+    if (metrics_)
+        monitor_ =
+            std::make_unique<MonitorServer>(settings_.metricsHost, settings_.metricsPort, *metrics_,
+                                            database_, [this] { return http_->OpenConnections(); });
 }
 
-Server::~Server() = default;
+// The front counts into metrics_ until it is gone.
+Server::~Server() {
+    monitor_.reset();
+    http_.reset();
+}
+
+int Server::metricsPort() const { return monitor_ ? monitor_->port() : -1; }
+
+std::string Server::MetricsAddress() const {
+    if (!monitor_) return "";
+    return "http://" + settings_.metricsHost + ":" + std::to_string(monitor_->port()) + "/metrics";
+}
 
 Reply Server::Route(const HttpRequest& request) {
     const std::string& method = request.head.method;
@@ -96,6 +121,7 @@ Reply Server::Route(const HttpRequest& request) {
     if (request.bodyTooLarge) return {413, ""};
     if ((method == "GET" || method == "HEAD") && endpoint == "done_smart_applicants.php")
         return DoneApplicant(request);
+    if ((method == "GET" || method == "HEAD") && path == "/healthz") return HealthReply(database_);
     return {404, ""};
 }
 
@@ -103,7 +129,7 @@ Reply Server::Post(const std::string& endpoint, const HttpRequest& request) {
     if (request.bodyTooLarge) return ErrorFor(endpoint, 413, "The request is too large");
     auto form = IsForm(request) ? Form::Parse(request.body) : std::nullopt;
     if (!form) return ErrorFor(endpoint, 400, "The request must be a URL-encoded UTF-8 form");
-    Context context{database_, settings_, NowMs(settings_), request.peerAddress};
+    Context context{database_, settings_, NowMs(settings_), request.clientAddress};
     if (cache_ && endpoint == kMyCourse) return MyCourse(context, *form);
     Reply reply = PostHandler(endpoint)(context, *form);
     if (cache_ && ChangesTokens(endpoint)) cache_->Clear();
@@ -136,7 +162,7 @@ Reply Server::MyCourse(Context& context, const Form& form) {
 }
 
 Reply Server::DoneApplicant(const HttpRequest& request) {
-    Context context{database_, settings_, NowMs(settings_), request.peerAddress};
+    Context context{database_, settings_, NowMs(settings_), request.clientAddress};
     std::string name = QueryValue(request.head.query, "application_number");
     return IsUtf8(name) ? HandleDoneApplicant(context, name)
                         : ErrorFor("done_smart_applicants.php", 400, "Invalid application_number");
@@ -146,10 +172,15 @@ bool Server::Bind(std::string& error) {
     if (log_ && !log_->Open(error)) return false;
     bool bound = http_->Bind(error);
     port_ = bound ? http_->port() : -1;
+    if (bound && monitor_) bound = monitor_->Bind(error);
     return bound;
 }
 
-void Server::Run() { http_->Run(); }
+void Server::Run() {
+    if (monitor_) monitor_->Start();
+    http_->Run();
+    if (monitor_) monitor_->Stop();
+}
 
 bool Server::ReopenLog(std::string& error) { return !log_ || log_->Reopen(error); }
 

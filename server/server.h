@@ -14,6 +14,8 @@
 namespace kelvora {
 
 class HttpServer;
+class Metrics;
+class MonitorServer;
 class ReplyCache;
 struct HttpRequest;
 
@@ -25,6 +27,10 @@ class Server {
     // Binds the listening socket (port 0 picks a free one); false with a message on failure.
     bool Bind(std::string& error);
     int port() const { return port_; }
+    // The port of "/metrics" and "/healthz" (settings.metricsPort), or -1 when none is served.
+    int metricsPort() const;
+    // Where the metrics are served, for the start-up message ("" without them).
+    std::string MetricsAddress() const;
     // Serves until Stop; requests in flight are finished before it returns.
     void Run();
     void Stop();
@@ -47,6 +53,8 @@ class Server {
     std::unique_ptr<ReplyCache> cache_;  // null when settings_.tokenCacheMs is 0
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;
+    std::unique_ptr<Metrics> metrics_;        // null without settings_.metricsPort
+    std::unique_ptr<MonitorServer> monitor_;  // serves metrics_ and the health check
 };
 
 }  // namespace kelvora

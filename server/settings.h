@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kelvora {
 
@@ -43,6 +44,14 @@ struct Settings {
     // The request log's file, appended to and opened again on SIGHUP (after rotation); empty:
     // standard error.
     std::string requestLogFile;
+    // Monitoring: "/metrics" and "/healthz" on an address of their own (metricsPort -1: none;
+    // 0 picks a free port); the request log as JSON lines.
+    std::string metricsHost;
+    int metricsPort = -1;
+    bool jsonRequestLog = false;
+    // Reverse proxies (IP addresses) whose X-Forwarded-For names the client.
+    std::vector<std::string> trustedProxies;
+
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
 };
 

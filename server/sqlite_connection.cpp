@@ -116,6 +116,7 @@ class SqliteConnection : public Connection {
     }
     Dialect dialect() const override { return Dialect::SQLite; }
     bool Healthy() const override { return sqlite3_get_autocommit(db_) != 0; }
+    bool InTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
 
   private:
     const Prepared* Prepare(const std::string& sql, std::string& error) {
