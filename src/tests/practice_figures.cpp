@@ -10,9 +10,9 @@ MIRELUNE_REGISTER(PracticeFigures, "PracticeFigures", platform::Behaviour,
                   t.Field("label", &PracticeFigures::label);
                   t.Field("shows", &PracticeFigures::shows);)
 
+using admin_browser::LanguageNumber;
 using VelkStandardExt::Localize::Localization;
 using VelkStandardExt::UTILES::Format;
-using admin_browser::LanguageNumber;
 
 std::string PracticeFigures::DueText(int due) {
     std::string count =
