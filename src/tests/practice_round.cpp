@@ -181,7 +181,10 @@ void PracticeRound::Answered() {
     if (nextButton) {
         nextButton->gameObject().SetActive(true);
         // The keyboard goes on to Next; a tap leaves no focus ring behind.
-        if (fromKeys) nextButton->Select();
+        if (fromKeys)
+            nextButton->Select();
+        else if (events)
+            events->SetSelectedGameObject(nullptr);
     }
 }
 
