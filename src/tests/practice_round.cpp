@@ -72,7 +72,7 @@ PracticeRound::Plan PracticeRound::PlanFor(const std::string& userId,
     plan.userId = userId;
     if (userId.empty()) return plan;
     plan.schedule = practice::Load(userId);
-    plan.schedule.MergeReports(practice::ReportsOf(userId), today);
+    plan.schedule.MergeReports(practice::ReportsToMerge(userId, plan.schedule), today);
     plan.schedule.MergeKept(SignFavourites::Load(userId).paths(), today);
     plan.due = plan.schedule.Due(courseSigns, today);
     return plan;

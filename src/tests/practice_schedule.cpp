@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
@@ -57,7 +58,7 @@ std::string DayText(int day) {
     int y = 0;
     unsigned m = 0, d = 0;
     CivilFromDays(day, y, m, d);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", y, m, d);
     return text;
 }
@@ -101,21 +102,22 @@ std::int64_t CreatedMillis(const Report& report) {
 
 void Schedule::MergeReports(const std::vector<Report>& all, int today) {
     const int day = Day(today);
-    std::vector<std::pair<std::string, const Report*>> fresh;
-    const Report* newestPost = nullptr;
+    // A report in both files (a hand-over cut short) counts once too.
+    std::vector<const Report*> fresh;
+    const Report* newestPostTest = nullptr;
     for (const Report& report : all) {
-        if (report.QuizType == 1 &&
-            (!newestPost || CreatedMillis(report) >= CreatedMillis(*newestPost)))
-            newestPost = &report;
-        std::string key = report_file::ResendKey(report);
-        if (!reports.contains(key)) fresh.emplace_back(std::move(key), &report);
+        if (!reports.insert(report_file::ResendKey(report)).second) continue;
+        if (report.QuizType == 1 && CreatedMillis(report) >= newestPost &&
+            (!newestPostTest || CreatedMillis(report) >= CreatedMillis(*newestPostTest)))
+            newestPostTest = &report;
+        fresh.push_back(&report);
     }
-    std::stable_sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) {
-        return CreatedMillis(*a.second) < CreatedMillis(*b.second);
+    if (newestPostTest) newestPost = CreatedMillis(*newestPostTest);
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Report* a, const Report* b) {
+        return CreatedMillis(*a) < CreatedMillis(*b);
     });
-    for (auto& [key, report] : fresh) {
-        reports.insert(std::move(key));
-        const bool newest = report == newestPost;
+    for (const Report* report : fresh) {
+        const bool newest = report == newestPostTest;
         int testDay = day;
         if (newest && report->CreatedAt)
             testDay = LocalDayOfMillis(*report->CreatedAt).value_or(day);
@@ -233,6 +235,58 @@ std::vector<Report> ReportsOf(std::string_view userId) {
 
 namespace {
 
+// A digest of a line that stays the same from one build of the program to the next, eight
+// bytes a step: the lines of a trainee's files are hashed each time the menu is shown.
+std::uint64_t LineDigest(std::string_view line) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ line.size();
+    auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    };
+    size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + at, 8);
+        mix(word);
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, line.data() + at, line.size() - at);
+    mix(rest);
+    return hash;
+}
+
+}  // namespace
+
+std::vector<Report> ReportsToMerge(std::string_view userId, Schedule& schedule) {
+    if (userId.empty()) return {};
+    const std::string folded = records::FoldCase(userId);
+    std::vector<Report> reports;
+    for (const char* kind : {"report_offline.json", "report_online.json"}) {
+        const std::string name = ReportFileName(folded, kind);
+        if (!platform::Files::Exists(name)) continue;
+        auto lines = platform::Files::ReadLines(name);
+        if (!lines) {
+            platform::Log::Error("practice: " + lines.error());
+            continue;
+        }
+        std::vector<std::uint64_t> digests;
+        digests.reserve(lines->size());
+        bool unread = false;
+        for (const auto& line : *lines) {
+            digests.push_back(LineDigest(line));
+            unread = unread || !schedule.lines.contains(digests.back());
+        }
+        if (!unread) continue;
+        auto read = report_file::ReadReports(name);
+        reports.insert(reports.end(), std::make_move_iterator(read.begin()),
+                       std::make_move_iterator(read.end()));
+        schedule.lines.insert(digests.begin(), digests.end());
+    }
+    return reports;
+}
+
+namespace {
+
 using Json = nlohmann::json;
 
 // A day member: a date text, or null for none. False when it is neither.
@@ -275,6 +329,17 @@ std::optional<Schedule> Parse(const std::string& text) {
     if (!ReadStrings(json, "asked", schedule.asked) ||
         !ReadStrings(json, "reports", schedule.reports))
         return std::nullopt;
+    if (auto it = json.find("newestPost"); it != json.end()) {
+        if (!it->is_number_integer()) return std::nullopt;
+        schedule.newestPost = it->get<std::int64_t>();
+    }
+    if (auto it = json.find("lines"); it != json.end()) {
+        if (!it->is_array()) return std::nullopt;
+        for (const auto& item : *it) {
+            if (!item.is_number_unsigned()) return std::nullopt;
+            schedule.lines.insert(item.get<std::uint64_t>());
+        }
+    }
     auto list = json.find("signs");
     if (list == json.end()) return schedule;
     if (!list->is_array()) return std::nullopt;
@@ -324,6 +389,8 @@ platform::Status Save(std::string_view userId, const Schedule& schedule) {
                         {"last", DayJson(state.last)}});
     json["asked"] = schedule.asked;
     json["reports"] = schedule.reports;
+    json["newestPost"] = schedule.newestPost;
+    json["lines"] = schedule.lines;
     auto path = platform::Files::FullPath(FileName(userId));
     if (!path) return platform::Failure{path.error()};
     return platform::WriteFileAtomically(*path, json.dump(1));

@@ -64,6 +64,10 @@ class Schedule {
     std::set<std::string> asked;
     // The reports already counted (by report_file::ResendKey), so a report counts once.
     std::set<std::string> reports;
+    // The lines of report files already read (a digest of each), so that a file with nothing
+    // new is not decoded again, and the time of the newest post-training test counted.
+    std::set<std::uint64_t> lines;
+    std::int64_t newestPost = 0;
     int lastDay = kNoDay;  // the latest day anything was practised
     int newDay = kNoDay;   // the day `newToday` counts for
     int newToday = 0;
@@ -74,7 +78,8 @@ class Schedule {
 
     // Counts the mistakes of reports not counted yet: each sign answered wrong is due again
     // from the first box. A sign that the newest post-training test has right and that was
-    // never practised starts in kBoxAfterPostTest from that test's day. Unanswered questions
+    // never practised starts in kBoxAfterPostTest from that test's day (a post-training test
+    // older than one already counted is not the newest). Unanswered questions
     // (the time ran out) say nothing about the sign.
     void MergeReports(const std::vector<Report>& reports, int today);
     // Signs kept under "My signs" that have no place yet are due from the first box.
@@ -110,6 +115,10 @@ platform::Status Save(std::string_view userId, const Schedule& schedule);
 // The user's reports as the device holds them: both report files, named by the folded id. A
 // report in both files is there twice; MergeReports counts it once.
 std::vector<Report> ReportsOf(std::string_view userId);
+// The same, but only from the files that hold a line the schedule has not read yet; those
+// lines are marked read. The menu asks for the due list each time it is shown, and decoding
+// every report then was most of the cost.
+std::vector<Report> ReportsToMerge(std::string_view userId, Schedule& schedule);
 
 // The sign a stored question asks about: its text after the kind prefix.
 std::string SignOf(const Question& question);

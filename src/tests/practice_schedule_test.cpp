@@ -188,6 +188,12 @@ TEST(PracticeSchedule, ReportsGiveMistakesAndThePostTestsKnownSigns) {
     again.MergeReports(later, D);
     EXPECT_EQ(again.signs["pre-wrong"], (SignState{1, D + 1, D}));
     EXPECT_EQ(again.signs["post-right"], (SignState{1, D, kNoDay}));
+
+    // A post-training test older than the one counted (a file copied in late) is not the
+    // newest: what it has right starts nowhere.
+    again.MergeReports({MadeReport(1, -3, {{"late-right", 0}})}, D);
+    EXPECT_FALSE(again.signs.contains("late-right"));
+    EXPECT_TRUE(again.asked.contains("late-right"));
 }
 
 struct PracticeFile : testing::Test {
@@ -224,13 +230,29 @@ TEST_F(PracticeFile, BuiltFromTheReportFilesByTheFoldedId) {
                                                "not a report\n")
                     .ok());
 
-    auto reports = practice::ReportsOf("ALI");
-    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(practice::ReportsOf("ALI").size(), 3u);
     Schedule s;
+    auto reports = practice::ReportsToMerge("ALI", s);
+    EXPECT_EQ(reports.size(), 2u) << "the online file's one line was read in the offline file";
     s.MergeReports(reports, D);
     EXPECT_EQ(s.reports.size(), 2u);
-    EXPECT_EQ(s.Due({"clips/one", "clips/two", "clips/red", "clips/six", "clips/new"}, D),
+    const std::vector<std::string> course{"clips/one", "clips/two", "clips/red", "clips/six",
+                                          "clips/new"};
+    EXPECT_EQ(s.Due(course, D),
               (std::vector<std::string>{"clips/red", "clips/two", "clips/six", "clips/new"}));
+
+    // Files with nothing new are not read again, also after a restart; a new test is.
+    ASSERT_TRUE(practice::Save("ali", s).ok());
+    Schedule loaded = practice::Load("ali");
+    EXPECT_EQ(loaded, s);
+    EXPECT_TRUE(practice::ReportsToMerge("ali", loaded).empty());
+    write(ReportFileName("ali", "report_offline.json"), MadeReport(0, 0, {{"clips/one", 1}}));
+    reports = practice::ReportsToMerge("ali", loaded);
+    EXPECT_EQ(reports.size(), 3u) << "the offline file again, the online one not";
+    loaded.MergeReports(reports, D);
+    EXPECT_EQ(loaded.Due(course, D),
+              (std::vector<std::string>{"clips/one", "clips/red", "clips/two", "clips/six",
+                                        "clips/new"}));
 }
 
 TEST_F(PracticeFile, DamagedFileIsSetAsideAndPracticeStartsFromTheReports) {
