@@ -35,6 +35,7 @@ MIRELUNE_REGISTER(AppController, "AppController", platform::Behaviour,
                   t.Field("questionsPanel", &AppController::questionsPanel);
                   t.Field("searchPanel", &AppController::searchPanel);
                   t.Field("endTestPanel", &AppController::endTestPanel);
+                  t.Field("practicePanel", &AppController::practicePanel);
                   t.Field("instructionsPanel", &AppController::instructionsPanel);
                   t.Field("menuPanel", &AppController::menuPanel);
                   t.Field("reportPanel", &AppController::reportPanel);
@@ -55,6 +56,7 @@ MIRELUNE_REGISTER(AppController, "AppController", platform::Behaviour,
                   t.Operation("OnPostTest", &AppController::OnPostTest);
                   t.Operation("OnVideo", &AppController::OnVideo);
                   t.Operation("OnWeaponGuide", &AppController::OnWeaponGuide);
+                  t.Operation("OnPractice", &AppController::OnPractice);
                   t.Operation("OnGuidesBack", &AppController::OnGuidesBack);
                   t.Operation("OnNoEnrollmentOk", &AppController::OnNoEnrollmentOk);
                   t.Operation("OnResult", &AppController::OnResult);
@@ -124,7 +126,8 @@ void AppController::OnDisable() {
 void AppController::Start() { StartUp(); }
 
 void AppController::StartUp() {
-    for (auto* panel : {&guidePanel, &questionsPanel, &searchPanel, &endTestPanel, &menuPanel})
+    for (auto* panel :
+         {&guidePanel, &questionsPanel, &searchPanel, &endTestPanel, &menuPanel, &practicePanel})
         Show(*panel, false);
     FadeIn(loginPanel);
     if (loginPanel) {

@@ -55,6 +55,7 @@ class AppController : public platform::Behaviour {
     ObjectRef reportPanel;
     ObjectRef settingsPanel;
     ObjectRef notenrolledPanel;
+    ObjectRef practicePanel;
     ObjectRef ServerURLInput;
     ObjectRef regPw, regUserName, regDisplayName;
     ObjectRef changePW1, changePW2;
@@ -70,6 +71,7 @@ class AppController : public platform::Behaviour {
     void OnPostTest();
     void OnVideo();
     void OnWeaponGuide();
+    void OnPractice();
     void OnGuidesBack();
     void OnNoEnrollmentOk();
     void OnResult();
@@ -140,6 +142,7 @@ class AppController : public platform::Behaviour {
     platform::Task MenuItemSteps(ObjectRef show, bool needsCourses, int quiz);
     platform::Task InstructionsOKSteps();
     platform::Task MenuSteps();
+    platform::Task PracticeSteps();
     platform::Task GuidesBackSteps();
     platform::Task NoEnrollmentOkSteps();
     platform::Task ResultSteps();

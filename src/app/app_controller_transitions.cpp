@@ -15,6 +15,7 @@
 #include "reports/play_fab_manager.h"
 #include "reports/report_manager.h"
 #include "tests/game_config.h"
+#include "tests/practice_round.h"
 #include "tests/quiz_manager_gui.h"
 
 using platform::Task;
@@ -55,7 +56,7 @@ void AppController::OnMenu() { Begin(MenuSteps()); }
 Task AppController::MenuSteps() {
     ResetReportScreen();
     if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->OnReset();
-    return Crossfade({questionsPanel, endTestPanel}, {}, menuPanel);
+    return Crossfade({questionsPanel, endTestPanel, practicePanel}, {}, menuPanel);
 }
 
 // quiz: -1 none, else the GameQuestionType to load when courses are present.
@@ -88,6 +89,27 @@ void AppController::OnPostTest() {
 void AppController::OnVideo() {
     HideMessage();
     Begin(MenuItemSteps(questionsPanel, !liveBuild, -1));
+}
+
+void AppController::OnPractice() {
+    HideMessage();
+    Begin(PracticeSteps());
+}
+
+Task AppController::PracticeSteps() {
+    return Crossfade(
+        {menuPanel},
+        [this] {
+            // The live-build device sees every category without a course list.
+            if (!liveBuild && !CoursesPresent()) {
+                FadeIn(notenrolledPanel);
+                return;
+            }
+            // Shown first: the round's component wakes with its panel.
+            FadeIn(practicePanel);
+            if (PracticeRound::instance) PracticeRound::instance->Begin();
+        },
+        nullptr);
 }
 
 void AppController::OnWeaponGuide() { Begin(MenuItemSteps(guidePanel, true, -1)); }

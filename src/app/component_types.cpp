@@ -80,6 +80,8 @@
 #include "tests/movie_question_new_gui.h"
 #include "tests/movie_questions_list_new_gui.h"
 #include "tests/playback_speed_choice.h"
+#include "tests/practice_figures.h"
+#include "tests/practice_round.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/quiz_template_text.h"
 #include "tests/round_timer_bar_gui.h"
@@ -208,6 +210,10 @@ void RegisterComponentTypes() {
     (void)SignsSearchItem::StaticType();
     (void)SignFavouriteButton::StaticType();
     (void)PlaybackSpeedChoice::StaticType();
+    (void)PracticeQuestionView::StaticType();
+    (void)PracticeSignPlayer::StaticType();
+    (void)PracticeRound::StaticType();
+    (void)PracticeFigures::StaticType();
     (void)GameConfig::StaticType();
     (void)VelkStandardExt::HUD::AnimatedActiveHUDController::StaticType();
     (void)VelkStandardExt::HUD::UITabNavigator::StaticType();

@@ -123,13 +123,17 @@ void QuizTemplateText::ArrangeOptions() {
 void QuizTemplateText::Update() {
     if (arrangePending_) ArrangeOptions();
     if (timeOfSelection > kMoveOnDelay && !finished) {
-        if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->OnNext(false);
         finished = true;
+        MoveOn();
     }
     if (selectedAnswer_ != -1)
         timeOfSelection += platform::Time::deltaTime();
     else
         timeOfSelection = 0;
+}
+
+void QuizTemplateText::MoveOn() {
+    if (QuizManagerGUI::Instance) QuizManagerGUI::Instance->OnNext(false);
 }
 
 void QuizTemplateText::SetupQuestionNumber(int questionIndex, int TotalQuestions) {

@@ -42,6 +42,9 @@ class QuizTemplateText : public platform::Behaviour, public QuestionView {
     std::vector<int> GetSelectedOptionIndex() const;
     bool IsAnyOptionSelected() const { return selectedAnswer_ != -1; }
     void enable();
+    // After the next Setup, puts the focus on the first option shown, as after an answer
+    // given from the keyboard (for a screen whose own button had the focus meanwhile).
+    void FocusFirstOptionWhenEnabled() { focusToFirstOption_ = true; }
     void shuffleChildren(platform::SceneObject& parent);
     // The untranslated option text of a button of Options; empty for any other object.
     std::string OptionText(const platform::SceneObject& button) const;
@@ -49,6 +52,8 @@ class QuizTemplateText : public platform::Behaviour, public QuestionView {
   protected:
     void OnEnable() override;
     void Update() override;
+    // What a tap leads to once kMoveOnDelay has passed: the test run's next question.
+    virtual void MoveOn();
 
   private:
     platform::Task EnableLater();
