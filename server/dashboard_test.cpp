@@ -473,6 +473,35 @@ TEST_P(DashboardTest, ResultsShowTheDevicesFiguresAndTheExportEqualsTheCommand) 
     EXPECT_EQ(Api("GET", "export?from=nonsense").status, 400);
 }
 
+// An export larger than one piece of the file it is sent from arrives whole, and the
+// connection goes on with the next request.
+TEST_P(DashboardTest, ALargeExportArrivesWholeOnAKeptAliveConnection) {
+    std::string token = DeviceLogin("t1", "t1-pass");
+    std::string reports = "[";
+    for (int r = 0; r < 120; ++r)
+        reports +=
+            (r ? "," : "") + ReportJson(r % 20, 20, r % 2, std::to_string(1799000000000 + r));
+    Sync(token, reports + "]");
+    SignInAdmin();
+    std::ostringstream expected, err;
+    std::string error;
+    ExportAnswers(server_->db(), *ParseDateRange("", "", error), ExportFormat::Csv, expected, err);
+    ASSERT_GT(expected.str().size(), 64u * 1024 * 3 / 2);
+
+    httplib::Client client("127.0.0.1", server_->port());
+    client.set_keep_alive(true);
+    httplib::Headers headers{{"Cookie", cookie_.substr(std::string("Cookie: ").size())}};
+    for (int i = 0; i < 2; ++i) {
+        auto exported = client.Get("/dashboard/api/export?format=csv", headers);
+        ASSERT_TRUE(exported);
+        EXPECT_EQ(exported->status, 200);
+        EXPECT_EQ(exported->body, expected.str());
+    }
+    auto session = client.Get("/dashboard/api/session", headers);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, DashboardTest, ::testing::ValuesIn(Backends()),
                          [](const auto& info) { return info.param; });
 
