@@ -458,6 +458,15 @@ TEST_P(DashboardTest, ResultsShowTheDevicesFiguresAndTheExportEqualsTheCommand) 
     ASSERT_EQ(missing.status, 200) << missing.body;
     EXPECT_EQ(missing.json()["trainees"].size(), 2u);
 
+    // A report stored after the figures were counted shows at the next request.
+    const Json before = signs.json()["gain"];
+    Sync(two, "[" + ReportJson(4, 4, 1, "1799000300000") + "]");
+    EXPECT_EQ(Api("GET", "trainees/t2").json()["reports"].size(), 2u);
+    EXPECT_EQ(Api("GET", "trainees?q=t2").json()["rows"][0]["gain"], 25);
+    const Json after = Api("GET", "signs").json()["gain"];
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Api("GET", "overview").json()["tests"], 4);
+
     for (const std::string format : {"csv", "json"}) {
         Raw exported = Api("GET", "export?format=" + format);
         ASSERT_EQ(exported.status, 200);
