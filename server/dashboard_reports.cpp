@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -448,6 +449,12 @@ Reply Export(Call& call) {
                              ? std::filesystem::temp_directory_path().string()
                              : call.settings.dataDir;
     int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A file system without unnamed files: a named one, removed at once.
+        std::string name = folder + "/.export-XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
     if (fd < 0) {
         LogStorageFailure("the export cannot be written in " + folder + ": " +
                           std::strerror(errno));

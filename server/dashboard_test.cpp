@@ -311,6 +311,7 @@ TEST_P(DashboardTest, ImportRefusesFormulaCellsAndBadIdsAndStoresNothing) {
 
     Raw existing = Api("POST", "trainees/import", "new1,New\nT1,Taken\n", "text/csv");
     EXPECT_EQ(existing.status, 400);
+    EXPECT_EQ(existing.json()["errors"][0]["line"], 2) << existing.body;
     EXPECT_FALSE(FindAccount(server_->db(), "new1"));
 
     Raw created = Api("POST", "trainees/import", "new1,\"One, New\"\nnew2,Two\n", "text/csv");
