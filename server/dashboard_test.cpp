@@ -6,6 +6,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -481,6 +483,30 @@ TEST_P(DashboardTest, ResultsShowTheDevicesFiguresAndTheExportEqualsTheCommand) 
     }
     EXPECT_EQ(Api("GET", "export?from=2099-01-01").body.substr(0, 6), "traine");
     EXPECT_EQ(Api("GET", "export?from=nonsense").status, 400);
+}
+
+// The office's dates are its own time zone's: a day in Dubai (UTC+4) starts at 20:00 UTC
+// the day before. No server runs meanwhile, since the zone is the process's.
+TEST(DashboardDates, AreDaysOfTheOfficesTimeZone) {
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "Asia/Dubai", 1);
+    tzset();
+    std::string error;
+    auto range = dashboard::OfficeRange("2027-01-02", "2027-01-03", error);
+    const std::int64_t dayStartUtc = 1798848000000;  // 2027-01-02T00:00:00Z
+    ASSERT_TRUE(range) << error;
+    EXPECT_EQ(range->fromMs, dayStartUtc - 4 * 60 * kMinuteMs);
+    EXPECT_EQ(range->toMs, dayStartUtc + 2 * 24 * 60 * kMinuteMs - 4 * 60 * kMinuteMs);
+    EXPECT_EQ(dashboard::OfficeDay(dayStartUtc - 4 * 60 * kMinuteMs), "2027-01-02");
+    EXPECT_EQ(dashboard::OfficeDay(dayStartUtc - 4 * 60 * kMinuteMs - 1), "2027-01-01");
+    EXPECT_FALSE(dashboard::OfficeRange("2027-01-03", "2027-01-02", error));
+    EXPECT_FALSE(dashboard::OfficeRange("2027-02-30", "", error));
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 // An export larger than one piece of the file it is sent from arrives whole, and the
