@@ -353,6 +353,18 @@ TEST_P(DashboardTest, ACourseCreatedAndEnrolledInShowsAtTheTraineesNextCourseReq
     ASSERT_EQ(courses.json()["courses"].size(), 2u);
     EXPECT_EQ(courses.json()["courses"][1]["trainees"], 1);
     EXPECT_EQ(courses.json()["categories"], Json::array({"Numbers"}));
+    // With the catalogue, its categories are offered, in its order; a session holds on
+    // another server on the same database.
+    Write(dir_ + "/VideosLocations.json",
+          R"({"videos":[{"englishCategory":"Colours"},{"englishCategory":"Numbers"},)"
+          R"({"englishCategory":"Colours"}]})");
+    Settings withCatalogue;
+    withCatalogue.catalogueFile = dir_ + "/VideosLocations.json";
+    {
+        TestServer other(*server_, withCatalogue);
+        Raw listed = Send(other.port(), Format("GET", "/dashboard/api/courses", "", "", {cookie_}));
+        EXPECT_EQ(listed.json()["categories"], Json::array({"Colours", "Numbers"})) << listed.body;
+    }
     EXPECT_EQ(Api("PUT", "default-course", "{\"id\":" + std::to_string(a) + "}").status, 200);
     EXPECT_EQ(Api("GET", "courses").json()["courses"][0]["isDefault"], true);
     EXPECT_EQ(Api("POST", "courses/" + std::to_string(b) + "/remove", R"({"ids":["t1"]})").status,
