@@ -29,7 +29,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/server/README.md DESTINATION ${CMAKE_INSTALL
 # The web dashboard's files, whatever the folder holds.
 if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/server/dashboard/web)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/server/dashboard/web/
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvora/dashboard COMPONENT server)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvora/dashboard COMPONENT server
+          PATTERN .gitkeep EXCLUDE)
 endif()
 
 # mirelune: the program, its assets (shipped and generated ones in one folder, where the program

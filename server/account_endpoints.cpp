@@ -89,6 +89,8 @@ Reply HandleLogin(Context& context, const Form& form) {
         case Outcome::Expired:
             CountRefusedLogin(LoginRefusal::ExpiredReset);
             return LoginError("The reset password has expired; ask for a new reset");
+        case Outcome::Disabled:
+            return LoginError("This account has been disabled");
         case Outcome::Failed:
             CountRefusedLogin(LoginRefusal::Storage);
             return Unavailable("login.jsp", kStorage);

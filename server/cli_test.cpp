@@ -63,6 +63,10 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhy) {
         {{"serve", "--data", "/tmp/x", "--log-format", "xml"}, "--log-format must be text or"},
         {{"serve", "--data", "/tmp/x", "--trusted-proxy", "10.0.0.5,nginx"}, "--trusted-proxy"},
         {{"serve", "--data", "/tmp/x", "--trusted-proxy", "10.0.0.5,"}, "--trusted-proxy"},
+        {{"serve", "--data", "/tmp/x", "--time-zone", "Nowhere/City"}, "not a known time zone"},
+        {{"serve", "--data", "/tmp/x", "--time-zone", "../../etc/passwd"}, "not a known time zone"},
+        {{"serve", "--data", "/tmp/x", "--dashboard-dir", "/no/such/folder"}, "is not a folder"},
+        {{"serve", "--data", "/tmp/x", "--catalogue", "/no/such/file.json"}, "is not a file"},
     };
     for (const auto& c : cases) {
         CliRun run = Cli(c.args);
