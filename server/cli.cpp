@@ -17,6 +17,7 @@
 #include "accounts.h"
 #include "courses.h"
 #include "data_folder.h"
+#include "platform/result.h"
 #include "report_export.h"
 #include "schema.h"
 #include "server.h"
@@ -141,6 +142,8 @@ struct Args {
     std::vector<std::string> positional;
     std::multimap<std::string, std::string> options;
     std::set<std::string> flags;
+    // The first option that Ranged found out of range, so that a run of reads is checked once.
+    mutable platform::Status badOption;
 
     std::string Option(const std::string& name, const std::string& fallback = "") const {
         auto it = options.find(name);
@@ -154,9 +157,8 @@ struct Args {
     }
 };
 
-struct UsageError {
-    std::string message;
-};
+// A command's exit status, or what is wrong with its command line (exit status 2).
+using CommandResult = platform::Result<int>;
 
 const std::set<std::string> kValueOptions = {"--data",
                                              "--listen",
@@ -296,30 +298,33 @@ std::optional<std::string> ReadPassword(std::istream& in, std::ostream& err) {
     return password;
 }
 
-// A whole-number option within [minimum, maximum], or fallback when absent.
+// A whole-number option within [minimum, maximum], or fallback when absent. A value out of
+// range gives fallback and leaves its reason in args.badOption, unless one is there already.
 long long Ranged(const Args& args, const std::string& name, long long minimum, long long maximum,
                  long long fallback) {
     if (!args.options.count(name)) return fallback;
     auto value = Whole(args.Option(name));
-    if (!value || *value < minimum || *value > maximum)
-        throw UsageError{name + " must be " + std::to_string(minimum) + " to " +
-                         std::to_string(maximum)};
+    if (!value || *value < minimum || *value > maximum) {
+        if (args.badOption)
+            args.badOption = platform::Failure{name + " must be " + std::to_string(minimum) +
+                                               " to " + std::to_string(maximum)};
+        return fallback;
+    }
     return *value;
 }
 
-void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const char* usage) {
-    if (args.positional.size() < minimum || args.positional.size() > maximum)
-        throw UsageError{usage};
+bool Counted(const Args& args, std::size_t minimum, std::size_t maximum) {
+    return args.positional.size() >= minimum && args.positional.size() <= maximum;
 }
 
-int Serve(const Args& args, std::ostream& err) {
-    Expect(args, 0, 0, "serve takes no arguments besides options");
+CommandResult Serve(const Args& args, std::ostream& err) {
+    if (!Counted(args, 0, 0)) return platform::Failure{"serve takes no arguments besides options"};
     Settings settings;
     std::string listen = args.Option("--listen", "127.0.0.1:8080");
     auto colon = listen.rfind(':');
     auto port = colon == std::string::npos ? std::nullopt : Whole(listen.substr(colon + 1));
     if (!port || *port < 0 || *port > 65535 || colon == 0)
-        throw UsageError{"--listen must be HOST:PORT"};
+        return platform::Failure{"--listen must be HOST:PORT"};
     settings.host = listen.substr(0, colon);
     if (settings.host.size() > 2 && settings.host.front() == '[')
         settings.host = settings.host.substr(1, settings.host.size() - 2);
@@ -327,17 +332,17 @@ int Serve(const Args& args, std::ostream& err) {
     settings.tlsCert = args.Option("--tls-cert");
     settings.tlsKey = args.Option("--tls-key");
     if (settings.tlsCert.empty() != settings.tlsKey.empty())
-        throw UsageError{"--tls-cert and --tls-key go together"};
+        return platform::Failure{"--tls-cert and --tls-key go together"};
     if (args.options.count("--token-idle-hours")) {
         auto hours = Whole(args.Option("--token-idle-hours"));
         if (!hours || *hours < 1 || *hours > 24 * 365)
-            throw UsageError{"--token-idle-hours must be 1 to 8760"};
+            return platform::Failure{"--token-idle-hours must be 1 to 8760"};
         settings.tokenIdleMs = *hours * 60 * 60 * 1000;
     }
     if (args.options.count("--threads")) {
         auto threads = Whole(args.Option("--threads"));
         if (!threads || *threads < 1 || *threads > 4096)
-            throw UsageError{"--threads must be 1 to 4096"};
+            return platform::Failure{"--threads must be 1 to 4096"};
         settings.threads = static_cast<int>(*threads);
     }
     settings.ioThreads = static_cast<int>(Ranged(args, "--io-threads", 1, 1024, 0));
@@ -372,6 +377,7 @@ int Serve(const Args& args, std::ostream& err) {
                                         static_cast<long long>(settings.maxBodyMemoryBytes >> 20))
                                  << 20);
     settings.requestLogFile = args.Option("--request-log");
+    if (!args.badOption) return platform::Failure{args.badOption.error()};
 
     int status = 0;
     auto database = OpenStorage(args, settings, err, status);
@@ -410,13 +416,14 @@ int Serve(const Args& args, std::ostream& err) {
     return 0;
 }
 
-int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    Expect(args, 2, 2, "usage: admin create ID | admin exists ID");
+CommandResult Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (!Counted(args, 2, 2)) return platform::Failure{"usage: admin create ID | admin exists ID"};
     const std::string& verb = args.positional[0];
     const std::string& id = args.positional[1];
-    if (verb != "create" && verb != "exists") throw UsageError{"unknown admin command " + verb};
+    if (verb != "create" && verb != "exists")
+        return platform::Failure{"unknown admin command " + verb};
     std::string problem = CheckUserId(id);
-    if (!problem.empty()) throw UsageError{problem};
+    if (!problem.empty()) return platform::Failure{problem};
     Settings settings;
     int status = 0;
     auto db = OpenConnection(args, settings, err, status,
@@ -431,7 +438,7 @@ int Admin(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
     auto password = ReadPassword(in, err);
     if (!password) return 1;
     std::string name = args.Option("--name", id);
-    if (!CheckName(name).empty()) throw UsageError{CheckName(name)};
+    if (!CheckName(name).empty()) return platform::Failure{CheckName(name)};
     if (CreateAccount(*db, id, name, *password, kRoleAdministrator, false, NowMs(settings)) !=
         Outcome::Ok) {
         err << "kelvora-server: cannot create " << id << "\n";
@@ -485,25 +492,27 @@ int ResetPassword(Connection& db, const std::string& id, std::istream& in, std::
     return 0;
 }
 
-int Users(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (args.positional.empty()) throw UsageError{"usage: user list|create|reset-password"};
+CommandResult Users(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.positional.empty()) return platform::Failure{"usage: user list|create|reset-password"};
     const std::string& verb = args.positional[0];
     std::string id;
     if (verb == "list") {
-        Expect(args, 1, 1, "usage: user list");
+        if (!Counted(args, 1, 1)) return platform::Failure{"usage: user list"};
     } else if (verb == "create" || verb == "reset-password") {
-        Expect(args, 2, 2,
-               verb == "create" ? "usage: user create ID --name NAME"
-                                : "usage: user reset-password ID");
+        if (!Counted(args, 2, 2))
+            return platform::Failure{verb == "create" ? "usage: user create ID --name NAME"
+                                                      : "usage: user reset-password ID"};
         id = args.positional[1];
-        if (std::string problem = CheckUserId(id); !problem.empty()) throw UsageError{problem};
+        if (std::string problem = CheckUserId(id); !problem.empty())
+            return platform::Failure{problem};
         if (verb == "create") {
-            if (!args.options.count("--name")) throw UsageError{"user create needs --name NAME"};
+            if (!args.options.count("--name"))
+                return platform::Failure{"user create needs --name NAME"};
             if (std::string problem = CheckName(args.Option("--name")); !problem.empty())
-                throw UsageError{problem};
+                return platform::Failure{problem};
         }
     } else {
-        throw UsageError{"unknown user command " + verb};
+        return platform::Failure{"unknown user command " + verb};
     }
     Settings settings;
     int status = 0;
@@ -516,25 +525,28 @@ int Users(const Args& args, std::istream& in, std::ostream& out, std::ostream& e
     return ResetPassword(*db, id, in, out, err);
 }
 
-int Courses(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.empty()) throw UsageError{"usage: course create|list|enrol|default"};
+CommandResult Courses(const Args& args, std::ostream& out, std::ostream& err) {
+    if (args.positional.empty())
+        return platform::Failure{"usage: course create|list|enrol|default"};
     const std::string& verb = args.positional[0];
     if (verb == "create") {
-        Expect(args, 1, 1, "usage: course create --title TITLE ...");
-        if (args.Option("--title").empty()) throw UsageError{"course create needs --title"};
+        if (!Counted(args, 1, 1))
+            return platform::Failure{"usage: course create --title TITLE ..."};
+        if (args.Option("--title").empty()) return platform::Failure{"course create needs --title"};
     } else if (verb == "list") {
-        Expect(args, 1, 1, "usage: course list");
+        if (!Counted(args, 1, 1)) return platform::Failure{"usage: course list"};
     } else if (verb == "enrol") {
-        Expect(args, 3, 100000, "usage: course enrol COURSE_ID USER_ID...");
+        if (!Counted(args, 3, 100000))
+            return platform::Failure{"usage: course enrol COURSE_ID USER_ID..."};
         if (args.positional[1] != "none" && !Whole(args.positional[1]))
-            throw UsageError{"COURSE_ID must be a number or none"};
+            return platform::Failure{"COURSE_ID must be a number or none"};
     } else if (verb == "default") {
-        Expect(args, 1, 2, "usage: course default [COURSE_ID]");
+        if (!Counted(args, 1, 2)) return platform::Failure{"usage: course default [COURSE_ID]"};
         if (args.positional.size() == 2 && args.positional[1] != "none" &&
             !Whole(args.positional[1]))
-            throw UsageError{"COURSE_ID must be a number or none"};
+            return platform::Failure{"COURSE_ID must be a number or none"};
     } else {
-        throw UsageError{"unknown course command " + verb};
+        return platform::Failure{"unknown course command " + verb};
     }
     Settings settings;
     int status = 0;
@@ -596,17 +608,19 @@ int Courses(const Args& args, std::ostream& out, std::ostream& err) {
     return result;
 }
 
-int Reports(const Args& args, std::ostream& out, std::ostream& err) {
-    Expect(args, 1, 1, "usage: report export|summary");
+CommandResult Reports(const Args& args, std::ostream& out, std::ostream& err) {
+    if (!Counted(args, 1, 1)) return platform::Failure{"usage: report export|summary"};
     const std::string& verb = args.positional[0];
-    if (verb != "export" && verb != "summary") throw UsageError{"unknown report command " + verb};
+    if (verb != "export" && verb != "summary")
+        return platform::Failure{"unknown report command " + verb};
     std::string format = args.Option("--format", "csv");
-    if (format != "csv" && format != "json") throw UsageError{"--format must be csv or json"};
+    if (format != "csv" && format != "json")
+        return platform::Failure{"--format must be csv or json"};
     if (verb == "summary" && args.options.count("--format"))
-        throw UsageError{"report summary has no --format"};
+        return platform::Failure{"report summary has no --format"};
     std::string error;
     auto range = ParseDateRange(args.Option("--from"), args.Option("--to"), error);
-    if (!range) throw UsageError{error};
+    if (!range) return platform::Failure{error};
     Settings settings;
     int status = 0;
     auto db = OpenConnection(args, settings, err, status, Access::ReadOnly);
@@ -614,6 +628,16 @@ int Reports(const Args& args, std::ostream& out, std::ostream& err) {
     if (verb == "summary") return SummariseAnswers(*db, *range, out, err);
     return ExportAnswers(*db, *range, format == "csv" ? ExportFormat::Csv : ExportFormat::Json, out,
                          err);
+}
+
+CommandResult RunCommand(const std::string& command, const Args& args, std::istream& in,
+                         std::ostream& out, std::ostream& err) {
+    if (command == "serve") return Serve(args, err);
+    if (command == "admin") return Admin(args, in, out, err);
+    if (command == "user") return Users(args, in, out, err);
+    if (command == "course") return Courses(args, out, err);
+    if (command == "report") return Reports(args, out, err);
+    return platform::Failure{"unknown command " + command};
 }
 
 }  // namespace
@@ -635,19 +659,12 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     std::string error;
     auto args = Parse(argc, argv, 2, error);
-    try {
-        if (!args) throw UsageError{error};
-        if (command == "serve") return Serve(*args, err);
-        if (command == "admin") return Admin(*args, in, out, err);
-        if (command == "user") return Users(*args, in, out, err);
-        if (command == "course") return Courses(*args, out, err);
-        if (command == "report") return Reports(*args, out, err);
-        throw UsageError{"unknown command " + command};
-    } catch (const UsageError& usage) {
-        err << "kelvora-server: " << usage.message
-            << "\nRun 'kelvora-server --help' for the commands.\n";
-        return kUsage;
-    }
+    CommandResult result =
+        args ? RunCommand(command, *args, in, out, err) : CommandResult(platform::Failure{error});
+    if (result) return *result;
+    err << "kelvora-server: " << result.error()
+        << "\nRun 'kelvora-server --help' for the commands.\n";
+    return kUsage;
 }
 
 }  // namespace kelvora
