@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -436,14 +437,17 @@ TEST(HttpFrontAttacks, AHandlerOutOfMemoryGets503AndServingGoesOn) {
 
 // The program itself under an address-space limit, with a body budget far past it: bodies the
 // process has no memory for end their own connections, never the server. Sanitizers reserve
-// more address space than any such limit, so only other builds run it.
+// more address space than any such limit, so a sanitized build runs the program of a plain
+// build given in KELVORA_PLAIN_SERVER (as scripts/test does), and skips without one.
 TEST(HttpFrontAttacks, HeldBodiesUnderAnAddressSpaceLimitNeverEndTheServer) {
+    const char* plain = std::getenv("KELVORA_PLAIN_SERVER");
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
-#else
+    if (!plain || !*plain)
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
     if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
     std::string dir = TempDir();
-    std::string program = KELVORA_SERVER_PROGRAM;
+    std::string program = plain && *plain ? plain : KELVORA_SERVER_PROGRAM;
     ASSERT_EQ(std::system(("printf 'pw\\n' | '" + program + "' admin create admin --data '" + dir +
                            "' >/dev/null")
                               .c_str()),
@@ -508,7 +512,6 @@ TEST(HttpFrontAttacks, HeldBodiesUnderAnAddressSpaceLimitNeverEndTheServer) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::filesystem::remove_all(dir);
-#endif
 }
 
 TEST(HttpFrontLimits, CannotListenSaysWhy) {
