@@ -49,12 +49,11 @@ void BuildScene() {
     }
     auto* view = &Box(canvas, "List", {0, 0}, {600, 400})->gameObject();
     auto* scroll = view->AddComponent<ScrollView>();
-    auto* content = Box(view, "Content", {0, 0}, {600, 0});
+    auto* content = Box(view, "Content", {0, 0}, {600, 20 * 48});  // the rows' total height
     scroll->content = content;
     auto* column = content->gameObject().AddComponent<VerticalLayoutGroup>();
     column->childControlWidth = column->childControlHeight = true;
     column->childForceExpandHeight = false;
-    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
     for (int row = 0; row < 20; ++row) {
         auto* item = &Box(&content->gameObject(), "Row", {0, 0}, {0, 0})->gameObject();
         item->AddComponent<LayoutElement>()->preferredHeight = 48;

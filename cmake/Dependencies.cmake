@@ -13,7 +13,6 @@ find_package(PNG REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(ARGON2 REQUIRED IMPORTED_TARGET libargon2)
-pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 # Debian ships cpp-httplib as a compiled library with a pkg-config file only.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 if(NOT TARGET httplib::httplib)

@@ -73,6 +73,13 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhy) {
         EXPECT_EQ(run.status, 2) << c.says;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+    // Of two options out of range, the one read first is reported, once.
+    CliRun two =
+        Cli({"serve", "--data", "/tmp/x", "--max-connections", "0", "--head-timeout", "x"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_NE(two.err.find("--max-connections must be 1 to 1000000\n"), std::string::npos)
+        << two.err;
+    EXPECT_EQ(two.err.find("--head-timeout"), std::string::npos) << two.err;
 }
 
 TEST(CommandLine, AdministratorAndCourseCommandsWorkOnTheDataFolder) {

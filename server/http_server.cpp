@@ -51,47 +51,13 @@ constexpr int kTrimAfterClosed = 1000;
 constexpr std::size_t kTrimAfterBodyBytes = 64 * 1024 * 1024;
 constexpr milliseconds kTrimInterval{1000};
 
-const char* Reason(int status) {
-    switch (status) {
-        case 100:
-            return "Continue";
-        case 200:
-            return "OK";
-        case 204:
-            return "No Content";
-        case 304:
-            return "Not Modified";
-        case 308:
-            return "Permanent Redirect";
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 405:
-            return "Method Not Allowed";
-        case 409:
-            return "Conflict";
-        case 411:
-            return "Length Required";
-        case 413:
-            return "Payload Too Large";
-        case 417:
-            return "Expectation Failed";
-        case 429:
-            return "Too Many Requests";
-        case 431:
-            return "Request Header Fields Too Large";
-        case 500:
-            return "Internal Server Error";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return status < 400 ? "OK" : status < 500 ? "Bad Request" : "Server Error";
-    }
+// Beast's text for a status it knows; for any other, the text of the status's class.
+std::string_view Reason(int status) {
+    const http::status known = http::int_to_status(static_cast<unsigned>(status));
+    if (known == http::status::unknown)
+        return status < 400 ? "OK" : status < 500 ? "Bad Request" : "Server Error";
+    const beast::string_view text = http::obsolete_reason(known);
+    return {text.data(), text.size()};
 }
 
 // Status line, headers and body in one buffer, so a reply is one write.

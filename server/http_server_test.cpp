@@ -441,9 +441,8 @@ TEST(HttpFrontAttacks, AHandlerOutOfMemoryGets503AndServingGoesOn) {
 // build given in KELVORA_PLAIN_SERVER (as scripts/test does), and skips without one.
 TEST(HttpFrontAttacks, HeldBodiesUnderAnAddressSpaceLimitNeverEndTheServer) {
     const char* plain = std::getenv("KELVORA_PLAIN_SERVER");
-#if defined(__SANITIZE_ADDRESS__)
-    if (!plain || !*plain)
-        GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (!plain || !*plain) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
 #endif
     if (std::system("prlimit --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no prlimit";
     std::string dir = TempDir();

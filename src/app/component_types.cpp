@@ -85,7 +85,6 @@
 #include "tests/quiz_manager_gui.h"
 #include "tests/quiz_template_text.h"
 #include "tests/round_timer_bar_gui.h"
-#include "tests/sign_category_picker.h"
 #include "tests/sign_video_question.h"
 #include "tests/signs_quis_pool.h"
 #include "tests/timer_gui.h"
@@ -116,7 +115,6 @@ void RegisterComponentTypes() {
     (void)Toggle::StaticType();
     (void)HorizontalLayoutGroup::StaticType();
     (void)VerticalLayoutGroup::StaticType();
-    (void)ContentSizeFitter::StaticType();
     (void)LayoutElement::StaticType();
     (void)PortraitLayout::StaticType();
     (void)Tweener::StaticType();
@@ -188,7 +186,6 @@ void RegisterComponentTypes() {
     (void)SignVideoQuestion::StaticType();
     (void)MovieQuestionNewGUI::StaticType();
     (void)MovieQuestionsListNewGUI::StaticType();
-    (void)SignCategoryPicker::StaticType();
     (void)VideoCensor::StaticType();
     (void)ImageAspectRatioFix::StaticType();
     (void)VelkStandardExt::Theme::ImageTheme::StaticType();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/audio_clip.h"
 #include "platform/engine.h"
@@ -86,7 +87,17 @@ static void HookRenderPhase(OutputState& s) {
     Engine* engine = Engine::Current();
     if (!engine || engine == s.hooked) return;
     s.hooked = engine;
-    engine->AddHook(FramePhase::Render, [] {
+    // The hook ends with its engine, and so does `hooked`: a later engine may be given the
+    // same address, and it needs a hook of its own. The unsent mix of its frames goes too.
+    struct Unhook {
+        ~Unhook() {
+            OutputState& state = State();
+            state.hooked = nullptr;
+            state.frame = -1;
+            state.mix.clear();
+        }
+    };
+    engine->AddHook(FramePhase::Render, [unhook = std::make_shared<Unhook>()] {
         OutputState& state = State();
         if (state.frame == Time::frameCount() && !state.mix.empty()) Flush(state);
     });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/audio_mixer.h"
 #include "platform/audio_output.h"
@@ -38,6 +39,17 @@ std::string Wav(double seconds, std::int16_t level) {
     return out;
 }
 
+// Adds one frame's worth of silence to the mix on every update.
+class FrameOfSilence : public Behaviour {
+    MIRELUNE_COMPONENT(FrameOfSilence)
+  protected:
+    void Update() override {
+        static const std::int16_t silence[2 * 800] = {};
+        AudioOutput::Mix(silence, 800, 1.0f);
+    }
+};
+MIRELUNE_REGISTER(FrameOfSilence, "FrameOfSilence", Behaviour, )
+
 class AudioSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,6 +73,20 @@ class AudioSourceTest : public ::testing::Test {
     Engine engine;
     AudioSource* source = nullptr;
 };
+
+// Engines come and go in tests; one that starts where an ended one stood in memory still
+// sends each frame's mix in its own render phase.
+TEST(AudioOutputTest, AnEngineAtTheAddressOfAnEndedOneSendsEveryFramesMix) {
+    alignas(Engine) unsigned char place[sizeof(Engine)];
+    for (int run = 0; run < 2; ++run) {
+        Engine* engine = new (place) Engine;
+        SceneObject::Create("silence")->AddComponent<FrameOfSilence>();
+        const size_t before = AudioOutput::SentFrames();
+        engine->Step(1.0 / 60);
+        EXPECT_EQ(AudioOutput::SentFrames() - before, 800u) << "engine " << run;
+        engine->~Engine();
+    }
+}
 
 TEST_F(AudioSourceTest, PlaysOnGameTimeToTheEndOfTheClip) {
     EXPECT_NEAR(source->clipLength(), 0.5, 0.001);

@@ -97,7 +97,7 @@ TEST(EventSystemTest, ButtonClicksOnlyWhenPressedAndReleasedOverIt) {
         {"its parent hidden",
          [](ButtonScene& s) {
              auto* parent = s.Box("Parent", nullptr, 0, 0, 10, 10);
-             s.button->SetParent(parent);
+             EXPECT_TRUE(s.button->SetParent(parent));
              parent->SetActive(false);
          },
          tapOn, 0},

@@ -25,9 +25,6 @@ MIRELUNE_REGISTER(HorizontalOrVerticalLayoutGroup, "HorizontalOrVerticalLayoutGr
                   MIRELUNE_HV_FIELDS(HorizontalOrVerticalLayoutGroup))
 MIRELUNE_REGISTER(HorizontalLayoutGroup, "HorizontalLayoutGroup", HorizontalOrVerticalLayoutGroup, )
 MIRELUNE_REGISTER(VerticalLayoutGroup, "VerticalLayoutGroup", HorizontalOrVerticalLayoutGroup, )
-MIRELUNE_REGISTER(ContentSizeFitter, "ContentSizeFitter", Behaviour,
-                  t.Field("horizontalFit", &ContentSizeFitter::horizontalFit);
-                  t.Field("verticalFit", &ContentSizeFitter::verticalFit);)
 
 std::string FieldCodec<RectOffset>::Read(const nlohmann::json& j, RectOffset& out, LoadContext&) {
     const char* shape =
@@ -189,23 +186,13 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     }
 }
 
-void ContentSizeFitter::SetLayout(int axis) {
-    FitMode fit = axis == 0 ? horizontalFit : verticalFit;
-    auto* r = gameObject().GetComponent<LayoutRect>();
-    if (fit == FitMode::Unconstrained || !r) return;
-    LayoutSizes s = GetLayoutSizes(gameObject(), axis);
-    r->SetSizeWithCurrentAnchors(axis == 0, fit == FitMode::MinSize ? s.min : s.preferred);
-}
-
 void LayoutRebuilder::RebuildAll() {
     std::vector<SceneObject*> controlled;  // parents before children
     for (Canvas* canvas : CanvasRenderer::RootCanvases()) {
         canvas->FitToScreen();
         canvas->gameObject().VisitSubtree(false, [&](const SceneObject& o) {
             auto* g = o.GetComponent<LayoutGroup>();
-            auto* f = o.GetComponent<ContentSizeFitter>();
-            if ((g && g->enabled()) || (f && f->enabled()))
-                controlled.push_back(const_cast<SceneObject*>(&o));
+            if (g && g->enabled()) controlled.push_back(const_cast<SceneObject*>(&o));
             return true;
         });
     }
@@ -213,12 +200,9 @@ void LayoutRebuilder::RebuildAll() {
         for (auto it = controlled.rbegin(); it != controlled.rend(); ++it)
             for (LayoutGroup* g : (*it)->GetComponents<LayoutGroup>())
                 if (g->enabled()) g->CalculateLayoutInput(axis);
-        for (SceneObject* o : controlled) {
-            for (ContentSizeFitter* f : o->GetComponents<ContentSizeFitter>())
-                if (f->enabled()) f->SetLayout(axis);
+        for (SceneObject* o : controlled)
             for (LayoutGroup* g : o->GetComponents<LayoutGroup>())
                 if (g->enabled()) g->SetLayout(axis);
-        }
     }
 }
 

@@ -87,27 +87,9 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     bool isVertical() const override { return true; }
 };
 
-enum class FitMode { Unconstrained, MinSize, PreferredSize };
-
-}  // namespace platform
-
-MIRELUNE_ENUM_NAMES(platform::FitMode, "Unconstrained", "MinSize", "PreferredSize")
-
-namespace platform {
-
-// Sizes its own rectangle to what its content asks for (a group's totals, a text's
-// preferred size).
-class ContentSizeFitter : public Behaviour {
-    MIRELUNE_COMPONENT(ContentSizeFitter)
-  public:
-    FitMode horizontalFit = FitMode::Unconstrained;
-    FitMode verticalFit = FitMode::Unconstrained;
-    void SetLayout(int axis);
-};
-
 // The layout pass: root canvases follow the screen, then for the horizontal axis and then
-// the vertical one every group computes what it asks for (children first) and every fitter
-// and group sets sizes and positions (parents first).
+// the vertical one every group computes what it asks for (children first) and then sets the
+// sizes and positions of its children (parents first).
 class LayoutRebuilder {
   public:
     static void RebuildAll();

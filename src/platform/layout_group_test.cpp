@@ -115,7 +115,7 @@ TEST(LayoutGroupTest, ChildrenArePlacedInRowsAndColumns) {
     }
 }
 
-TEST(LayoutGroupTest, FitterSizesAColumnToItsNestedContent) {
+TEST(LayoutGroupTest, AColumnAsksForItsNestedContent) {
     InterfaceScene s;
     auto* column = s.Box("Column", nullptr, 0, 0, 200, 10);
     auto* v = column->AddComponent<VerticalLayoutGroup>();
@@ -123,7 +123,6 @@ TEST(LayoutGroupTest, FitterSizesAColumnToItsNestedContent) {
     v->childForceExpandHeight = false;
     v->spacing = 5;
     v->padding = {0, 0, 10, 10};
-    column->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
     // A row inside the column asks for its tallest child.
     auto* row = s.Box("Row", column, 0, 0, 0, 0);
     auto* h = row->AddComponent<HorizontalLayoutGroup>();
@@ -132,6 +131,6 @@ TEST(LayoutGroupTest, FitterSizesAColumnToItsNestedContent) {
         s.Box("Cell", row, 0, 0, 50, 0)->AddComponent<LayoutElement>()->preferredHeight = height;
     s.Box("Line", column, 0, 0, 0, 0)->AddComponent<LayoutElement>()->preferredHeight = 20;
     s.Frame();
-    EXPECT_NEAR(column->GetComponent<LayoutRect>()->rect().height, 10 + 45 + 5 + 20 + 10, 1e-3);
+    EXPECT_NEAR(GetLayoutSizes(*column, 1).preferred, 10 + 45 + 5 + 20 + 10, 1e-3);
     EXPECT_NEAR(row->GetComponent<LayoutRect>()->rect().width, 200, 1e-3);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/scene_object.h"
 
 using namespace platform;
@@ -111,7 +112,7 @@ TEST_F(LifecycleTest, TreeOperationsProduceCallbacksInOrder) {
          [](auto* p, auto* c, auto*, auto*) {
              auto* hidden = SceneObject::Create("h");
              hidden->SetActive(false);
-             c->SetParent(hidden);
+             EXPECT_TRUE(c->SetParent(hidden));
              (void)p;
          },
          "c.OnDisable"},
@@ -187,8 +188,8 @@ TEST_F(LifecycleTest, ChangesToTheTreeDuringAWalkSkipNoSiblingAndCallNothingTwic
          "c.OnDestroy",
          "gone"},
         {"a moves c away while disabled", false,
-         [](Tree& t) { t.ra->onDisable = [c = t.c] { c->SetParent(nullptr); }; }, deactivate,
-         "p.OnDisable a.OnDisable b.OnDisable", "a:off b:off"},
+         [](Tree& t) { t.ra->onDisable = [c = t.c] { EXPECT_TRUE(c->SetParent(nullptr)); }; },
+         deactivate, "p.OnDisable a.OnDisable b.OnDisable", "a:off b:off"},
     };
     for (auto& test : cases) {
         engine.NewScene("s");
@@ -219,6 +220,31 @@ TEST_F(LifecycleTest, ChangesToTheTreeDuringAWalkSkipNoSiblingAndCallNothingTwic
         EXPECT_EQ(states, test.states) << test.name;
         Take();
     }
+}
+
+// A move that would put an object inside itself is refused with both paths and leaves the
+// tree and every callback as they were.
+TEST_F(LifecycleTest, ReparentingUnderItselfOrADescendantFailsAndChangesNothing) {
+    auto* root = SceneObject::Create("Root");
+    auto* a = SceneObject::Create("A", root);
+    auto* b = SceneObject::Create("B", a);
+    Add(a, "a");
+    engine.Step(0.1);
+    Take();
+    for (SceneObject* target : {a, b}) {
+        LogCapture log;
+        Status moved = a->SetParent(target);
+        ASSERT_FALSE(moved) << target->Path();
+        EXPECT_NE(moved.error().find("/Root/A"), std::string::npos) << moved.error();
+        EXPECT_NE(moved.error().find(target->Path()), std::string::npos) << moved.error();
+        EXPECT_TRUE(log.Contains(moved.error()));
+        EXPECT_EQ(a->parent(), root);
+        EXPECT_EQ(b->parent(), a);
+        EXPECT_EQ(root->childCount(), 1u);
+        EXPECT_EQ(Take(), "");
+    }
+    EXPECT_TRUE(b->SetParent(root));
+    EXPECT_EQ(b->Path(), "/Root/B");
 }
 
 TEST_F(LifecycleTest, DestroyedReferencesReadAsNullAndMemoryGoesAtFrameEnd) {

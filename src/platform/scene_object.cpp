@@ -202,16 +202,21 @@ void SceneObject::SetScene(Scene* scene) {
     for (auto& child : children_) child->SetScene(scene);
 }
 
-void SceneObject::SetParent(SceneObject* parent, int index) {
-    if (destroying_ || (parent && parent->destroying_)) return;
+Status SceneObject::SetParent(SceneObject* parent, int index) {
+    if (destroying_ || (parent && parent->destroying_)) return {};
     if (parent == parent_) {
         if (index >= 0) SetSiblingIndex(index);
-        return;
+        return {};
     }
     for (SceneObject* p = parent; p; p = p->parent_)
-        if (p == this) return;  // would make a cycle
+        if (p == this) {
+            std::string reason =
+                "cannot move " + Path() + " under " + parent->Path() + ": it would contain itself";
+            Log::Error(reason);
+            return Failure{std::move(reason)};
+        }
     auto self = Detach();
-    if (!self) return;
+    if (!self) return {};
     Scene* target = parent ? parent->scene_ : scene_;
     auto& list = parent ? parent->children_ : target->roots_;
     index =
@@ -221,6 +226,7 @@ void SceneObject::SetParent(SceneObject* parent, int index) {
     SetScene(target);
     UpdateActiveInHierarchy();
     NotifyParentChanged();
+    return {};
 }
 
 void SceneObject::NotifyParentChanged() {

@@ -49,7 +49,8 @@ class SceneObject {
     SceneObject* parent() const { return parent_; }
     Scene* scene() const { return scene_; }
     // Moves the object under a new parent (null: a root of its scene) at `index` (−1: last).
-    void SetParent(SceneObject* parent, int index = -1);
+    // Moving an object under itself or one of its descendants fails and changes nothing.
+    Status SetParent(SceneObject* parent, int index = -1);
     size_t childCount() const { return children_.size(); }
     SceneObject* GetChild(size_t index) const {
         return index < children_.size() ? children_[index].get() : nullptr;

@@ -292,6 +292,8 @@ TEST(ReportCrash, AKilledSynchronisationLeavesEveryReportOnTheDeviceOnce) {
                     idle = platform::Http::activeRequests() == 0 ? idle + 1 : 0;
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
+                // The child ends with _exit: the server's connection threads are joined first.
+                server.reset();
             };
             KillRun run = RunKilledAt(data, points < 0 ? 1 << 30 : killAt, prepare, act);
             if (run.changes == -kNoTracing) GTEST_SKIP() << "this system does not allow ptrace";

@@ -173,7 +173,7 @@ struct Browser : testing::Test {
         searchPanel = ui.Box("Search", card, 0, 0, 600, 400);
         searchPanel->SetActive(false);
         platform::LayoutRect* results = nullptr;
-        ScrollList("Results", 0, 0, 600, 300, false, results)->SetParent(searchPanel);
+        EXPECT_TRUE(ScrollList("Results", 0, 0, 600, 300, false, results)->SetParent(searchPanel));
         SceneObject* fieldObject = ui.Box("Field", searchPanel, 0, 340, 600, 50);
         field = fieldObject->AddComponent<platform::InputField>();
         search = searchPanel->AddComponent<SignsCategoriesSearch>();

@@ -23,7 +23,6 @@
 #include "tests/movie_questions_list_new_gui.h"
 #include "tests/playback_speed.h"
 #include "tests/playback_speed_choice.h"
-#include "tests/sign_category_picker.h"
 #include "tests/sign_video_question.h"
 #include "tests/timer_new_gui.h"
 #include "tests/video_censor.h"
@@ -49,12 +48,25 @@ class TimesUpRecorder : public Behaviour {
     void OnTimesUp() { ++count; }
 };
 
+// Stands in for the sign strip: asked to "MakeSignsList", it selects the subject's first sign.
+class FirstSignStrip : public Behaviour {
+    MIRELUNE_COMPONENT(FirstSignStrip)
+  public:
+    MovieQuestionsListNewGUI* list = nullptr;
+    void MakeSignsList() {
+        list->signsGroup->SetIndex(-1);
+        list->setQuestionIndex(0);
+    }
+};
+
 }  // namespace
 
 MIRELUNE_REGISTER(CaptionRecorder, "CaptionRecorder", Behaviour,
                   t.Operation("SetItemIndex", &CaptionRecorder::SetItemIndex);)
 MIRELUNE_REGISTER(TimesUpRecorder, "TimesUpRecorder", Behaviour,
                   t.Operation("OnTimesUp", &TimesUpRecorder::OnTimesUp);)
+MIRELUNE_REGISTER(FirstSignStrip, "FirstSignStrip", Behaviour,
+                  t.Operation("MakeSignsList", &FirstSignStrip::MakeSignsList);)
 
 namespace {
 
@@ -488,8 +500,7 @@ TEST(ImageAspectRatioFixTest, KeepsTheLongerSideAndShrinksTheShorter) {
     }
 }
 
-// The browsing list over two subjects of 3 and 12 signs, with the interim category picker
-// standing in for the sign strip.
+// The browsing list over two subjects of 3 and 12 signs, with a stand-in for the sign strip.
 class BrowsingListTest : public PlayerTest {
   protected:
     void SetUp() override {
@@ -511,9 +522,9 @@ class BrowsingListTest : public PlayerTest {
                                    ->AddComponent<VelkStandardExt::HUD::TabButtonsGroup>());
         list->NextButton.Reset(SceneObject::Create("next", root)->AddComponent<Button>());
         list->SignIndex.Reset(SceneObject::Create("index", root)->AddComponent<Text>());
-        picker = SceneObject::Create("picker", root)->AddComponent<SignCategoryPicker>();
-        picker->list.Reset(list);
-        list->signsList.Reset(&picker->gameObject());
+        strip = SceneObject::Create("strip", root)->AddComponent<FirstSignStrip>();
+        strip->list = list;
+        list->signsList.Reset(&strip->gameObject());
         list->OnQuestionsFinished.AddListener([this] { ++finished; });
     }
     void TearDown() override {
@@ -524,7 +535,7 @@ class BrowsingListTest : public PlayerTest {
 
     std::vector<VideosSubject> subjects_;
     MovieQuestionsListNewGUI* list = nullptr;
-    SignCategoryPicker* picker = nullptr;
+    FirstSignStrip* strip = nullptr;
     int finished = 0;
 };
 
@@ -554,12 +565,6 @@ TEST_F(BrowsingListTest, WalksSignBySignAndSubjectBySubject) {
         list->setCategoryIndex(bad);
     }
     EXPECT_EQ(At(), std::make_pair(1, 2));
-
-    picker->PreviousSign();
-    EXPECT_EQ(At(), std::make_pair(1, 1));
-    list->setQuestionIndex(0);
-    picker->PreviousSign();  // back over the subject's start
-    EXPECT_EQ(At(), std::make_pair(0, 2));
 
     list->setCategoryIndex(1);
     list->setQuestionIndex(11);

@@ -122,7 +122,8 @@ bool isAncector(AnyObject obj, AnyObject parent) {
 void AddAsRoot(AnyObject go, AnyObject root) {
     platform::SceneObject* o = go.get();
     if (!o) return;
-    o->SetParent(root.get());
+    // SetParent logs a move it refuses; the object then stays where it is.
+    (void)o->SetParent(root.get());
     if (auto* rect = o->GetComponent<platform::LayoutRect>()) {
         rect->SetLocalPosition({0, 0, 0});
         rect->rotation = 0;

@@ -260,7 +260,7 @@ TEST(DebuggerTest, LogsTheLifecycleAndSceneLoads) {
     SceneObject* watched = SceneObject::Create("Watched");
     auto* debugger = watched->AddComponent<VelkStandardExt::Utiles::Debugger>();
     engine.Step(0.1);
-    watched->SetParent(holder);
+    ASSERT_TRUE(watched->SetParent(holder));
     engine.MoveToPersistent(holder);  // so that it sees the next scene load
     debugger->onDisable = false;
     watched->SetActive(false);
