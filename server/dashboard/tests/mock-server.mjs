@@ -14,9 +14,9 @@ const categories = ['Numbers', 'Colours', 'Days', 'Police'];
 const courses = [{ id: 1, title: 'Police signs', description: '', lessons: ['Numbers', 'Police'], tests: ['Numbers'], start: '2027-01-01', end: '2027-03-31', isDefault: true }];
 const trainees = Array.from({ length: 120 }, (_, i) => ({ id: `t${String(i + 1).padStart(3, '0')}`, name: `Trainee ${i + 1}`, course: i % 3 ? 1 : null, disabled: false }));
 const day0 = Date.UTC(2027, 0, 1);
-const report = (t, n) => ({ id: n + 1, createdAt: day0 + n * 86400000 + 3600000 * 9, kind: n % 2 ? 'post' : 'pre', score: 50 + ((n * 7) % 50), correct: 10 + (n % 10), total: 20, grade: 'B' });
+const report = (t, n) => ({ id: n + 1, createdAt: day0 + n * 86400000 + 3600000 * 9, kind: n % 2, score: 50 + ((n * 7) % 50), correct: 10 + (n % 10), total: 20, grade: 'Good' });
 const session = { user: { id: 'admin', name: 'Training office' }, csrf: 'c5rf' };
-let signedIn = false;
+const sessions = new Set();
 
 const view = (t) => ({ id: t.id, name: t.name, disabled: t.disabled, courses: courses.filter((c) => c.id === t.course).map(({ id, title }) => ({ id, title })) });
 function send(res, status, body, headers = {}) {
@@ -25,14 +25,17 @@ function send(res, status, body, headers = {}) {
 }
 
 async function apiRoute(req, res, path, q, body) {
+  const cookie = /kd_session=(\w+)/.exec(req.headers.cookie || '')?.[1];
+  const signedIn = sessions.has(cookie);
   if (path === 'session') {
     if (req.method === 'POST') {
       const { id, password } = JSON.parse(body);
       if (id !== 'admin' || password !== 'admin-pass') return send(res, 401, { error: 'Wrong user ID or password' });
-      signedIn = true;
-      return send(res, 200, session, { 'Set-Cookie': 'kd_session=x; HttpOnly; SameSite=Strict; Path=/dashboard/' });
+      const token = Math.random().toString(36).slice(2);
+      sessions.add(token);
+      return send(res, 200, session, { 'Set-Cookie': `kd_session=${token}; HttpOnly; SameSite=Strict; Path=/dashboard/` });
     }
-    if (req.method === 'DELETE') { signedIn = false; return send(res, 204); }
+    if (req.method === 'DELETE') { sessions.delete(cookie); return send(res, 204); }
     return signedIn ? send(res, 200, session) : send(res, 401, { error: 'Not signed in' });
   }
   if (!signedIn) return send(res, 401, { error: 'Not signed in' });

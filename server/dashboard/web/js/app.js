@@ -47,6 +47,7 @@ async function render(focus = true) {
   const { parts, params } = route();
   let page = PAGES.find(([n]) => n === (parts[0] || 'overview'))?.[1] ?? overview;
   if (parts[0] === 'trainees' && parts[1]) page = trainee;
+  delete main.dataset.route;
   main.replaceChildren(h('p', { class: 'loading' }, t('loading')));
   try {
     await page(main, parts.slice(1), params, go);
@@ -54,6 +55,7 @@ async function render(focus = true) {
     if (!user) return;
     main.replaceChildren(h('h1', {}, t('error')), errorBox(err));
   }
+  main.dataset.route = location.hash;
   const heading = main.querySelector('h1');
   document.title = `${heading ? heading.textContent : ''} – ${t('brand')}`;
   if (focus && heading) { heading.tabIndex = -1; heading.focus(); }

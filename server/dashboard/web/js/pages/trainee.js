@@ -2,7 +2,9 @@ import { get } from '../api.js';
 import { t, num, dateTime } from '../i18n.js';
 import { h, table } from '../ui.js';
 
-const kind = (k) => (t(`kind.${k}`) === `kind.${k}` ? k : t(`kind.${k}`));
+// The server sends the device's quiz type (0 pre-training, 1 post-training) and grade key.
+const kind = (k) => t(`kind.${{ 0: 'pre', 1: 'post' }[k] ?? k}`);
+const grade = (g) => (t(`grade.${g}`).startsWith('grade.') ? g : t(`grade.${g}`));
 
 export default async function trainee(main, parts) {
   const [id, , reportId] = parts;
@@ -19,13 +21,13 @@ export default async function trainee(main, parts) {
     { key: 'kind', label: t('kind'), render: (r) => kind(r.kind) },
     { key: 'score', label: t('score'), num: true, render: (r) => `${num(r.score, 1)}%` },
     { key: 'correct', label: t('correct'), num: true, render: (r) => `${num(r.correct)} / ${num(r.total)}` },
-    { key: 'grade', label: t('grade'), render: (r) => r.grade }], p.reports);
+    { key: 'grade', label: t('grade'), render: (r) => grade(r.grade) }], p.reports);
   const content = [h('h1', {}, p.name), back, info, reports];
   if (reportId) {
     const r = await get(`trainees/${encodeURIComponent(p.id)}/reports/${encodeURIComponent(reportId)}`);
     content.push(h('section', { 'aria-labelledby': 'answers-title' },
       h('h2', { id: 'answers-title' }, t('trainee.answers', { kind: kind(r.kind), date: dateTime(r.createdAt) })),
-      table(t('trainee.answersCaption', { score: num(r.score, 1), grade: r.grade }), [
+      table(t('trainee.answersCaption', { score: num(r.score, 1), grade: grade(r.grade) }), [
         { key: 'signName', label: t('sign'), render: (a) => a.signName },
         { key: 'asked', label: t('asked'), render: (a) => a.asked },
         { key: 'chosen', label: t('chosen'), render: (a) => a.chosen ?? '–' },
