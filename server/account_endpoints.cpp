@@ -78,6 +78,8 @@ Reply HandleLogin(Context& context, const Form& form) {
         }
         case Outcome::Expired:
             return LoginError("The reset password has expired; ask for a new reset");
+        case Outcome::Disabled:
+            return LoginError("This account has been disabled");
         case Outcome::Failed:
             return Unavailable("login.jsp", kStorage);
         default:

@@ -104,8 +104,11 @@ Outcome CreateAccount(Connection& db, const std::string& userId, const std::stri
     return result.rows.empty() ? Outcome::Exists : Outcome::Ok;
 }
 
-LoginResult Login(Database& database, const std::string& userId, const std::string& password,
-                  const std::string& address, std::int64_t now, std::int64_t knownAddressMs) {
+namespace {
+
+LoginResult CheckCredentials(Database& database, const std::string& userId,
+                             const std::string& password, const std::string& address,
+                             std::int64_t now, std::int64_t knownAddressMs, bool issueToken) {
     LoginResult login;
     std::string key = UserKey(userId);
     LoginGate gate = AdmitLogin(database, key, address, now, knownAddressMs);
@@ -119,7 +122,8 @@ LoginResult Login(Database& database, const std::string& userId, const std::stri
     auto db = database.Acquire(error);
     if (!db) return login;
     auto found = db->Exec("SELECT " KELVORA_ACCOUNT_COLUMNS
-                          ", users.password_hash, users.password_expires_at FROM users"
+                          ", users.password_hash, users.password_expires_at, users.disabled_at"
+                          " FROM users"
                           " WHERE user_key = $1",
                           {key});
     if (!found.ok) return login;
@@ -139,16 +143,36 @@ LoginResult Login(Database& database, const std::string& userId, const std::stri
         login.outcome = Outcome::Expired;  // counted like a failure: it logs nobody in
         return login;
     }
+    // Told only to whoever knows the password; the attempt stays counted.
+    if (!found.rows[0].IsNull(9)) {
+        login.outcome = Outcome::Disabled;
+        return login;
+    }
     login.account = ReadAccount(found.rows[0]);
     std::optional<std::string> token;
     bool stored = database.Write([&](Connection& writer) {
-        token = IssueToken(writer, login.account.ref, now);
-        return token.has_value() && ForgiveLogin(writer, key, address, now);
+        if (issueToken) {
+            token = IssueToken(writer, login.account.ref, now);
+            if (!token) return false;
+        }
+        return ForgiveLogin(writer, key, address, now);
     });
     if (!stored) return login;
-    login.token = *token;
+    if (token) login.token = *token;
     login.outcome = Outcome::Ok;
     return login;
+}
+
+}  // namespace
+
+LoginResult Login(Database& database, const std::string& userId, const std::string& password,
+                  const std::string& address, std::int64_t now, std::int64_t knownAddressMs) {
+    return CheckCredentials(database, userId, password, address, now, knownAddressMs, true);
+}
+
+LoginResult CheckLogin(Database& database, const std::string& userId, const std::string& password,
+                       const std::string& address, std::int64_t now, std::int64_t knownAddressMs) {
+    return CheckCredentials(database, userId, password, address, now, knownAddressMs, false);
 }
 
 std::optional<Account> AccountByToken(Connection& db, const std::string& token, std::int64_t now,

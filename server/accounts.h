@@ -27,8 +27,9 @@ struct Account {
     std::optional<CourseInfo> course;  // filled by AccountByToken, in the same query
 };
 
-// Expired: the password was right but was a reset one left unused past its time.
-enum class Outcome { Ok, Refused, Exists, Throttled, Expired, Failed };
+// Expired: the password was right but was a reset one left unused past its time. Disabled:
+// the password was right but the account has been disabled.
+enum class Outcome { Ok, Refused, Exists, Throttled, Expired, Disabled, Failed };
 
 struct LoginResult {
     Outcome outcome = Outcome::Failed;
@@ -50,6 +51,10 @@ Outcome CreateAccount(Connection& db, const std::string& userId, const std::stri
 LoginResult Login(Database& database, const std::string& userId, const std::string& password,
                   const std::string& address, std::int64_t now,
                   std::int64_t knownAddressMs = kDefaultKnownAddressMs);
+// The same check and throttle, but no token is issued (the dashboard keeps its own sessions).
+LoginResult CheckLogin(Database& database, const std::string& userId, const std::string& password,
+                       const std::string& address, std::int64_t now,
+                       std::int64_t knownAddressMs = kDefaultKnownAddressMs);
 // The account a token belongs to, when the token is known and was used within idleMs.
 std::optional<Account> AccountByToken(Connection& db, const std::string& token, std::int64_t now,
                                       std::int64_t idleMs);

@@ -55,6 +55,12 @@ const char* Reason(int status) {
             return "Continue";
         case 200:
             return "OK";
+        case 204:
+            return "No Content";
+        case 304:
+            return "Not Modified";
+        case 308:
+            return "Permanent Redirect";
         case 400:
             return "Bad Request";
         case 401:
@@ -63,6 +69,8 @@ const char* Reason(int status) {
             return "Forbidden";
         case 404:
             return "Not Found";
+        case 405:
+            return "Method Not Allowed";
         case 409:
             return "Conflict";
         case 411:
@@ -92,7 +100,10 @@ void FormatReply(const Reply& reply, bool keepAlive, bool withBody, std::string&
     out += ' ';
     out += Reason(reply.status);
     out += "\r\n";
-    if (!reply.body.empty()) out += "Content-Type: application/json; charset=utf-8\r\n";
+    // A reply that names its own type (a dashboard file) keeps it; every other one is JSON.
+    bool typed = std::any_of(reply.headers.begin(), reply.headers.end(),
+                             [](const auto& h) { return beast::iequals(h.first, "Content-Type"); });
+    if (!reply.body.empty() && !typed) out += "Content-Type: application/json; charset=utf-8\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     out += "Content-Length: ";
     out += std::to_string(reply.body.size());
@@ -125,6 +136,10 @@ int ReadHead(const http::request_parser<http::empty_body>& parser, RequestHead& 
         out.expectContinue = true;
     }
     out.keepAlive = out.minorVersion == 1 && head.keep_alive();
+    out.cookie.assign(View(head[http::field::cookie]));
+    out.csrfToken.assign(View(head["X-CSRF-Token"]));
+    out.ifNoneMatch.assign(View(head[http::field::if_none_match]));
+    out.acceptEncoding.assign(View(head[http::field::accept_encoding]));
     return 0;
 }
 

@@ -26,6 +26,8 @@ struct RequestHead {
     std::uint64_t contentLength = 0;
     bool keepAlive = true;
     bool expectContinue = false;
+    // Read for the dashboard: its session cookie, CSRF token and the static files' caching.
+    std::string cookie, csrfToken, ifNoneMatch, acceptEncoding;
 };
 
 struct HttpRequest {

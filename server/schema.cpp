@@ -75,7 +75,23 @@ std::vector<Step> Steps(Dialect dialect) {
              "CREATE INDEX known_logins_time ON known_logins(last_login)",
              "ALTER TABLE users ADD COLUMN password_expires_at BIGINT",
          },
-         RekeyStoredReports}};
+         RekeyStoredReports},
+        // The training office's web dashboard: its sign-in sessions (kept as the SHA-256 of
+        // their ids), accounts it has disabled, and each report's figures, filled in from
+        // the stored reports as the dashboard asks for them, so that lists of thousands of
+        // trainees are sorted and paged by the database.
+        {{
+            "CREATE TABLE dashboard_sessions (session_hash TEXT PRIMARY KEY, user_ref BIGINT NOT "
+            "NULL REFERENCES users(id), created_at BIGINT NOT NULL, last_used BIGINT NOT NULL)",
+            "CREATE INDEX dashboard_sessions_user ON dashboard_sessions(user_ref)",
+            "ALTER TABLE users ADD COLUMN disabled_at BIGINT",
+            "CREATE TABLE report_figures (report_id BIGINT PRIMARY KEY REFERENCES reports(id),"
+            " user_ref BIGINT NOT NULL, kind INTEGER NOT NULL, score INTEGER NOT NULL, correct "
+            "INTEGER NOT NULL, total INTEGER NOT NULL, created_at BIGINT NOT NULL, stored_at "
+            "BIGINT NOT NULL)",
+            "CREATE INDEX report_figures_user ON report_figures(user_ref, kind, created_at)",
+            "CREATE INDEX report_figures_stored ON report_figures(stored_at)",
+        }}};
 }
 
 int CurrentVersion(Connection& connection, std::string& error) {

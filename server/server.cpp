@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "crypto.h"
+#include "dashboard.h"
 #include "endpoints.h"
 #include "form.h"
 #include "http_reply_cache.h"
@@ -79,6 +80,10 @@ Server::Server(Settings settings, Database& database)
     options.tlsCert = settings_.tlsCert;
     options.tlsKey = settings_.tlsKey;
     if (cache_) options.quick = [this](const HttpRequest& request) { return Quick(request); };
+    // The dashboard's changes (enrolment, disabling, resets) may make a cached course stale.
+    dashboard_ = std::make_unique<Dashboard>(database_, settings_, [this] {
+        if (cache_) cache_->Clear();
+    });
     http_ = std::make_unique<HttpServer>(
         std::move(options), [this](const HttpRequest& request) { return Route(request); },
         log_.get());
@@ -90,6 +95,7 @@ Reply Server::Route(const HttpRequest& request) {
     const std::string& method = request.head.method;
     if (!IsKnownMethod(method)) return {400, ""};
     std::string_view path = request.head.path;
+    if (IsDashboardPath(path)) return dashboard_->Handle(request);
     std::string_view endpoint =
         path.rfind(kBase, 0) == 0 ? path.substr(kBase.size()) : std::string_view{};
     if (method == "POST" && PostHandler(endpoint)) return Post(std::string(endpoint), request);

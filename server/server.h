@@ -13,6 +13,7 @@
 
 namespace kelvora {
 
+class Dashboard;
 class HttpServer;
 class ReplyCache;
 struct HttpRequest;
@@ -44,7 +45,8 @@ class Server {
     Settings settings_;
     Database& database_;
     std::unique_ptr<RequestLog> log_;
-    std::unique_ptr<ReplyCache> cache_;  // null when settings_.tokenCacheMs is 0
+    std::unique_ptr<ReplyCache> cache_;     // null when settings_.tokenCacheMs is 0
+    std::unique_ptr<Dashboard> dashboard_;  // /dashboard/
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;
 };

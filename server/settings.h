@@ -44,6 +44,14 @@ struct Settings {
     // standard error.
     std::string requestLogFile;
     std::function<std::int64_t()> clock;  // epoch milliseconds; the system clock when unset
+
+    // The web dashboard under /dashboard/: the folder of its pages (empty: a plain page that
+    // says they are not installed), the catalogue whose categories courses pick from (empty:
+    // those of the existing courses), and how long a sign-in lasts idle and at most.
+    std::string dashboardDir;
+    std::string catalogueFile;
+    std::int64_t dashboardIdleMs = 30LL * 60 * 1000;
+    std::int64_t dashboardMaxMs = 12LL * 60 * 60 * 1000;
 };
 
 std::int64_t NowMs(const Settings& settings);
