@@ -45,8 +45,11 @@ export function dateTime(ms) {
 }
 
 // A YYYY-MM-DD day, shown as that calendar day whatever the time zone.
+// Older courses made on the command line may hold epoch milliseconds instead.
 export function day(text) {
   if (!text) return '–';
+  if (/^\d+$/.test(text)) return new Intl.DateTimeFormat(locale(), { dateStyle: 'medium' }).format(new Date(Number(text)));
   const [y, m, d] = text.split('-').map(Number);
+  if (!d) return text;
   return new Intl.DateTimeFormat(locale(), { dateStyle: 'medium', timeZone: 'UTC' }).format(Date.UTC(y, m - 1, d));
 }

@@ -5,6 +5,9 @@ import { forgetCourses } from './trainees.js';
 
 const catId = (c) => (typeof c === 'string' ? c : c.id);
 const catName = (c) => (typeof c === 'string' ? c : c.name ?? c.title ?? c.id);
+// What a course opens on the device's menu, beside the lessons (catalogue categories).
+const SHOWN = 100;
+const MENU = ['pretest', 'posttest', 'guidelines', 'videos'];
 const ids = (text) => text.split(/[\s,;]+/).map((s) => s.trim()).filter(Boolean);
 
 export default async function courses(main, parts, params, go) {
@@ -35,13 +38,13 @@ function checks(name, legend, categories, chosen) {
 function courseForm(c, categories, rerender) {
   const title = h('input', { name: 'title', required: true, value: c?.title ?? '' });
   const description = h('textarea', { name: 'description', rows: 3 }, c?.description ?? '');
-  const start = h('input', { type: 'date', name: 'start', value: c?.start ?? '' });
-  const end = h('input', { type: 'date', name: 'end', value: c?.end ?? '' });
+  const start = h('input', { type: 'date', name: 'start', value: /^\d{4}-/.test(c?.start ?? '') ? c.start : '' });
+  const end = h('input', { type: 'date', name: 'end', value: /^\d{4}-/.test(c?.end ?? '') ? c.end : '' });
   const msg = h('div', {});
   const form = h('form', { class: 'stack', onsubmit: async (e) => {
     e.preventDefault();
     const chosen = (name) => [...form.querySelectorAll(`input[name=${name}]:checked`)].map((i) => i.value);
-    const body = { title: title.value.trim(), description: description.value, lessons: chosen('lesson'), tests: chosen('test'), start: start.value || null, end: end.value || null };
+    const body = { title: title.value.trim(), description: description.value, lessons: chosen('lesson'), tests: chosen('test'), start: start.value, end: end.value };
     try {
       if (c) await put(`courses/${c.id}`, body); else await post('courses', body);
       say(t(c ? 'courses.saved' : 'courses.created', { title: body.title }));
@@ -50,7 +53,7 @@ function courseForm(c, categories, rerender) {
   } },
   field(t('courses.title'), title), field(t('courses.description'), description),
   checks('lesson', t('courses.lessons'), categories, c?.lessons ?? []),
-  checks('test', t('courses.tests'), categories, c?.tests ?? []),
+  checks('test', t('courses.tests'), MENU.map((m) => ({ id: m, name: t(`menu.${m}`) })), c?.tests ?? []),
   h('div', { class: 'inline' }, field(t('courses.start'), start), field(t('courses.end'), end)),
   msg, h('div', { class: 'inline' }, h('button', { type: 'submit' }, t(c ? 'courses.save' : 'courses.create')),
     c ? h('a', { href: '#/courses' }, t('cancel')) : null));
@@ -83,7 +86,9 @@ function enrolForm(list, rerender) {
 
 async function unenrolled(list, rerender) {
   const data = await get('unenrolled');
-  const rows = Array.isArray(data) ? data : data.trainees ?? data.rows ?? [];
+  const all = Array.isArray(data) ? data : data.trainees ?? data.rows ?? [];
+  // A long list is cut here; the Trainees page pages through all of them.
+  const rows = all.slice(0, SHOWN);
   const course = courseSelect(list, 'course');
   const msg = h('div', {});
   const form = h('form', { class: 'stack', onsubmit: async (e) => {
@@ -93,10 +98,11 @@ async function unenrolled(list, rerender) {
     try { await post(`courses/${course.value}/enrol`, { ids: chosen }); say(t('courses.enroled', { n: num(chosen.length) })); rerender(); }
     catch (err) { msg.replaceChildren(errorBox(err)); }
   } },
-  table(t('courses.unenrolledCaption', { n: num(rows.length) }), [
+  table(t('courses.unenrolledCaption', { n: num(all.length) }), [
     { key: 'pick', label: t('choose'), render: (r) => h('input', { type: 'checkbox', name: 'who', value: r.id, 'aria-label': r.name || r.id }) },
     { key: 'id', label: t('id'), render: (r) => h('a', { href: `#/trainees/${encodeURIComponent(r.id)}` }, r.id) },
     { key: 'name', label: t('name') }], rows),
+  all.length > rows.length ? h('p', {}, h('a', { href: '#/trainees?course=none' }, t('courses.allUnenrolled', { n: num(all.length) }))) : null,
   rows.length && list.length ? h('div', { class: 'inline' }, field(t('course'), course), h('button', { type: 'submit' }, t('courses.enrolChosen'))) : null, msg);
   return h('section', { 'aria-labelledby': 'unenrolled-title' }, h('h2', { id: 'unenrolled-title' }, t('courses.unenrolled')), form);
 }
