@@ -43,7 +43,8 @@ async function openPage({ lang = 'en' } = {}) {
   const page = await context.newPage();
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error' && !/status of 401/.test(m.text())) page.problems.push(m.text()); });
+  // Refusals the tests provoke (a wrong password, a bad CSV row) are answers, not faults.
+  page.on('console', (m) => { if (m.type() === 'error' && !/the server responded with a status of 4\d\d/.test(m.text())) page.problems.push(m.text()); });
   await page.goto(server.dashboard);
   await page.locator('#signin-id').waitFor();
   return page;
@@ -299,8 +300,9 @@ test('every page is reached and used with the keyboard alone', async () => {
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'H1', 'focus moves to the new page');
   }
 
-  // Sorting and paging the trainees.
-  await page.evaluate(() => { location.hash = '#/trainees'; });
+  // Sorting and paging the trainees, one to a page so that there are pages whatever ran before.
+  await server.cli(['user', 'create', 'kbd0', '--name', 'Another Trainee'], '84567\n');
+  await page.evaluate(() => { location.hash = '#/trainees?pageSize=1'; });
   await heading(page, 'Trainees');
   await tabTo(page, () => document.activeElement.matches('th button') && document.activeElement.textContent.startsWith('Name'));
   await page.keyboard.press('Enter');

@@ -29,3 +29,27 @@ export function isoDay(ms) {
   const d = new Date(ms);
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 }
+
+// A small office: n trainees in one course, each with a pre- and a post-training test on
+// different days of the last fortnight; later trainees miss fewer signs.
+export async function seedOffice(server, n, { title = 'Police signs' } = {}) {
+  const course = (await server.cli(['course', 'create', '--title', title, '--lesson', 'Numbers', '--lesson', 'Colours',
+    '--test', 'pretest', '--test', 'posttest'])).trim();
+  const names = ['Amina Saleh', 'Omar Haddad', 'Layla Nasser', 'Yusuf Karim', 'Sara Mansour', 'Khalid Azmi', 'Noor Faris', 'Hassan Qasim', 'Mariam Zaid', 'Tariq Hamdan', 'Rania Aziz', 'Faisal Jaber'];
+  const now = Date.now();
+  for (let i = 0; i < n; i++) {
+    const id = `p${String(i + 1).padStart(3, '0')}`;
+    await server.cli(['user', 'create', id, '--name', names[i % names.length]], '73921\n');
+    await server.cli(['course', 'enrol', course, id]);
+    const login = await deviceLogin(server, id, '73921');
+    const wrongPre = [0, 1, 2, 3].filter((k) => (k + i) % 4 !== 0);
+    const wrongPost = wrongPre.slice(0, i % 3);
+    await sendReports(server, login.json.token, course, [
+      report({ quizType: 0, createdAt: now - (14 - i) * DAY - 3600000 * (i % 5), wrong: wrongPre }),
+      report({ quizType: 1, createdAt: now - (12 - i) * DAY + 3600000 * (i % 7), wrong: wrongPost }),
+    ]);
+  }
+  return course;
+}
+
+const DAY = 86400000;

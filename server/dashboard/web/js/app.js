@@ -41,7 +41,11 @@ function shell() {
     h('li', {}, h('a', { href: `#/${name}`, 'aria-current': name === current ? 'page' : false }, t(`nav.${name}`))))));
 }
 
+// Each page builds into a detached view; only the latest navigation's view is shown, so a slow
+// answer for a page already left cannot replace the one the user went on to.
+let renders = 0;
 async function render(focus = true) {
+  const gen = ++renders;
   shell();
   if (!user) return renderSignIn();
   const { parts, params } = route();
@@ -49,16 +53,21 @@ async function render(focus = true) {
   if (parts[0] === 'trainees' && parts[1]) page = trainee;
   delete main.dataset.route;
   main.replaceChildren(h('p', { class: 'loading' }, t('loading')));
+  const view = h('div', {});
   try {
-    await page(main, parts.slice(1), params, go);
+    await page(view, parts.slice(1), params, go);
   } catch (err) {
     if (!user) return;
-    main.replaceChildren(h('h1', {}, t('error')), errorBox(err));
+    view.replaceChildren(h('h1', {}, t('error')), errorBox(err));
   }
+  if (gen !== renders) return;
+  main.replaceChildren(...view.childNodes);
   main.dataset.route = location.hash;
   const heading = main.querySelector('h1');
   document.title = `${heading ? heading.textContent : ''} – ${t('brand')}`;
-  if (focus && heading) { heading.tabIndex = -1; heading.focus(); }
+  // A page may name what should have focus (a report's answers); otherwise its heading.
+  const target = main.querySelector('[data-focus]') || heading;
+  if (focus && target) { target.tabIndex = -1; target.focus(); }
 }
 
 function renderSignIn() {

@@ -26,7 +26,7 @@ export default async function trainee(main, parts) {
   if (reportId) {
     const r = await get(`trainees/${encodeURIComponent(p.id)}/reports/${encodeURIComponent(reportId)}`);
     content.push(h('section', { 'aria-labelledby': 'answers-title' },
-      h('h2', { id: 'answers-title' }, t('trainee.answers', { kind: kind(r.kind), date: dateTime(r.createdAt) })),
+      h('h2', { id: 'answers-title', 'data-focus': true }, t('trainee.answers', { kind: kind(r.kind), date: dateTime(r.createdAt) })),
       table(t('trainee.answersCaption', { score: num(r.score, 1), grade: grade(r.grade) }), [
         { key: 'signName', label: t('sign'), render: (a) => a.signName },
         { key: 'asked', label: t('asked'), render: (a) => a.asked },
@@ -36,5 +36,4 @@ export default async function trainee(main, parts) {
       r.answers)));
   }
   main.replaceChildren(...content);
-  if (reportId) main.querySelector('#answers-title').scrollIntoView();
 }
