@@ -5,6 +5,9 @@
 #include <signal.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -41,6 +44,7 @@ const CommandHelp kCommands[] = {
         [--head-timeout SECONDS] [--idle-timeout SECONDS] [--min-body-rate BYTES_PER_SECOND]
         [--token-cache-ms N] [--known-address-days N] [--reset-password-hours N]
         [--max-connections-per-address N] [--max-body-memory-mib N] [--request-log FILE]
+        [--dashboard-dir DIR] [--time-zone NAME] [--catalogue FILE]
       Serve HTTP (HTTPS with a certificate) until SIGTERM or SIGINT.
       --data DIR            the data folder; the SQLite database is DIR/kelvora.db
       --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
@@ -71,6 +75,12 @@ const CommandHelp kCommands[] = {
                             in while the id's failed logins make others wait (1 to 365, 30)
       --reset-password-hours N  a password set by "reset_password.jsp" stops working this
                             long after the reset (1 to 720, default 24)
+      --dashboard-dir DIR   the web dashboard's pages, served under /dashboard/ (default:
+                            the installed ones, else those of the build tree)
+      --time-zone NAME      the office's time zone for the dashboard's dates, e.g.
+                            Asia/Dubai (default the system's)
+      --catalogue FILE      the built VideosLocations.json, whose categories the dashboard
+                            offers for courses (default: those of the existing courses)
 )"},
     {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).
@@ -184,7 +194,10 @@ const std::set<std::string> kValueOptions = {"--data",
                                              "--to",
                                              "--format",
                                              "--known-address-days",
-                                             "--reset-password-hours"};
+                                             "--reset-password-hours",
+                                             "--dashboard-dir",
+                                             "--time-zone",
+                                             "--catalogue"};
 // Options against clients that would hold the server's resources.
 const std::set<std::string> kHoldingOptions = {"--max-connections-per-address",
                                                "--max-body-memory-mib", "--request-log"};
@@ -312,6 +325,32 @@ void Expect(const Args& args, std::size_t minimum, std::size_t maximum, const ch
         throw UsageError{usage};
 }
 
+// The dashboard's settings. The time zone is the process's own (TZ), set before any thread
+// starts, so that the dashboard's dates follow it.
+void DashboardOptions(const Args& args, Settings& settings) {
+    settings.dashboardDir = args.Option("--dashboard-dir");
+    if (settings.dashboardDir.empty()) {
+        std::error_code ec;
+        settings.dashboardDir = std::filesystem::is_directory(KELVORA_DASHBOARD_INSTALLED, ec)
+                                    ? KELVORA_DASHBOARD_INSTALLED
+                                    : KELVORA_DASHBOARD_BUILT;
+    } else if (!std::filesystem::is_directory(settings.dashboardDir)) {
+        throw UsageError{"--dashboard-dir " + settings.dashboardDir + " is not a folder"};
+    }
+    settings.catalogueFile = args.Option("--catalogue");
+    if (!settings.catalogueFile.empty() &&
+        !std::filesystem::is_regular_file(settings.catalogueFile))
+        throw UsageError{"--catalogue " + settings.catalogueFile + " is not a file"};
+    std::string zone = args.Option("--time-zone");
+    if (!zone.empty()) {
+        bool named = zone.find("..") == std::string::npos && zone.front() != '/' &&
+                     std::filesystem::is_regular_file("/usr/share/zoneinfo/" + zone);
+        if (!named) throw UsageError{"--time-zone " + zone + " is not a known time zone"};
+        setenv("TZ", zone.c_str(), 1);
+        tzset();
+    }
+}
+
 int Serve(const Args& args, std::ostream& err) {
     Expect(args, 0, 0, "serve takes no arguments besides options");
     Settings settings;
@@ -363,6 +402,7 @@ int Serve(const Args& args, std::ostream& err) {
     settings.resetPasswordMs =
         Ranged(args, "--reset-password-hours", 1, 720, settings.resetPasswordMs / kHourMs) *
         kHourMs;
+    DashboardOptions(args, settings);
     settings.openUserList = args.flags.count("--open-user-list") > 0;
     settings.requestLog = args.flags.count("--no-request-log") == 0;
     settings.maxConnectionsPerAddress = static_cast<int>(Ranged(
@@ -398,6 +438,8 @@ int Serve(const Args& args, std::ostream& err) {
     }
     err << "kelvora-server: serving " << (settings.tlsCert.empty() ? "http" : "https") << "://"
         << settings.host << ":" << server.port() << "/Kelvora/\n";
+    err << "kelvora-server: dashboard " << (settings.tlsCert.empty() ? "http" : "https") << "://"
+        << settings.host << ":" << server.port() << "/dashboard/\n";
     std::thread serving([&] { server.Run(); });
     int received = 0;
     // SIGHUP: the request log file was rotated.
