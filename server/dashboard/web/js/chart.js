@@ -20,7 +20,8 @@ function box(label) {
   return h('figure', { class: 'chart', role: 'img', 'aria-label': label });
 }
 
-function width(el) { return Math.max(280, Math.min(900, (el.parentElement?.clientWidth || 700) - 8)); }
+// The chart may be drawn before its page is shown, so it takes main's width, not its parent's.
+function width() { return Math.max(280, Math.min(1000, document.getElementById('main').clientWidth - 64)); }
 
 // series: [{label, values}] over days 'YYYY-MM-DD'.
 export function lineChart(label, days, series) {
@@ -28,11 +29,12 @@ export function lineChart(label, days, series) {
   uplot().then((uPlot) => {
     const xs = days.map((d) => Date.parse(`${d}T00:00:00Z`) / 1000);
     const opts = {
-      width: width(el), height: 260,
+      width: width(), height: 260,
       scales: { x: { time: true }, y: { range: [0, 100] } },
+      legend: { live: false },
       axes: [{ values: (u, vals) => vals.map((v) => new Intl.DateTimeFormat(language() === 'ar' ? 'ar-u-nu-arab' : 'en', { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(v * 1000)) },
         { values: (u, vals) => vals.map((v) => num(v)) }],
-      series: [{}, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], width: 2, points: { show: true } }))],
+      series: [{ label: '' }, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], width: 2, spanGaps: true, points: { show: true, size: 7 } }))],
     };
     new uPlot(opts, [xs, ...series.map((s) => s.values)], el);
   });
@@ -46,10 +48,11 @@ export function barChart(label, names, series) {
     const xs = names.map((_, i) => i);
     const bars = uPlot.paths.bars({ size: [0.6, 40] });
     const opts = {
-      width: width(el), height: 260,
+      width: width(), height: 260,
       scales: { x: { time: false, range: [-0.5, names.length - 0.5] } },
+      legend: { live: false },
       axes: [{ values: (u, vals) => vals.map((v) => names[v] ?? ''), rotate: 0 }, { values: (u, vals) => vals.map((v) => num(v)) }],
-      series: [{}, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], fill: `${colours[i]}aa`, paths: bars, points: { show: false } }))],
+      series: [{ label: '' }, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], fill: `${colours[i]}aa`, paths: bars, points: { show: false } }))],
     };
     new uPlot(opts, [xs, ...series.map((s) => s.values)], el);
   });

@@ -6,6 +6,9 @@ import { lineChart } from '../chart.js';
 export default async function overview(main, _parts, params, go) {
   const range = { ...defaultRange(), ...params };
   const o = await get('overview', { from: range.from, to: range.to });
+  // The chart spans the whole period chosen, days without tests left empty.
+  const byDay = new Map(o.series.map((s) => [s.day, s]));
+  const days = everyDay(range.from, range.to, o.series.map((s) => s.day));
   const card = (label, value, sub) => h('div', { class: 'card' }, h('dt', {}, label), h('dd', {}, value, sub ? h('small', {}, sub) : null));
   const score = (s) => (s.count ? `${num(s.average, 1)}%` : '–');
   main.replaceChildren(
@@ -18,8 +21,8 @@ export default async function overview(main, _parts, params, go) {
       card(t('overview.post'), score(o.post), t('overview.count', { n: num(o.post.count) })),
       card(t('overview.gain'), o.gain === null ? '–' : signed(o.gain))),
     h('h2', {}, t('overview.chart')),
-    lineChart(t('overview.chartLabel', { from: day(range.from), to: day(range.to) }), o.series.map((s) => s.day),
-      [{ label: t('kind.pre'), values: o.series.map((s) => s.pre) }, { label: t('kind.post'), values: o.series.map((s) => s.post) }]),
+    lineChart(t('overview.chartLabel', { from: day(range.from), to: day(range.to) }), days,
+      [{ label: t('kind.pre'), values: days.map((d) => byDay.get(d)?.pre ?? null) }, { label: t('kind.post'), values: days.map((d) => byDay.get(d)?.post ?? null) }]),
     h('details', {}, h('summary', {}, t('overview.chartTable')),
       table(t('overview.chart'), [
         { key: 'day', label: t('day'), render: (r) => day(r.day) },
@@ -30,4 +33,11 @@ export default async function overview(main, _parts, params, go) {
       { key: 'name', label: t('sign'), render: (r) => h('a', { href: `#/signs/${encodeURIComponent(r.sign)}?from=${range.from}&to=${range.to}` }, r.name) },
       { key: 'missed', label: t('missed'), num: true, render: (r) => num(r.missed) },
       { key: 'asked', label: t('asked'), num: true, render: (r) => num(r.asked) }], o.missedMost));
+}
+
+function everyDay(from, to, seen) {
+  const out = [];
+  const end = Date.parse(`${to}T00:00:00Z`);
+  for (let d = Date.parse(`${from}T00:00:00Z`); d <= end && out.length < 3660; d += 86400000) out.push(new Date(d).toISOString().slice(0, 10));
+  return out.length ? out : seen;
 }
