@@ -24,9 +24,12 @@ export function cli(dataDir, args, input) {
   });
 }
 
-export async function startServer({ adminPassword = 'office-admin-pass', extraArgs = [] } = {}) {
-  const dataDir = mkdtempSync(join(tmpdir(), 'kelvora-dash-'));
-  await cli(dataDir, ['admin', 'create', 'admin', '--name', 'Training office'], `${adminPassword}\n`);
+// dataDir: a folder made by an earlier run, administrator and all; otherwise a new one.
+export async function startServer({ adminPassword = 'office-admin-pass', extraArgs = [], dataDir } = {}) {
+  if (!dataDir) {
+    dataDir = mkdtempSync(join(tmpdir(), 'kelvora-dash-'));
+    await cli(dataDir, ['admin', 'create', 'admin', '--name', 'Training office'], `${adminPassword}\n`);
+  }
   const dashboardDir = process.env.KELVORA_DASHBOARD_DIR || WEB_DIR;
   const child = spawn(serverBinary(), ['serve', '--listen', '127.0.0.1:0', '--data', dataDir,
     '--dashboard-dir', dashboardDir, '--no-request-log', ...extraArgs], { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -53,11 +56,15 @@ export async function startServer({ adminPassword = 'office-admin-pass', extraAr
       try { json = JSON.parse(text); } catch { /* a refusal may be plain text */ }
       return { status: res.status, json, text };
     },
-    async stop() {
+    // Stops the server and keeps its data folder.
+    async stopOnly() {
       if (child.exitCode === null) {
         child.kill('SIGTERM');
         await new Promise((r) => child.once('exit', r));
       }
+    },
+    async stop() {
+      await this.stopOnly();
       rmSync(dataDir, { recursive: true, force: true });
     },
   };
