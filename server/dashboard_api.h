@@ -46,16 +46,27 @@ const char* GradeKey(int score);
 // Brings report_figures up to the stored reports: each report stored since is read once.
 bool CatchUpFigures(Database& database);
 
-// Sign figures of a date range, kept until a report is stored.
+// Sign figures of the last few date ranges asked for. Reports are only ever added, so each
+// range's figures are brought up to date by reading the reports stored since: the first
+// request for a range reads every report in it, the next ones only what is new.
 class FiguresCache {
   public:
-    // The figures of range; nothing when the database cannot be read.
-    std::optional<SignFigures> Get(Database& database, const DateRange& range);
+    // Hands the figures of range to read (under the cache's lock: they are large to copy);
+    // false when the database cannot be read.
+    bool With(Database& database, const DateRange& range,
+              const std::function<void(const SignFigures&)>& read);
 
   private:
+    struct Entry {
+        DateRange range;
+        std::int64_t lastId = 0;   // every report in range up to this id has been counted
+        std::int64_t counted = 0;  // how many those are
+        SignFigures figures;
+        std::uint64_t used = 0;
+    };
     std::mutex mutex_;
-    std::int64_t from_ = 0, to_ = 0, lastId_ = -1, count_ = -1;
-    std::optional<SignFigures> figures_;
+    std::vector<Entry> entries_;
+    std::uint64_t uses_ = 0;
 };
 
 Reply Overview(Call& call, FiguresCache& figures);

@@ -1,5 +1,6 @@
 // What the dashboard's routes share: replies, request bodies, the office's calendar and the
 // per-report figures the lists are sorted on.
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -179,28 +180,58 @@ bool CatchUpFigures(Database& database) {
     return read && written;
 }
 
-std::optional<SignFigures> FiguresCache::Get(Database& database, const DateRange& range) {
+bool FiguresCache::With(Database& database, const DateRange& range,
+                        const std::function<void(const SignFigures&)>& read) {
+    constexpr std::size_t kRanges = 4;
     std::string error;
     auto db = database.Acquire(error);
-    if (!db) return std::nullopt;
-    // Reports are only ever added, so their count and newest id tell whether anything changed.
-    auto state = db->Exec("SELECT COUNT(*), COALESCE(MAX(id), 0) FROM reports");
-    if (!state.ok || state.rows.empty()) return std::nullopt;
-    std::int64_t count = state.rows[0].Int(0), lastId = state.rows[0].Int(1);
+    if (!db) return false;
     std::lock_guard lock(mutex_);
-    if (figures_ && count == count_ && lastId == lastId_ && range.fromMs == from_ &&
-        range.toMs == to_)
-        return figures_;
-    SignFigures figures;
-    if (!EachAnswerRow(
-            *db, range, [&](const AnswerView& row) { figures.Add(row); }, error))
-        return std::nullopt;
-    figures_ = figures;
-    count_ = count;
-    lastId_ = lastId;
-    from_ = range.fromMs;
-    to_ = range.toMs;
-    return figures;
+    auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.range.fromMs == range.fromMs && e.range.toMs == range.toMs;
+    });
+    if (entry == entries_.end()) {
+        if (entries_.size() == kRanges)
+            entries_.erase(
+                std::min_element(entries_.begin(), entries_.end(),
+                                 [](const Entry& a, const Entry& b) { return a.used < b.used; }));
+        entries_.push_back(Entry{range, 0, 0, SignFigures(), 0});
+        entry = entries_.end() - 1;
+    }
+    entry->used = ++uses_;
+    auto newest = db->Exec("SELECT COALESCE(MAX(id), 0) FROM reports");
+    if (!newest.ok || newest.rows.empty()) return false;
+    const std::int64_t upTo = newest.rows[0].Int(0);
+    // PostgreSQL may commit a report after one with a higher id: then what was counted is not
+    // all there is up to lastId, and the range is counted again. SQLite commits in id order.
+    if (db->dialect() == Dialect::PostgreSQL && entry->lastId > 0) {
+        auto counted = db->Exec(
+            "SELECT COUNT(*) FROM reports WHERE id <= $1 AND updated_at >= $2 AND updated_at < $3",
+            {entry->lastId, range.fromMs, range.toMs});
+        if (!counted.ok || counted.rows.empty()) return false;
+        if (counted.rows[0].Int(0) != entry->counted)
+            *entry = Entry{range, 0, 0, SignFigures(), entry->used};
+    }
+    if (upTo > entry->lastId) {
+        std::int64_t added = 0, skipped = 0;
+        SignFigures& figures = entry->figures;
+        auto add = [&](const AnswerView& row) { figures.Add(row); };
+        // Counted by reports, not answers: a report without answers counts too.
+        auto reports = db->Exec(
+            "SELECT COUNT(*) FROM reports WHERE id > $1 AND id <= $2 AND updated_at >= $3 AND "
+            "updated_at < $4",
+            {entry->lastId, upTo, range.fromMs, range.toMs});
+        if (!reports.ok || reports.rows.empty()) return false;
+        added = reports.rows[0].Int(0);
+        if (!EachAnswerRow(*db, range, add, error, &skipped, entry->lastId, upTo)) {
+            *entry = Entry{range, 0, 0, SignFigures(), entry->used};
+            return false;
+        }
+        entry->lastId = upTo;
+        entry->counted += added;
+    }
+    read(entry->figures);
+    return true;
 }
 
 }  // namespace kelvora::dashboard

@@ -99,8 +99,15 @@ Reply Overview(Call& call, FiguresCache& cache) {
         " AND stored_at >= $1 AND stored_at < $2 GROUP BY stored_at / $3, kind",
         {range->fromMs, range->toMs, kBucketMs});
     if (!trainees.ok || !kinds.ok || !buckets.ok) return Unavailable();
-    auto figures = cache.Get(call.database, *range);
-    if (!figures) return Unavailable();
+    platform::Json missed = platform::Json::array();
+    bool read = cache.With(call.database, *range, [&](const SignFigures& figures) {
+        for (const SignMisses& m : figures.MostMissed()) {
+            if (m.missed == 0 || missed.size() == kMissedMost) break;
+            missed.push_back(
+                {{"sign", m.sign}, {"name", m.name}, {"missed", m.missed}, {"asked", m.asked}});
+        }
+    });
+    if (!read) return Unavailable();
 
     platform::Json json;
     json["trainees"] = trainees.rows.empty() ? 0 : trainees.rows[0].Int(0);
@@ -115,12 +122,6 @@ Reply Overview(Call& call, FiguresCache& cache) {
     json["post"] = {{"average", NumberOrNull(post, 1)}, {"count", post ? post->Int(2) : 0}};
     json["gain"] = pre && post ? platform::Json(std::stod(post->Text(1)) - std::stod(pre->Text(1)))
                                : platform::Json(nullptr);
-    platform::Json missed = platform::Json::array();
-    for (const SignMisses& m : figures->MostMissed()) {
-        if (m.missed == 0 || missed.size() == kMissedMost) break;
-        missed.push_back(
-            {{"sign", m.sign}, {"name", m.name}, {"missed", m.missed}, {"asked", m.asked}});
-    }
     json["missedMost"] = std::move(missed);
     // day -> sum and count of pre (0) and post (1) scores
     std::map<std::string, std::array<std::pair<std::int64_t, std::int64_t>, 2>> days;
@@ -324,21 +325,22 @@ Reply Signs(Call& call, FiguresCache& cache) {
     Reply refused;
     auto range = RangeOf(call, refused);
     if (!range) return refused;
-    auto figures = cache.Get(call.database, *range);
-    if (!figures) return Unavailable();
     platform::Json gain = platform::Json::array(), confusions = platform::Json::array(),
                    missed = platform::Json::array();
-    for (const SignGain& g : figures->PerSign())
-        gain.push_back({{"sign", g.sign},
-                        {"name", g.name},
-                        {"gained", g.gained},
-                        {"lost", g.lost},
-                        {"compared", g.compared}});
-    for (const Confusion& c : figures->TopConfusions(20))
-        confusions.push_back({{"asked", c.asked}, {"chosen", c.chosen}, {"count", c.count}});
-    for (const SignMisses& m : figures->MostMissed())
-        missed.push_back(
-            {{"sign", m.sign}, {"name", m.name}, {"missed", m.missed}, {"asked", m.asked}});
+    bool read = cache.With(call.database, *range, [&](const SignFigures& figures) {
+        for (const SignGain& g : figures.PerSign())
+            gain.push_back({{"sign", g.sign},
+                            {"name", g.name},
+                            {"gained", g.gained},
+                            {"lost", g.lost},
+                            {"compared", g.compared}});
+        for (const Confusion& c : figures.TopConfusions(20))
+            confusions.push_back({{"asked", c.asked}, {"chosen", c.chosen}, {"count", c.count}});
+        for (const SignMisses& m : figures.MostMissed())
+            missed.push_back(
+                {{"sign", m.sign}, {"name", m.name}, {"missed", m.missed}, {"asked", m.asked}});
+    });
+    if (!read) return Unavailable();
     platform::Json json;
     json["gain"] = std::move(gain);
     json["confusions"] = std::move(confusions);

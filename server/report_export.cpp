@@ -78,7 +78,7 @@ std::optional<DateRange> ParseDateRange(const std::string& from, const std::stri
 
 bool EachAnswerRow(Connection& db, const DateRange& range,
                    const std::function<void(const AnswerView&)>& row, std::string& error,
-                   std::int64_t* skipped) {
+                   std::int64_t* skipped, std::int64_t afterId, std::int64_t upToId) {
     // Reading a stored report back into its record is most of the work: a batch of them is
     // read on several threads, then handed over in storage order. A batch bounds the memory.
     constexpr std::size_t kBatch = 256;
@@ -109,8 +109,9 @@ bool EachAnswerRow(Connection& db, const DateRange& range,
     };
     bool ok = db.Each(
         "SELECT users.user_id, reports.data FROM reports JOIN users ON users.id = reports.user_ref"
-        " WHERE reports.updated_at >= $1 AND reports.updated_at < $2 ORDER BY reports.id",
-        {range.fromMs, range.toMs}, [&](const SqlRow& stored) {
+        " WHERE reports.updated_at >= $1 AND reports.updated_at < $2 AND reports.id > $3"
+        " AND reports.id <= $4 ORDER BY reports.id",
+        {range.fromMs, range.toMs, afterId, upToId}, [&](const SqlRow& stored) {
             batch.emplace_back(stored.Text(0), stored.Text(1));
             if (batch.size() == kBatch) flush();
             return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,10 +29,12 @@ std::optional<DateRange> ParseDateRange(const std::string& from, const std::stri
 
 // Hands every answer of the reports stored in range to row, oldest report first. False
 // (with the reason) when the database cannot be read; a stored report that does not read
-// as a report is skipped and counted in `skipped`.
+// as a report is skipped and counted in `skipped`. Only reports whose id is past afterId and
+// not past upToId are read (the dashboard adds reports stored since it last looked).
 bool EachAnswerRow(Connection& db, const DateRange& range,
                    const std::function<void(const AnswerView&)>& row, std::string& error,
-                   std::int64_t* skipped = nullptr);
+                   std::int64_t* skipped = nullptr, std::int64_t afterId = 0,
+                   std::int64_t upToId = std::numeric_limits<std::int64_t>::max());
 
 enum class ExportFormat { Csv, Json };
 

@@ -56,6 +56,12 @@ TEST(Tls, ServesHttpsWhenGivenACertificate) {
             "application/x-www-form-urlencoded");
         ASSERT_TRUE(result);
         EXPECT_EQ(Read<LoginReply>({result->status, result->body}).role, kRoleAdministrator);
+        // The dashboard's session cookie is sent over TLS only.
+        auto signIn = client.Post("/dashboard/api/session", R"({"id":"admin","password":"pw"})",
+                                  "application/json");
+        ASSERT_TRUE(signIn);
+        EXPECT_EQ(signIn->status, 200);
+        EXPECT_NE(signIn->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
         httplib::Client plain("127.0.0.1", server.port());
         auto refused =
             plain.Post("/Kelvora/login.jsp", "app=Mirelune", "application/x-www-form-urlencoded");
