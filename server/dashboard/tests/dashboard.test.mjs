@@ -130,6 +130,21 @@ test('every page shows the seeded trainee\'s figures', async () => {
   await done(page);
 });
 
+test('a page left before its answer came stays replaced by the one navigated to', async () => {
+  const page = await signedInPage();
+  await page.route('**/dashboard/api/trainees?*', async (route) => {
+    await new Promise((r) => setTimeout(r, 400));
+    await route.continue().catch(() => {});
+  });
+  await page.evaluate(() => { location.hash = '#/trainees'; });
+  await page.waitForSelector('main:not([data-route]) .loading');
+  await page.evaluate(() => { location.hash = '#/export'; });
+  await heading(page, 'Export');
+  await page.waitForTimeout(800);
+  assert.equal(await page.locator('main h1').textContent(), 'Export');
+  await done(page);
+});
+
 test('a course made on the Courses page reaches an enrolled trainee\'s device', async () => {
   await server.cli(['user', 'create', 'enrol1', '--name', 'To Enrol'], '51234\n');
   const page = await signedInPage();
@@ -321,6 +336,13 @@ test('every page is reached and used with the keyboard alone', async () => {
   await page.keyboard.type('Keyboard Trainee');
   await page.keyboard.press('Enter');
   await page.locator('#one-title ~ div code.password').waitFor();
+
+  // Downloading the export.
+  await page.evaluate(() => { location.hash = '#/export'; });
+  await heading(page, 'Export');
+  await tabTo(page, () => document.activeElement.id === 'export-link');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  assert.match(download.suggestedFilename(), /\.csv$/);
   await done(page);
 });
 
