@@ -1,7 +1,7 @@
 // Charts drawn by uPlot, loaded the first time a page needs one. Each chart has a text label
 // for screen readers; the same figures are always in a table beside it.
 import { h } from './ui.js';
-import { language, num } from './i18n.js';
+import { locale, num } from './i18n.js';
 
 let loading = null;
 function uplot() {
@@ -32,7 +32,7 @@ export function lineChart(label, days, series) {
       width: width(), height: 260,
       scales: { x: { time: true }, y: { range: [0, 100] } },
       legend: { live: false },
-      axes: [{ values: (u, vals) => vals.map((v) => new Intl.DateTimeFormat(language() === 'ar' ? 'ar-u-nu-arab' : 'en', { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(v * 1000)) },
+      axes: [{ values: (u, vals) => vals.map((v) => new Intl.DateTimeFormat(locale(), { month: 'short', day: 'numeric', timeZone: 'UTC' }).format(v * 1000)) },
         { values: (u, vals) => vals.map((v) => num(v)) }],
       series: [{ label: '' }, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], width: 2, spanGaps: true, points: { show: true, size: 7 } }))],
     };
@@ -41,18 +41,19 @@ export function lineChart(label, days, series) {
   return el;
 }
 
-// One bar per item; labels name the bars along the x axis.
+// One bar per item and series; labels name the bars along the x axis.
 export function barChart(label, names, series) {
   const el = box(label);
   uplot().then((uPlot) => {
     const xs = names.map((_, i) => i);
-    const bars = uPlot.paths.bars({ size: [0.6, 40] });
+    // The second series is a narrower bar in front of the first, so both stay readable.
+    const bars = (i) => uPlot.paths.bars({ size: [0.7 - 0.35 * i, 60] });
     const opts = {
       width: width(), height: 260,
       scales: { x: { time: false, range: [-0.5, names.length - 0.5] } },
       legend: { live: false },
       axes: [{ values: (u, vals) => vals.map((v) => names[v] ?? ''), rotate: 0 }, { values: (u, vals) => vals.map((v) => num(v)) }],
-      series: [{ label: '' }, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], fill: `${colours[i]}aa`, paths: bars, points: { show: false } }))],
+      series: [{ label: '' }, ...series.map((s, i) => ({ label: s.label, stroke: colours[i], fill: `${colours[i]}cc`, paths: bars(i), points: { show: false } }))],
     };
     new uPlot(opts, [xs, ...series.map((s) => s.values)], el);
   });

@@ -1,5 +1,5 @@
 // The dashboard's own strings, and numbers and dates in the chosen language's digits.
-const LANGS = { en: { locale: 'en', dir: 'ltr' }, ar: { locale: 'ar-u-nu-arab', dir: 'rtl' } };
+const LANGS = { en: { dir: 'ltr' }, ar: { dir: 'rtl', digits: 'arab' } };
 let lang = 'en';
 let strings = {};
 
@@ -26,7 +26,12 @@ export function t(key, vars = {}) {
   return text.replace(/\{(\w+)\}/g, (_, k) => (k in vars ? vars[k] : `{${k}}`));
 }
 
-const locale = () => LANGS[lang].locale;
+// The device's own variant of the language (en-GB orders dates its way), Arabic with
+// Arabic-Indic digits.
+export function locale() {
+  const own = (navigator.languages || []).find((l) => l.toLowerCase().split('-')[0] === lang && !l.includes('-u-')) || lang;
+  return LANGS[lang].digits ? `${own}-u-nu-${LANGS[lang].digits}` : own;
+}
 
 export function num(n, digits = 0) {
   if (n === null || n === undefined || Number.isNaN(n)) return '–';
