@@ -59,6 +59,10 @@ TEST(CommandLine, MistakesExitWithStatusTwoAndSayWhy) {
         {{"course", "create", "--data", "/tmp/x"}, "--title"},
         {{"serve", "--data", "/tmp/x", "--max-connections", "0"}, "--max-connections must be"},
         {{"serve", "--data", "/tmp/x", "--head-timeout", "x"}, "--head-timeout must be"},
+        {{"serve", "--data", "/tmp/x", "--time-zone", "Nowhere/City"}, "not a known time zone"},
+        {{"serve", "--data", "/tmp/x", "--time-zone", "../../etc/passwd"}, "not a known time zone"},
+        {{"serve", "--data", "/tmp/x", "--dashboard-dir", "/no/such/folder"}, "is not a folder"},
+        {{"serve", "--data", "/tmp/x", "--catalogue", "/no/such/file.json"}, "is not a file"},
     };
     for (const auto& c : cases) {
         CliRun run = Cli(c.args);

@@ -111,6 +111,7 @@ std::vector<std::string> CatalogueCategories(const std::string& file) {
 
 struct NewTrainee {
     std::string id, name, password, hash, deviceHash;
+    int line = 0;  // of the imported file
 };
 
 // A cell a spreadsheet would run as a formula when the file is opened again.
@@ -371,7 +372,7 @@ Reply CreateTrainee(Call& call) {
     const platform::Json* name = Member(*body, "name");
     if (!id || !name || !id->is_string() || !name->is_string())
         return Error(400, "id and name are required");
-    NewTrainee trainee{id->get<std::string>(), name->get<std::string>(), {}, {}, {}};
+    NewTrainee trainee{id->get<std::string>(), name->get<std::string>(), {}, {}, {}, 0};
     for (const std::string& problem : {CheckUserId(trainee.id), CheckName(trainee.name)})
         if (!problem.empty()) return Error(400, problem);
     if (!Hash(trainee)) return Unavailable();
@@ -431,7 +432,7 @@ Reply ImportTrainees(Call& call) {
             problem(first, "at most 1000 trainees can be imported at once");
             break;
         }
-        trainees.push_back({cells[0], cells[1], {}, {}, {}});
+        trainees.push_back({cells[0], cells[1], {}, {}, {}, first});
     }
     if (errors.empty() && trainees.empty()) problem(1, "the file holds no trainees");
     if (errors.empty()) {
@@ -439,9 +440,8 @@ Reply ImportTrainees(Call& call) {
         std::string error;
         auto db = call.database.Acquire(error);
         if (!db) return Unavailable();
-        for (std::size_t i = 0; i < trainees.size(); ++i)
-            if (FindAccount(*db, trainees[i].id))
-                problem(0, "User ID already exists: " + trainees[i].id);
+        for (const NewTrainee& t : trainees)
+            if (FindAccount(*db, t.id)) problem(t.line, "User ID already exists");
     }
     if (!errors.empty()) {
         platform::Json json;
@@ -457,8 +457,11 @@ Reply ImportTrainees(Call& call) {
         if (failed) return Unavailable();
         platform::Json json;
         json["error"] = "The file was not imported";
+        int line = 0;
+        for (const NewTrainee& t : trainees)
+            if (t.id == taken) line = t.line;
         json["errors"] =
-            platform::Json::array({{{"line", 0}, {"message", "User ID already exists: " + taken}}});
+            platform::Json::array({{{"line", line}, {"message", "User ID already exists"}}});
         return Json(json, 400);
     }
     platform::Json created = platform::Json::array();

@@ -1,8 +1,10 @@
 // What the dashboard's routes share: replies, request bodies, the office's calendar and the
 // per-report figures the lists are sorted on.
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <limits>
+#include <thread>
 
 #include "accounts.h"
 #include "dashboard_api.h"
@@ -130,9 +132,35 @@ bool CatchUpFigures(Database& database) {
         db->Exec("SELECT (SELECT COUNT(*) FROM reports), (SELECT COUNT(*) FROM report_figures)");
     if (!counts.ok || counts.rows.empty()) return false;
     if (counts.rows[0].Int(0) == counts.rows[0].Int(1)) return true;
+    // Reading a report back is most of the work: a batch is read on several threads, then
+    // written in one transaction.
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     std::vector<FigureRow> batch;
+    std::vector<std::string> data;
     auto flush = [&] {
         if (batch.empty()) return true;
+        std::atomic<std::size_t> next{0};
+        auto read = [&] {
+            Report report;
+            std::string problem;
+            for (std::size_t i; (i = next++) < batch.size();) {
+                FigureRow& f = batch[i];
+                report = Report();
+                // A report that does not read is kept with kind -1, so that it is not read again.
+                if (!platform::ReadJson(data[i], report, problem)) continue;
+                f.kind = report.QuizType == 0 ? 0 : 1;
+                f.score = report.Score;
+                f.correct = report.CorrectAnsCount();
+                f.total = static_cast<std::int64_t>(report.Answers.size());
+                if (report.CreatedAt && IsDigitsOnly(*report.CreatedAt) &&
+                    report.CreatedAt->size() <= 15)
+                    f.createdAt = std::stoll(*report.CreatedAt);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (unsigned w = 1; w < workers && w < batch.size(); ++w) threads.emplace_back(read);
+        read();
+        for (auto& t : threads) t.join();
         bool ok = database.Write([&](Connection& writer) {
             for (const FigureRow& f : batch)
                 if (!writer
@@ -146,6 +174,7 @@ bool CatchUpFigures(Database& database) {
             return true;
         });
         batch.clear();
+        data.clear();
         return ok;
     };
     bool written = true;
@@ -160,19 +189,8 @@ bool CatchUpFigures(Database& database) {
             f.userRef = row.Int(1);
             f.storedAt = row.Int(3);
             f.createdAt = f.storedAt;
-            Report report;
-            std::string problem;
-            // A report that does not read is kept with kind -1, so that it is not read again.
-            if (platform::ReadJson(row.Text(2), report, problem)) {
-                f.kind = report.QuizType == 0 ? 0 : 1;
-                f.score = report.Score;
-                f.correct = report.CorrectAnsCount();
-                f.total = static_cast<std::int64_t>(report.Answers.size());
-                if (report.CreatedAt && IsDigitsOnly(*report.CreatedAt) &&
-                    report.CreatedAt->size() <= 15)
-                    f.createdAt = std::stoll(*report.CreatedAt);
-            }
             batch.push_back(f);
+            data.push_back(row.Text(2));
             if (batch.size() == kCatchUpBatch) written = flush() && written;
             return written;
         });

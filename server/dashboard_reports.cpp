@@ -1,6 +1,14 @@
 // The dashboard's pages of results: the overview, the trainees list and each trainee's
 // reports, the signs, and the export.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <unordered_map>
@@ -71,6 +79,42 @@ std::optional<SqlRow> FindTrainee(Connection& db, const std::string& userId, boo
     if (!found.ok || found.rows.empty()) return std::nullopt;
     return found.rows[0];
 }
+
+// An output stream's buffer that writes to a descriptor.
+class FdBuffer : public std::streambuf {
+  public:
+    explicit FdBuffer(int fd) : fd_(fd), data_(64 * 1024) {
+        setp(data_.data(), data_.data() + data_.size());
+    }
+    ~FdBuffer() override { sync(); }
+    bool ok() const { return ok_; }
+
+  protected:
+    int overflow(int c) override {
+        if (!Drain()) return traits_type::eof();
+        if (c != traits_type::eof()) sputc(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+  private:
+    bool Drain() {
+        for (char* at = pbase(); at < pptr();) {
+            ssize_t n = write(fd_, at, static_cast<std::size_t>(pptr() - at));
+            if (n <= 0) {
+                ok_ = false;
+                break;
+            }
+            at += n;
+        }
+        setp(data_.data(), data_.data() + data_.size());
+        return ok_;
+    }
+
+    int fd_;
+    std::vector<char> data_;
+    bool ok_ = true;
+};
 
 std::string Stripped(const std::string& text) {
     std::string out = text;
@@ -399,11 +443,36 @@ Reply Export(Call& call) {
     std::string error;
     auto db = call.database.Acquire(error);
     if (!db) return Unavailable();
-    std::ostringstream out, err;
-    if (ExportAnswers(*db, *range, format == "csv" ? ExportFormat::Csv : ExportFormat::Json, out,
-                      err) != 0)
-        return Unavailable();
-    Reply reply(200, std::move(out).str());
+    // Written to a file that has no name, in the data folder (only the server can read it),
+    // and sent from there: the export of millions of answers never sits in memory.
+    std::string folder = call.settings.dataDir.empty()
+                             ? std::filesystem::temp_directory_path().string()
+                             : call.settings.dataDir;
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // A file system without unnamed files: a named one, removed at once.
+        std::string name = folder + "/.export-XXXXXX";
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) unlink(name.c_str());
+    }
+    if (fd < 0) {
+        LogStorageFailure("the export cannot be written in " + folder + ": " +
+                          std::strerror(errno));
+        return Error(503, "The export cannot be written");
+    }
+    auto file = std::make_shared<FileBody>(fd, 0);
+    FdBuffer buffer(fd);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    int status = ExportAnswers(*db, *range,
+                               format == "csv" ? ExportFormat::Csv : ExportFormat::Json, out, err);
+    out.flush();
+    if (status != 0) return Unavailable();
+    struct stat info {};
+    if (!buffer.ok() || fstat(fd, &info) != 0) return Error(503, "The export cannot be written");
+    file->size = static_cast<std::uint64_t>(info.st_size);
+    Reply reply(200, "");
+    reply.file = std::move(file);
     reply.headers.emplace_back("Content-Type", format == "csv" ? "text/csv; charset=utf-8"
                                                                : "application/json; charset=utf-8");
     reply.headers.emplace_back("Content-Disposition",

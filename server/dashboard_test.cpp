@@ -6,6 +6,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -311,6 +313,7 @@ TEST_P(DashboardTest, ImportRefusesFormulaCellsAndBadIdsAndStoresNothing) {
 
     Raw existing = Api("POST", "trainees/import", "new1,New\nT1,Taken\n", "text/csv");
     EXPECT_EQ(existing.status, 400);
+    EXPECT_EQ(existing.json()["errors"][0]["line"], 2) << existing.body;
     EXPECT_FALSE(FindAccount(server_->db(), "new1"));
 
     Raw created = Api("POST", "trainees/import", "new1,\"One, New\"\nnew2,Two\n", "text/csv");
@@ -350,6 +353,18 @@ TEST_P(DashboardTest, ACourseCreatedAndEnrolledInShowsAtTheTraineesNextCourseReq
     ASSERT_EQ(courses.json()["courses"].size(), 2u);
     EXPECT_EQ(courses.json()["courses"][1]["trainees"], 1);
     EXPECT_EQ(courses.json()["categories"], Json::array({"Numbers"}));
+    // With the catalogue, its categories are offered, in its order; a session holds on
+    // another server on the same database.
+    Write(dir_ + "/VideosLocations.json",
+          R"({"videos":[{"englishCategory":"Colours"},{"englishCategory":"Numbers"},)"
+          R"({"englishCategory":"Colours"}]})");
+    Settings withCatalogue;
+    withCatalogue.catalogueFile = dir_ + "/VideosLocations.json";
+    {
+        TestServer other(*server_, withCatalogue);
+        Raw listed = Send(other.port(), Format("GET", "/dashboard/api/courses", "", "", {cookie_}));
+        EXPECT_EQ(listed.json()["categories"], Json::array({"Colours", "Numbers"})) << listed.body;
+    }
     EXPECT_EQ(Api("PUT", "default-course", "{\"id\":" + std::to_string(a) + "}").status, 200);
     EXPECT_EQ(Api("GET", "courses").json()["courses"][0]["isDefault"], true);
     EXPECT_EQ(Api("POST", "courses/" + std::to_string(b) + "/remove", R"({"ids":["t1"]})").status,
@@ -458,6 +473,15 @@ TEST_P(DashboardTest, ResultsShowTheDevicesFiguresAndTheExportEqualsTheCommand) 
     ASSERT_EQ(missing.status, 200) << missing.body;
     EXPECT_EQ(missing.json()["trainees"].size(), 2u);
 
+    // A report stored after the figures were counted shows at the next request.
+    const Json before = signs.json()["gain"];
+    Sync(two, "[" + ReportJson(4, 4, 1, "1799000300000") + "]");
+    EXPECT_EQ(Api("GET", "trainees/t2").json()["reports"].size(), 2u);
+    EXPECT_EQ(Api("GET", "trainees?q=t2").json()["rows"][0]["gain"], 25);
+    const Json after = Api("GET", "signs").json()["gain"];
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Api("GET", "overview").json()["tests"], 4);
+
     for (const std::string format : {"csv", "json"}) {
         Raw exported = Api("GET", "export?format=" + format);
         ASSERT_EQ(exported.status, 200);
@@ -471,6 +495,59 @@ TEST_P(DashboardTest, ResultsShowTheDevicesFiguresAndTheExportEqualsTheCommand) 
     }
     EXPECT_EQ(Api("GET", "export?from=2099-01-01").body.substr(0, 6), "traine");
     EXPECT_EQ(Api("GET", "export?from=nonsense").status, 400);
+}
+
+// The office's dates are its own time zone's: a day in Dubai (UTC+4) starts at 20:00 UTC
+// the day before. No server runs meanwhile, since the zone is the process's.
+TEST(DashboardDates, AreDaysOfTheOfficesTimeZone) {
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    setenv("TZ", "Asia/Dubai", 1);
+    tzset();
+    std::string error;
+    auto range = dashboard::OfficeRange("2027-01-02", "2027-01-03", error);
+    const std::int64_t dayStartUtc = 1798848000000;  // 2027-01-02T00:00:00Z
+    ASSERT_TRUE(range) << error;
+    EXPECT_EQ(range->fromMs, dayStartUtc - 4 * 60 * kMinuteMs);
+    EXPECT_EQ(range->toMs, dayStartUtc + 2 * 24 * 60 * kMinuteMs - 4 * 60 * kMinuteMs);
+    EXPECT_EQ(dashboard::OfficeDay(dayStartUtc - 4 * 60 * kMinuteMs), "2027-01-02");
+    EXPECT_EQ(dashboard::OfficeDay(dayStartUtc - 4 * 60 * kMinuteMs - 1), "2027-01-01");
+    EXPECT_FALSE(dashboard::OfficeRange("2027-01-03", "2027-01-02", error));
+    EXPECT_FALSE(dashboard::OfficeRange("2027-02-30", "", error));
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+// An export larger than one piece of the file it is sent from arrives whole, and the
+// connection goes on with the next request.
+TEST_P(DashboardTest, ALargeExportArrivesWholeOnAKeptAliveConnection) {
+    std::string token = DeviceLogin("t1", "t1-pass");
+    std::string reports = "[";
+    for (int r = 0; r < 120; ++r)
+        reports +=
+            (r ? "," : "") + ReportJson(r % 20, 20, r % 2, std::to_string(1799000000000 + r));
+    Sync(token, reports + "]");
+    SignInAdmin();
+    std::ostringstream expected, err;
+    std::string error;
+    ExportAnswers(server_->db(), *ParseDateRange("", "", error), ExportFormat::Csv, expected, err);
+    ASSERT_GT(expected.str().size(), 64u * 1024 * 3 / 2);
+
+    httplib::Client client("127.0.0.1", server_->port());
+    client.set_keep_alive(true);
+    httplib::Headers headers{{"Cookie", cookie_.substr(std::string("Cookie: ").size())}};
+    for (int i = 0; i < 2; ++i) {
+        auto exported = client.Get("/dashboard/api/export?format=csv", headers);
+        ASSERT_TRUE(exported);
+        EXPECT_EQ(exported->status, 200);
+        EXPECT_EQ(exported->body, expected.str());
+    }
+    auto session = client.Get("/dashboard/api/session", headers);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, DashboardTest, ::testing::ValuesIn(Backends()),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,25 @@ namespace kelvora {
 
 inline constexpr const char* kApplication = "Mirelune";
 
+// A reply body too large to hold in memory: a finished file, sent a piece at a time after
+// `body`. The descriptor is closed with the last reference.
+struct FileBody {
+    explicit FileBody(int fd, std::uint64_t size) : fd(fd), size(size) {}
+    ~FileBody();
+    FileBody(const FileBody&) = delete;
+    FileBody& operator=(const FileBody&) = delete;
+
+    int fd;
+    std::uint64_t size;
+};
+
 struct Reply {
     Reply(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
 
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // besides the front's own
+    std::shared_ptr<FileBody> file;                            // sent after body, when set
 };
 
 struct Context {

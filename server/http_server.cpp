@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <openssl/ssl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -106,7 +107,7 @@ void FormatReply(const Reply& reply, bool keepAlive, bool withBody, std::string&
     if (!reply.body.empty() && !typed) out += "Content-Type: application/json; charset=utf-8\r\n";
     for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
     out += "Content-Length: ";
-    out += std::to_string(reply.body.size());
+    out += std::to_string(reply.body.size() + (reply.file ? reply.file->size : 0));
     out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
     if (withBody) out += reply.body;
 }
@@ -194,6 +195,10 @@ struct Shard {
 };
 
 }  // namespace
+
+FileBody::~FileBody() {
+    if (fd >= 0) ::close(fd);
+}
 
 struct HttpServer::Front {
     HttpOptions options;
@@ -495,7 +500,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         beast::error_code ec;
         sent = stream_.write_some(asio::buffer(out_), ec);
         if (ec) sent = 0;  // would block, or fails again on the connection's thread
-        if (sent != out_.size() || !keepAlive_ || buffer_.size() > 0 || front_.stopping)
+        if (sent != out_.size() || !keepAlive_ || buffer_.size() > 0 || front_.stopping || file_)
             return false;
         NextRequest(false);
         return true;
@@ -529,6 +534,24 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
         drain_ = request_.bodyTooLarge && !head.expectContinue;
         front_.Log(request_, reply.status);
         FormatReply(reply, keepAlive_, head.method != "HEAD", out_);
+        if (reply.file && head.method != "HEAD") {
+            file_ = reply.file;
+            fileSent_ = 0;
+        }
+    }
+
+    // The next piece of a file body into out_; false when the file cannot be read as long as
+    // its head said (the connection then ends, the client seeing a short body).
+    bool NextPiece() {
+        constexpr std::size_t kPiece = 64 * 1024;
+        std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, file_->size - fileSent_));
+        out_.resize(want);
+        ssize_t got = pread(file_->fd, out_.data(), want, static_cast<off_t>(fileSent_));
+        if (got <= 0) return false;
+        out_.resize(static_cast<std::size_t>(got));
+        fileSent_ += static_cast<std::uint64_t>(got);
+        return true;
     }
 
     void Refuse(int status) {
@@ -541,11 +564,21 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 
     // out_ from byte `sent` on, then the next request or the end of the connection.
     void Write(std::size_t sent) {
+        if (sent == out_.size() && file_) {
+            if (fileSent_ < file_->size) {
+                if (!NextPiece()) {
+                    file_.reset();
+                    return Close(false);
+                }
+                return Write(0);
+            }
+            file_.reset();
+        }
         if (sent == out_.size()) return Written();
         ExpireAfter(limits_.idleTimeoutMs);
         asio::async_write(stream_, asio::buffer(out_) + sent,
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (!ec) self->Written();
+                              if (!ec) self->Write(self->out_.size());
                           });
     }
 
@@ -592,6 +625,8 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
     std::optional<http::request_parser<http::string_body>> bodyParser_;
     HttpRequest request_;
     std::string out_;
+    std::shared_ptr<FileBody> file_;  // the rest of the reply's body, while it is sent
+    std::uint64_t fileSent_ = 0;
     std::mutex foreign_;  // held by a worker that reads or writes the socket
     bool idle_ = false;
     bool keepAlive_ = false;

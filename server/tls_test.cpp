@@ -61,7 +61,13 @@ TEST(Tls, ServesHttpsWhenGivenACertificate) {
                                   "application/json");
         ASSERT_TRUE(signIn);
         EXPECT_EQ(signIn->status, 200);
-        EXPECT_NE(signIn->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+        std::string cookie = signIn->get_header_value("Set-Cookie");
+        EXPECT_NE(cookie.find("; Secure"), std::string::npos);
+        // A reply sent from a file goes through the same TLS stream.
+        auto exported = client.Get("/dashboard/api/export?format=json",
+                                   {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+        ASSERT_TRUE(exported);
+        EXPECT_EQ(exported->body, "[]\n");
         httplib::Client plain("127.0.0.1", server.port());
         auto refused =
             plain.Post("/Kelvora/login.jsp", "app=Mirelune", "application/x-www-form-urlencoded");
