@@ -311,7 +311,7 @@ test('every page is reached and used with the keyboard alone', async () => {
     await tabTo(page, (n) => document.activeElement.matches?.('nav a') && document.activeElement.textContent === n, 20, 'Shift+Tab', name);
     assert.ok(await focusIsVisible(page), `the ${name} link shows its focus`);
     await page.keyboard.press('Enter');
-    await heading(page, name);
+    await page.locator(`main[data-route="#/${name.toLowerCase()}"] h1`, { hasText: name }).waitFor();
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'H1', 'focus moves to the new page');
   }
 

@@ -36,6 +36,7 @@ function shell() {
   document.getElementById('lang').setAttribute('lang', language() === 'ar' ? 'en' : 'ar');
   document.getElementById('signout').textContent = t('signOut');
   document.getElementById('top').hidden = !user;
+  document.getElementById('nav').setAttribute('aria-label', t('nav.label'));
   const current = route().parts[0] || 'overview';
   document.getElementById('nav').replaceChildren(h('ul', {}, PAGES.map(([name]) =>
     h('li', {}, h('a', { href: `#/${name}`, 'aria-current': name === current ? 'page' : false }, t(`nav.${name}`))))));
