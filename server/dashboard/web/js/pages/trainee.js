@@ -15,7 +15,7 @@ export default async function trainee(main, parts) {
     h('dt', {}, t('id')), h('dd', {}, p.id),
     h('dt', {}, t('course')), h('dd', {}, p.courses.map((c) => c.title).join(', ') || t('trainees.noCourse')),
     h('dt', {}, t('state')), h('dd', {}, p.disabled ? t('disabled') : t('enabled')));
-  const link = (r) => h('a', { href: `#/trainees/${encodeURIComponent(p.id)}/reports/${r.id}` }, dateTime(r.createdAt));
+  const link = (r) => h('a', { href: `#/trainees/${encodeURIComponent(p.id)}/reports/${r.id}`, 'aria-current': String(r.id) === reportId ? 'true' : false }, dateTime(r.createdAt));
   const reports = table(t('trainee.reports'), [
     { key: 'createdAt', label: t('date'), render: link },
     { key: 'kind', label: t('kind'), render: (r) => kind(r.kind) },
