@@ -116,6 +116,7 @@ void BM_TraineesSearch(benchmark::State& state) { Page(state, "trainees?q=t12");
 void BM_Trainee(benchmark::State& state) { Page(state, "trainees/t4321"); }
 void BM_SignsPage(benchmark::State& state) { Page(state, "signs"); }
 void BM_Overview(benchmark::State& state) { Page(state, "overview"); }
+void BM_SignTrainees(benchmark::State& state) { Page(state, "signs/clips/sign5/trainees"); }
 
 // What a server pays once after it starts (the signs page's first request) or after an
 // upgrade (every report's figures filled in).
@@ -144,6 +145,7 @@ BENCHMARK(BM_TraineesSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Trainee)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignsPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Overview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignTrainees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignsPageFirstRequest)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FiguresFirstFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 

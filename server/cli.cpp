@@ -50,6 +50,12 @@ const CommandHelp kCommands[] = {
       --listen HOST:PORT    where to listen (default 127.0.0.1:8080)
       --database URL        a postgresql:// URL instead of SQLite
       --tls-cert, --tls-key a PEM certificate and its key: serve HTTPS
+      --dashboard-dir DIR   the web dashboard's pages, served under /dashboard/ (default:
+                            the installed ones, else those of the build tree)
+      --time-zone NAME      the office's time zone for the dashboard's dates, e.g.
+                            Asia/Dubai (default the system's)
+      --catalogue FILE      the built VideosLocations.json, whose categories the dashboard
+                            offers for courses (default: those of the existing courses)
       --token-idle-hours N  a login token unused this long ends (1 to 8760, default 12)
       --open-user-list      "get_users.jsp" hands the trainees' password hashes to anyone
                             who asks, as old devices expect (off by default)
@@ -75,12 +81,6 @@ const CommandHelp kCommands[] = {
                             in while the id's failed logins make others wait (1 to 365, 30)
       --reset-password-hours N  a password set by "reset_password.jsp" stops working this
                             long after the reset (1 to 720, default 24)
-      --dashboard-dir DIR   the web dashboard's pages, served under /dashboard/ (default:
-                            the installed ones, else those of the build tree)
-      --time-zone NAME      the office's time zone for the dashboard's dates, e.g.
-                            Asia/Dubai (default the system's)
-      --catalogue FILE      the built VideosLocations.json, whose categories the dashboard
-                            offers for courses (default: those of the existing courses)
 )"},
     {"admin", R"(  admin create ID --data DIR [--database URL] [--name NAME]
       Create an administrator; the password is read from standard input (one line).

@@ -283,7 +283,7 @@ Reply Dashboard::Api(const HttpRequest& request, std::string_view route) {
         else if (p.size() >= 3 && p.back() == "trainees" && get) {
             std::string_view sign =
                 route.substr(6, route.size() - 6 - std::string_view("/trainees").size());
-            reply = dashboard::SignTrainees(call, std::string(sign));
+            reply = dashboard::SignTrainees(call, std::string(sign), *figures_);
         }
     } else if (first == "courses") {
         auto course = p.size() >= 2 ? Number(p[1]) : std::nullopt;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dashboard.h"
@@ -46,6 +47,20 @@ const char* GradeKey(int score);
 // Brings report_figures up to the stored reports: each report stored since is read once.
 bool CatchUpFigures(Database& database);
 
+// What the sign pages read: the tables of `report summary`, and for every sign how often each
+// trainee was asked it and missed it.
+struct SignCounts {
+    struct TraineeCount {
+        int asked = 0, missed = 0;
+    };
+    SignFigures figures;
+    std::vector<std::string> trainees;  // by number
+    std::unordered_map<std::string, int> traineeNumbers;
+    std::unordered_map<std::string, std::vector<TraineeCount>> perSign;  // by trainee number
+
+    void Add(const AnswerView& answer);
+};
+
 // Sign figures of the last few date ranges asked for. Reports are only ever added, so each
 // range's figures are brought up to date by reading the reports stored since: the first
 // request for a range reads every report in it, the next ones only what is new.
@@ -54,14 +69,14 @@ class FiguresCache {
     // Hands the figures of range to read (under the cache's lock: they are large to copy);
     // false when the database cannot be read.
     bool With(Database& database, const DateRange& range,
-              const std::function<void(const SignFigures&)>& read);
+              const std::function<void(const SignCounts&)>& read);
 
   private:
     struct Entry {
         DateRange range;
         std::int64_t lastId = 0;   // every report in range up to this id has been counted
         std::int64_t counted = 0;  // how many those are
-        SignFigures figures;
+        SignCounts counts;
         std::uint64_t used = 0;
     };
     std::mutex mutex_;
@@ -74,7 +89,7 @@ Reply Trainees(Call& call);
 Reply Trainee(Call& call, const std::string& userId);
 Reply TraineeReport(Call& call, const std::string& userId, const std::string& reportId);
 Reply Signs(Call& call, FiguresCache& figures);
-Reply SignTrainees(Call& call, const std::string& sign);
+Reply SignTrainees(Call& call, const std::string& sign, FiguresCache& figures);
 Reply Export(Call& call);
 
 Reply Courses(Call& call);

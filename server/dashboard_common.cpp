@@ -198,8 +198,20 @@ bool CatchUpFigures(Database& database) {
     return read && written;
 }
 
+void SignCounts::Add(const AnswerView& answer) {
+    figures.Add(answer);
+    auto [at, added] =
+        traineeNumbers.try_emplace(std::string(answer.trainee), static_cast<int>(trainees.size()));
+    if (added) trainees.emplace_back(answer.trainee);
+    std::vector<TraineeCount>& counts = perSign[std::string(answer.sign)];
+    if (counts.size() <= static_cast<std::size_t>(at->second)) counts.resize(trainees.size());
+    TraineeCount& count = counts[static_cast<std::size_t>(at->second)];
+    ++count.asked;
+    count.missed += answer.right ? 0 : 1;
+}
+
 bool FiguresCache::With(Database& database, const DateRange& range,
-                        const std::function<void(const SignFigures&)>& read) {
+                        const std::function<void(const SignCounts&)>& read) {
     constexpr std::size_t kRanges = 4;
     std::string error;
     auto db = database.Acquire(error);
@@ -213,7 +225,7 @@ bool FiguresCache::With(Database& database, const DateRange& range,
             entries_.erase(
                 std::min_element(entries_.begin(), entries_.end(),
                                  [](const Entry& a, const Entry& b) { return a.used < b.used; }));
-        entries_.push_back(Entry{range, 0, 0, SignFigures(), 0});
+        entries_.push_back(Entry{range, 0, 0, SignCounts(), 0});
         entry = entries_.end() - 1;
     }
     entry->used = ++uses_;
@@ -228,12 +240,12 @@ bool FiguresCache::With(Database& database, const DateRange& range,
             {entry->lastId, range.fromMs, range.toMs});
         if (!counted.ok || counted.rows.empty()) return false;
         if (counted.rows[0].Int(0) != entry->counted)
-            *entry = Entry{range, 0, 0, SignFigures(), entry->used};
+            *entry = Entry{range, 0, 0, SignCounts(), entry->used};
     }
     if (upTo > entry->lastId) {
         std::int64_t added = 0, skipped = 0;
-        SignFigures& figures = entry->figures;
-        auto add = [&](const AnswerView& row) { figures.Add(row); };
+        SignCounts& counts = entry->counts;
+        auto add = [&](const AnswerView& row) { counts.Add(row); };
         // Counted by reports, not answers: a report without answers counts too.
         auto reports = db->Exec(
             "SELECT COUNT(*) FROM reports WHERE id > $1 AND id <= $2 AND updated_at >= $3 AND "
@@ -242,13 +254,13 @@ bool FiguresCache::With(Database& database, const DateRange& range,
         if (!reports.ok || reports.rows.empty()) return false;
         added = reports.rows[0].Int(0);
         if (!EachAnswerRow(*db, range, add, error, &skipped, entry->lastId, upTo)) {
-            *entry = Entry{range, 0, 0, SignFigures(), entry->used};
+            *entry = Entry{range, 0, 0, SignCounts(), entry->used};
             return false;
         }
         entry->lastId = upTo;
         entry->counted += added;
     }
-    read(entry->figures);
+    read(entry->counts);
     return true;
 }
 

@@ -144,8 +144,8 @@ Reply Overview(Call& call, FiguresCache& cache) {
         {range->fromMs, range->toMs, kBucketMs});
     if (!trainees.ok || !kinds.ok || !buckets.ok) return Unavailable();
     platform::Json missed = platform::Json::array();
-    bool read = cache.With(call.database, *range, [&](const SignFigures& figures) {
-        for (const SignMisses& m : figures.MostMissed()) {
+    bool read = cache.With(call.database, *range, [&](const SignCounts& counts) {
+        for (const SignMisses& m : counts.figures.MostMissed()) {
             if (m.missed == 0 || missed.size() == kMissedMost) break;
             missed.push_back(
                 {{"sign", m.sign}, {"name", m.name}, {"missed", m.missed}, {"asked", m.asked}});
@@ -371,7 +371,8 @@ Reply Signs(Call& call, FiguresCache& cache) {
     if (!range) return refused;
     platform::Json gain = platform::Json::array(), confusions = platform::Json::array(),
                    missed = platform::Json::array();
-    bool read = cache.With(call.database, *range, [&](const SignFigures& figures) {
+    bool read = cache.With(call.database, *range, [&](const SignCounts& counts) {
+        const SignFigures& figures = counts.figures;
         for (const SignGain& g : figures.PerSign())
             gain.push_back({{"sign", g.sign},
                             {"name", g.name},
@@ -392,33 +393,26 @@ Reply Signs(Call& call, FiguresCache& cache) {
     return Json(json);
 }
 
-Reply SignTrainees(Call& call, const std::string& sign) {
+Reply SignTrainees(Call& call, const std::string& sign, FiguresCache& cache) {
     Reply refused;
     auto range = RangeOf(call, refused);
     if (!range) return refused;
+    std::vector<std::pair<std::string, SignCounts::TraineeCount>> missing;
+    bool read = cache.With(call.database, *range, [&](const SignCounts& counts) {
+        auto found = counts.perSign.find(sign);
+        if (found == counts.perSign.end()) return;
+        for (std::size_t t = 0; t < found->second.size(); ++t)
+            if (found->second[t].missed > 0)
+                missing.emplace_back(counts.trainees[t], found->second[t]);
+    });
+    if (!read) return Unavailable();
+    std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
+        return a.second.missed != b.second.missed ? a.second.missed > b.second.missed
+                                                  : a.first < b.first;
+    });
     std::string error;
     auto db = call.database.Acquire(error);
     if (!db) return Unavailable();
-    struct Count {
-        int asked = 0, missed = 0;
-    };
-    std::map<std::string, Count> counts;
-    if (!EachAnswerRow(
-            *db, *range,
-            [&](const AnswerView& a) {
-                if (a.sign != sign) return;
-                Count& c = counts[std::string(a.trainee)];
-                ++c.asked;
-                c.missed += a.right ? 0 : 1;
-            },
-            error))
-        return Unavailable();
-    std::vector<std::pair<std::string, Count>> missing;
-    for (const auto& entry : counts)
-        if (entry.second.missed > 0) missing.push_back(entry);
-    std::stable_sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
-        return a.second.missed > b.second.missed;
-    });
     platform::Json list = platform::Json::array();
     for (const auto& [id, c] : missing) {
         auto account = FindAccount(*db, id);
