@@ -1,0 +1,225 @@
+// The sign screen, the guidelines and a trainee's reports in English, Arabic and Urdu: which
+// control stands left of which follows the reading direction, and every label that shows a
+// text of the translation table shows it in the language in use. Screenshots of each screen
+// stay in <build>/src/app/mirrored-screens/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_flow_test_support.h"
+#include "lib/localize/localization.h"
+#include "platform/layout_rect.h"
+#include "platform/text.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Done;
+using test_support::MainScene;
+using VelkStandardExt::Localize::Localization;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Language {
+    const char* code;
+    const char* button;
+    bool rightToLeft;
+};
+
+const Language kLanguages[] = {
+    {"en", "Language - English", false},
+    {"ar", "Language - Arabic", true},
+    {"ur", "Language - Urdu", true},
+};
+
+// Labels whose texts are not looked up in the table: the second message box shows what it is
+// given as it is, the language buttons name each language in its own words, and the test
+// kinds of the reports are fixed Arabic labels.
+bool ShownAsGiven(const platform::SceneObject& o) {
+    const std::string path = o.Path();
+    if (path.find("/contentStatePanel2") != std::string::npos ||
+        path.find("/LanguageBar/") != std::string::npos)
+        return true;
+    const auto* label = o.GetComponent<platform::Text>();
+    return label && (label->text ==
+                         "\u0627\u062e\u062a\u0628\u0627\u0631 \u0645\u0627 "
+                         "\u0642\u0628\u0644 \u0627\u0644\u062a\u062f\u0631\u064a\u0628" ||
+                     label->text ==
+                         " \u0627\u062e\u062a\u0628\u0627\u0631 \u0645\u0627 "
+                         "\u0628\u0639\u062f \u0627\u0644\u062a\u062f\u0631\u064a\u0628");
+}
+
+// Every active label whose text is the table's text of a key in another language, where the
+// language in use has a text of its own for that key.
+std::vector<std::string> LabelsInAnotherLanguage(const platform::SceneObject& root) {
+    Localization& store = Localization::Instance();
+    const int current = store.CurrentLanguageIndex();
+    std::vector<std::string> wrong;
+    std::function<void(const platform::SceneObject&)> walk = [&](const platform::SceneObject& o) {
+        if (!o.activeInHierarchy() || ShownAsGiven(o)) return;
+        if (const auto* label = o.GetComponent<platform::Text>(); label && !label->text.empty())
+            for (const auto& item : store.Items()) {
+                if (current < 0 || static_cast<size_t>(current) >= item.Strings.size()) continue;
+                const std::string& wanted = item.Strings[static_cast<size_t>(current)];
+                if (wanted.empty() || wanted == label->text) continue;
+                for (const std::string& other : item.Strings)
+                    if (other == label->text) {
+                        wrong.push_back(o.Path() + ": \"" + label->text + "\" for \"" + wanted +
+                                        "\" (key \"" + item.Key + "\")");
+                        break;
+                    }
+            }
+        for (size_t i = 0; i < o.childCount(); ++i) walk(*o.GetChild(i));
+    };
+    walk(root);
+    return wrong;
+}
+
+float CentreX(const MainScene& app, const std::string& name) {
+    auto* o = app.Find(name);
+    auto* r = o ? o->GetComponent<platform::LayoutRect>() : nullptr;
+    if (!r) {
+        ADD_FAILURE() << "no " << name;
+        return 0;
+    }
+    const auto corners = r->GetWorldCorners();
+    return (corners[0].x + corners[2].x) / 2;
+}
+
+class MirroredScreens : public ::testing::TestWithParam<Language> {
+  protected:
+    void SetUp() override {
+        output_ = fs::current_path() / "mirrored-screens";
+        fs::create_directories(output_);
+        // The trainee "r" of the reports flow, with the report files of its data folder.
+        data_ = output_ / (std::string("data-") + GetParam().code);
+        fs::remove_all(data_);
+        fs::copy(MIRELUNE_SOURCE_DIR "/src/app/flows/my_reports.data", data_,
+                 fs::copy_options::recursive);
+        app_ = std::make_unique<MainScene>(
+            ReadFile(MIRELUNE_SOURCE_DIR "/src/app/flows/my_reports.deployment.json"),
+            MainScene::DataFolder{data_.string()}, /*render=*/true);
+        ASSERT_TRUE(app_->started) << app_->startError;
+        app_->Frames(40);
+        ASSERT_TRUE(Done(app_->driver.Click(
+            std::string("/Canvas/loginPanel/LanguageBar/Languages/") + GetParam().button)));
+        app_->Frames(20);
+        app_->Login("r", "flow-test-password");
+        app_->Frames(60);
+        ASSERT_TRUE(Done(app_->driver.Click("Button - Instructions OK")));
+        app_->Frames(60);
+        ASSERT_TRUE(app_->Active("menuPanel"));
+    }
+    void TearDown() override {
+        app_.reset();
+        fs::remove_all(data_);
+    }
+
+    // Opens a screen from the menu, lets it settle and keeps its picture.
+    void Open(const char* button, const char* screen, const char* shot) {
+        ASSERT_TRUE(Done(app_->driver.Click(button)));
+        app_->Frames(90);
+        ASSERT_TRUE(app_->Active(screen)) << screen;
+        Shot(shot);
+    }
+    void Shot(const char* name) {
+        ScriptCommand c;
+        c.verb = "screenshot";
+        c.args = {(output_ / (std::string(name) + "-" + GetParam().code + ".png")).string()};
+        const ScriptOutcome outcome = app_->driver.Run(c);
+        ASSERT_EQ(outcome.status, 0) << outcome.message;
+    }
+    void Back(const char* button) {
+        ASSERT_TRUE(Done(app_->driver.Click(button)));
+        app_->Frames(90);
+        ASSERT_TRUE(app_->Active("menuPanel"));
+    }
+    // `first` stands left of `second` in a left-to-right language and right of it otherwise.
+    void ExpectReadingOrder(const std::string& first, const std::string& second) {
+        const float a = CentreX(*app_, first), b = CentreX(*app_, second);
+        if (GetParam().rightToLeft)
+            EXPECT_GT(a, b) << first << " should stand right of " << second;
+        else
+            EXPECT_LT(a, b) << first << " should stand left of " << second;
+    }
+    void ExpectLabelsInTheLanguage(const char* screen) {
+        std::string all;
+        for (const std::string& w : LabelsInAnotherLanguage(*app_->Find("/Canvas")))
+            all += "\n  " + w;
+        EXPECT_TRUE(all.empty()) << screen << ":" << all;
+    }
+
+    fs::path output_, data_;
+    std::unique_ptr<MainScene> app_;
+};
+
+TEST_P(MirroredScreens, SignScreenGuidelinesAndReportsReadInTheLanguagesDirection) {
+    const std::string card = "/Canvas/questionsPanel/Card/";
+    Open("Button - Videos", "questionsPanel", "signs");
+    ExpectReadingOrder(card + "Category List", card + "Sign Player");
+    ExpectReadingOrder(card + "Button - Search", card + "Button - Videos Back");
+    ExpectReadingOrder(card + "Sign Player/Button - Previous Sign",
+                       card + "Sign Player/Button - Next Sign");
+    ExpectLabelsInTheLanguage("sign screen");
+    Back(("/Canvas/questionsPanel/Card/Button - Videos Back"));
+
+    Open("Button - Guide", "guidePanel", "guidelines");
+    ExpectReadingOrder("/Canvas/guidePanel/Card/Button - Previous Guide",
+                       "/Canvas/guidePanel/Card/Button - Next Guide");
+    ExpectLabelsInTheLanguage("guidelines");
+    Back("Button - Guides Back");
+
+    Open("Button - Result", "reportPanel", "reports");
+    const std::string row = "/Canvas/reportPanel/Card/Scroll View/Table/Item - ReportOverview/";
+    ExpectReadingOrder(row + "ReportNo", row + "ReportScore");
+    ExpectReadingOrder(row + "ReportScore", row + "Open");
+    EXPECT_EQ(test_support::TextOf(*app_, row + "Open"),
+              GetParam().rightToLeft ? "\u2039" : "\u203a");
+    ExpectLabelsInTheLanguage("reports");
+    ASSERT_TRUE(Done(
+        app_->driver.Click("/Canvas/reportPanel/Card/Scroll View/Table/Item - ReportOverview")));
+    app_->Frames(90);
+    Shot("report");
+    ExpectReadingOrder("/Canvas/reportPanel/Card/TotalCorrect", "/Canvas/reportPanel/Card/Score");
+    ExpectLabelsInTheLanguage("report");
+}
+
+// The same labels after the language changes on the menu, with every screen visited before.
+TEST_P(MirroredScreens, LabelsFollowAChangeOfLanguageOnTheMenu) {
+    for (auto [button, screen, back] :
+         {std::tuple{"Button - Videos", "questionsPanel",
+                     "/Canvas/questionsPanel/Card/Button - Videos Back"},
+          {"Button - Guide", "guidePanel", "Button - Guides Back"},
+          {"Button - Result", "reportPanel", "Button - Reports Back"}}) {
+        Open(button, screen, "before");
+        Back(back);
+    }
+    const char* next = GetParam().rightToLeft ? "Language - English" : "Language - Arabic";
+    ASSERT_TRUE(
+        Done(app_->driver.Click(std::string("/Canvas/menuPanel/LanguageBar/Languages/") + next)));
+    app_->Frames(30);
+    ExpectLabelsInTheLanguage("menu");
+    for (auto [button, screen, back] :
+         {std::tuple{"Button - Videos", "questionsPanel",
+                     "/Canvas/questionsPanel/Card/Button - Videos Back"},
+          {"Button - Guide", "guidePanel", "Button - Guides Back"},
+          {"Button - Result", "reportPanel", "Button - Reports Back"}}) {
+        Open(button, screen, "after");
+        ExpectLabelsInTheLanguage(screen);
+        Back(back);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MirroredScreens, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace
+}  // namespace app
