@@ -11,7 +11,9 @@
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
 #include "lib/theme/theme_controller.h"
+#include "lib/utils/color_utiles.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/object_text.h"
 #include "platform/selectable.h"
 #include "reports/report_manager.h"
@@ -321,15 +323,57 @@ TEST(AppFlow, MessageBoxHidesThreeSecondsAfterTheFirstShowEvenWhenShownAgain) {
     boxes->ShowMessage2("second", platform::Color::Red());
     scene.Frames(58);  // 2.97 s after the first
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "second");
-    scene.Frames(4);  // 3.03 s
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    EXPECT_EQ(scene.Alpha("contentStatePanel2"), 1);
+    scene.Frames(4);  // 3.03 s: fading out, its text with it
+    EXPECT_LT(scene.Alpha("contentStatePanel2"), 1);
+    EXPECT_TRUE(scene.Active("contentStatePanel2"));
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "second");
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("contentStatePanel2"));
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
     // The second show's own schedule finds the box inactive and changes nothing.
     auto* label = scene.Find("contentStatus2")->GetComponent<platform::Graphic>();
     label->color = platform::Color::Red();
     scene.Frames(80);
     EXPECT_EQ(label->color, platform::Color::Red());
+}
+
+// Errors come in red and notices in yellow; on the boxes' near-black ground both are drawn
+// light enough to read at a glance (7:1; a pure red reaches only 4.8:1 there and looks dark),
+// in every theme, and a box shown again while it fades out keeps its new text.
+TEST(AppFlow, MessagesReadOnTheirBoxInEveryThemeAndABoxShownAgainKeepsItsText) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto* boxes = QuizManagerGUI::Instance;
+    for (const char* theme : {"Default", "GUI"}) {
+        VelkStandardExt::Theme::GraphicTheme::SetCurrent(theme);
+        scene.Frames(2);
+        for (auto colour : {platform::Color::Red(), platform::Color::Yellow()})
+            for (int box : {0, 1}) {
+                if (box == 0)
+                    boxes->ShowMessage("Please wait...", colour);
+                else
+                    boxes->ShowMessage2("Please wait...", colour);
+                const char* panel = box == 0 ? "contentStatePanel" : "contentStatePanel2";
+                const char* label = box == 0 ? "contentStatus" : "contentStatus2";
+                const auto ground = scene.Find(panel)->GetComponent<platform::Image>()->color;
+                const auto text = scene.Find(label)->GetComponent<platform::Graphic>()->color;
+                EXPECT_GE(VelkStandardExt::COLORUTILES::ContrastRatio(text, ground), 6.99)
+                    << theme << " " << panel;
+            }
+        scene.Frames(200);
+    }
+    VelkStandardExt::Theme::GraphicTheme::SetCurrent("Default");
+
+    boxes->ShowMessage2("first", platform::Color::Yellow());
+    scene.Frames(10);
+    boxes->HideMessage2();
+    scene.Frames(5);  // fading out
+    boxes->ShowMessage2("again", platform::Color::Yellow());
+    scene.Frames(60);
+    EXPECT_TRUE(scene.Active("contentStatePanel2"));
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "again");
 }
 
 TEST(AppFlow, HideMessageOnAnInactiveBoxChangesNothing) {
