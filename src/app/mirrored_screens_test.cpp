@@ -4,6 +4,7 @@
 // stay in <build>/src/app/mirrored-screens/ for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,6 +95,19 @@ float CentreX(const MainScene& app, const std::string& name) {
     return (corners[0].x + corners[2].x) / 2;
 }
 
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box WorldBox(const MainScene& app, const std::string& name) {
+    auto* o = app.Find(name);
+    auto* r = o ? o->GetComponent<platform::LayoutRect>() : nullptr;
+    if (!r) return {};
+    const auto c = r->GetWorldCorners();
+    return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+            std::max(c[0].y, c[2].y)};
+}
+
 class MirroredScreens : public ::testing::TestWithParam<Language> {
   protected:
     void SetUp() override {
@@ -150,6 +164,12 @@ class MirroredScreens : public ::testing::TestWithParam<Language> {
         else
             EXPECT_LT(a, b) << first << " should stand left of " << second;
     }
+    // The user-name tag in the corner stays off the screen's card.
+    void ExpectClearOfTheNameTag(const std::string& card) {
+        const Box a = WorldBox(*app_, "/Canvas/UserNameTag"), b = WorldBox(*app_, card);
+        EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+            << card << " and the name tag overlap";
+    }
     void ExpectLabelsInTheLanguage(const char* screen) {
         std::string all;
         for (const std::string& w : LabelsInAnotherLanguage(*app_->Find("/Canvas")))
@@ -169,6 +189,7 @@ TEST_P(MirroredScreens, SignScreenGuidelinesAndReportsReadInTheLanguagesDirectio
     ExpectReadingOrder(card + "Sign Player/Button - Previous Sign",
                        card + "Sign Player/Button - Next Sign");
     ExpectLabelsInTheLanguage("sign screen");
+    ExpectClearOfTheNameTag("/Canvas/questionsPanel/Card");
     Back(("/Canvas/questionsPanel/Card/Button - Videos Back"));
 
     Open("Button - Guide", "guidePanel", "guidelines");
@@ -190,6 +211,7 @@ TEST_P(MirroredScreens, SignScreenGuidelinesAndReportsReadInTheLanguagesDirectio
     Shot("report");
     ExpectReadingOrder("/Canvas/reportPanel/Card/TotalCorrect", "/Canvas/reportPanel/Card/Score");
     ExpectLabelsInTheLanguage("report");
+    ExpectClearOfTheNameTag("/Canvas/reportPanel/Card");
 }
 
 // The same labels after the language changes on the menu, with every screen visited before.

@@ -18,6 +18,7 @@
 #include "app/kelvora_process_test.h"
 #include "lib/localize/localization.h"
 #include "platform/files.h"
+#include "platform/layout_rect.h"
 #include "platform/object_text.h"
 #include "platform/random.h"
 #include "reports/report_manager.h"
@@ -402,6 +403,20 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     ASSERT_TRUE(Done(scene.driver.Click("Button - Users")));
     scene.Frames(60);
     ASSERT_TRUE(scene.Active("usersPanel"));
+    {
+        // The administrator's name tag, out in its corner, stays off the card.
+        auto box = [&](const char* name) {
+            const auto c =
+                scene.Find(name)->GetComponent<platform::LayoutRect>()->GetWorldCorners();
+            return std::tuple{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y),
+                              std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+        };
+        const auto [ax0, ay0, ax1, ay1] = box("/Canvas/UserNameTag");
+        const auto [bx0, by0, bx1, by1] = box("/Canvas/ReportCard/Card");
+        EXPECT_TRUE(scene.Alpha("/Canvas/UserNameTag") > 0);
+        EXPECT_TRUE(ax1 <= bx0 || bx1 <= ax0 || ay1 <= by0 || by1 <= ay0)
+            << "the name tag overlaps the card";
+    }
     std::string userRow;
     for (const auto& row : scene.Find(kTable)->children())
         if (TextOf(scene, row->Path() + "/ReportNo") == "t400") userRow = row->Path();
@@ -465,6 +480,9 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     ASSERT_TRUE(scene.Active("AdminPanel"));
     ASSERT_TRUE(Done(scene.driver.Click("Button - Admin Logout")));
     scene.Frames(40);
+    // Nobody is logged in: no name tag, not even an empty one.
+    EXPECT_EQ(scene.Alpha("/Canvas/UserNameTag"), 0);
+    EXPECT_EQ(TextOf(scene, "/Canvas/UserNameTag/Name"), "");
     LogIn(scene, "t400", "t400-own-pw");
     scene.Frames(2);
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
