@@ -219,13 +219,15 @@ TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
         ASSERT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
         EXPECT_FALSE(scene.Active("instructionsPanel"));
         scene.Login(c.typed, c.password);
-        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");  // the waiting text went at once
         scene.Frames(10);
         EXPECT_FALSE(scene.Active("instructionsPanel"));
         scene.Frames(8);
         EXPECT_TRUE(scene.Active("instructionsPanel"));
         scene.Frames(30);
         EXPECT_FALSE(scene.Active("loginPanel"));
+        // The waiting text went at once, fading out with its box.
+        EXPECT_FALSE(scene.Active("contentStatePanel2"));
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         ASSERT_TRUE(AppController::currentUser);
         EXPECT_EQ(AppController::currentUser->id, std::string(c.typed) == "A" ? "a" : c.typed);
         EXPECT_EQ(AppControllerNetwork::instance->courcesIds, c.courses);
@@ -249,8 +251,9 @@ TEST(AppFlow, LoginsTheRegistryCannotDecideAreRefusedAndThePasswordEmptied) {
         EXPECT_TRUE(scene.Active("contentStatePanel2"));
         EXPECT_EQ(TextOf(scene, "password"), password);
         scene.Frames(120);
-        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         EXPECT_EQ(TextOf(scene, "password"), "");
+        scene.Frames(40);  // the box fades out with its text
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
         EXPECT_FALSE(scene.Active("instructionsPanel"));
         EXPECT_FALSE(scene.Active("AdminPanel"));
@@ -623,7 +626,7 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
         set(field, blank);
         EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnRegisterSubmit")));
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
-        scene.Frames(125);
+        scene.Frames(160);  // shown 2 s, then faded out with its box
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
     }
 
