@@ -18,6 +18,7 @@
 #include "platform/selectable.h"
 #include "reports/report_manager.h"
 #include "signs/signs_categories_search.h"
+#include "tests/game_config.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
 
@@ -368,6 +369,17 @@ TEST(AppFlow, MessagesReadOnTheirBoxInEveryThemeAndABoxShownAgainKeepsItsText) {
         scene.Frames(200);
     }
     VelkStandardExt::Theme::GraphicTheme::SetCurrent("Default");
+
+    // The first box translates its text, and again when the language changes meanwhile.
+    auto& store = VelkStandardExt::Localize::Localization::Instance();
+    boxes->ShowMessage(GameConfig::NO_REPORTS_AVAILABLE, platform::Color::Red());
+    const std::string english = TextOf(scene, "contentStatus");
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::AR);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), VelkStandardExt::Localize::Localization::GetString(
+                                                  GameConfig::NO_REPORTS_AVAILABLE, ""));
+    EXPECT_NE(TextOf(scene, "contentStatus"), english);
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::EN);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), english);
 
     boxes->ShowMessage2("first", platform::Color::Yellow());
     scene.Frames(10);

@@ -94,17 +94,42 @@ platform::Task QuizManagerGUI::ClearWhenHidden(int box, unsigned shown) {
     if (shows_[box] == shown) Clear(box);
 }
 
+std::string QuizManagerGUI::FirstBoxText() const {
+    const std::string text =
+        VelkStandardExt::Localize::Localization::GetString(shownKey_, shownKey_);
+    return shownWithArgument_ ? VelkStandardExt::UTILES::Format(text, shownArgument_) : text;
+}
+
 void QuizManagerGUI::ShowMessage(const std::string& msg, Color c) {
-    Show(0, VelkStandardExt::Localize::Localization::GetString(msg, msg), c);
+    shownKey_ = msg;
+    shownWithArgument_ = false;
+    Show(0, FirstBoxText(), c);
     Schedule(false);
 }
 
 void QuizManagerGUI::ShowMessage(const std::string& msg, const std::string& argument, Color c) {
-    Show(0,
-         VelkStandardExt::UTILES::Format(
-             VelkStandardExt::Localize::Localization::GetString(msg, msg), argument),
-         c);
+    shownKey_ = msg;
+    shownArgument_ = argument;
+    shownWithArgument_ = true;
+    Show(0, FirstBoxText(), c);
     Schedule(false);
+}
+
+void QuizManagerGUI::OnEnable() {
+    languageListener_ =
+        VelkStandardExt::Localize::Localization::Instance().OnLanguageChanged.AddListener([this] {
+            SceneObject* panel = Panel(0);
+            SceneObject* label = Label(0);
+            if (!panel || !panel->activeSelf() || !label || shownKey_.empty()) return;
+            if (platform::GetObjectText(*label).value_or("").empty()) return;
+            platform::SetObjectText(*label, FirstBoxText());
+        });
+}
+
+void QuizManagerGUI::OnDisable() {
+    VelkStandardExt::Localize::Localization::Instance().OnLanguageChanged.RemoveListener(
+        languageListener_);
+    languageListener_ = 0;
 }
 
 void QuizManagerGUI::HideMessage() { Hide(0); }
