@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "app/app_flow_test_support.h"
 #include "app/kelvora_process_test.h"
+#include "app/screen_checks_test_support.h"
 #include "lib/localize/localization.h"
 #include "platform/files.h"
 #include "platform/layout_rect.h"
@@ -491,6 +493,69 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     scene.Frames(40);
     EXPECT_TRUE(scene.Active("changePasswordPanel") || scene.Active("instructionsPanel"))
         << server.log();
+}
+
+}  // namespace
+
+namespace {
+
+// The administrator's browser in English, Arabic and Urdu: the columns of the user list and
+// of its rows stand in the reading order, and every label of the table shows the language in
+// use. The pictures stay in <build>/src/app/mirrored-screens/.
+TEST(ReportBrowserAgainstKelvora, TheBrowserReadsInEachLanguagesDirection) {
+    platform::test_support::TempFolder folder;
+    const std::string data = folder / "server";
+    ASSERT_EQ(Server(data, "user create t500 --name " + Quote("Trainee Five Hundred"), nullptr,
+                     "t500-pw"),
+              0);
+    KelvoraProcess server(folder.path(), kAdminPassword);
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    const std::string output = "mirrored-screens";
+    std::filesystem::create_directories(output);
+    for (auto [code, button, rightToLeft] : {std::tuple{"en", "Language - English", false},
+                                             {"ar", "Language - Arabic", true},
+                                             {"ur", "Language - Urdu", true}}) {
+        SCOPED_TRACE(code);
+        MainScene scene(Deployment(server.url()), /*render=*/true);
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(31);
+        ASSERT_TRUE(Done(
+            scene.driver.Click(std::string("/Canvas/loginPanel/LanguageBar/Languages/") + button)));
+        scene.Frames(10);
+        scene.Login("admin", kAdminPassword);
+        scene.Frames(40);
+        ASSERT_TRUE(scene.Active("AdminPanel")) << server.log();
+        app::test_support::ExpectLabelsInTheLanguage(scene, "administrator's menu");
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Users")));
+        scene.Frames(60);
+        ASSERT_TRUE(scene.Active("usersPanel"));
+        const std::string row = std::string(kTable) + "/Item - PlayFabUser 1/";
+        ASSERT_TRUE(scene.Active(row + "ReportNo"));
+        app::test_support::ExpectReadingOrder(scene, "/Canvas/ReportCard/usersPanel/A",
+                                              "/Canvas/ReportCard/usersPanel/B", rightToLeft);
+        app::test_support::ExpectReadingOrder(scene, row + "ReportNo", row + "ReportTitle",
+                                              rightToLeft);
+        app::test_support::ExpectLabelsInTheLanguage(scene, "user list");
+        app::ScriptCommand shot;
+        shot.verb = "screenshot";
+        shot.args = {output + "/browser-users-" + code + ".png"};
+        EXPECT_EQ(scene.driver.Run(shot).status, 0);
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Browser Back")));
+        scene.Frames(60);
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Results")));
+        scene.Frames(150);
+        ASSERT_TRUE(scene.Active("userReportOverviewPanel"));
+        app::test_support::ExpectReadingOrder(scene, "/Canvas/ReportCard/Button - Browser Back",
+                                              "/Canvas/ReportCard/Button - Figures", rightToLeft);
+        app::test_support::ExpectReadingOrder(scene, "/Canvas/ReportCard/userReportOverviewPanel/A",
+                                              "/Canvas/ReportCard/userReportOverviewPanel/B",
+                                              rightToLeft);
+        app::test_support::ExpectLabelsInTheLanguage(scene, "reports of every trainee");
+        shot.args = {output + "/browser-reports-" + code + ".png"};
+        EXPECT_EQ(scene.driver.Run(shot).status, 0);
+    }
+    VelkStandardExt::Localize::Localization::Instance().SetCurrentLanguage(
+        VelkStandardExt::Localize::LanguageCode::EN);
 }
 
 }  // namespace
