@@ -165,6 +165,14 @@ TEST_P(MirroredScreens, LabelsFollowAChangeOfLanguageOnTheMenu) {
         ExpectLabelsInTheLanguage(screen);
         Back(back);
     }
+    // Out to the login screen, and its language changed there back again.
+    ASSERT_TRUE(Done(app_->driver.Click("Button - Logout")));
+    app_->Frames(60);
+    ASSERT_TRUE(app_->Active("loginPanel"));
+    ASSERT_TRUE(Done(app_->driver.Click(std::string("/Canvas/loginPanel/LanguageBar/Languages/") +
+                                        GetParam().button)));
+    app_->Frames(30);
+    ExpectLabelsInTheLanguage("login");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MirroredScreens, ::testing::ValuesIn(kLanguages),
