@@ -283,7 +283,7 @@ TEST(ReportCrash, AKilledSynchronisationLeavesEveryReportOnTheDeviceOnce) {
                 auto* network =
                     platform::SceneObject::Create("Network")->AddComponent<AppControllerNetwork>();
                 AppControllerNetwork::defaultServerURL = server->base() + "/Kelvora/";
-                network->token = "t0k";
+                network->SetToken("t0k", "u7");  // a token of the user who took them
             };
             auto act = [&] {
                 device->manager->SubmitReport(reports_test::MadeReport(5, 3));
