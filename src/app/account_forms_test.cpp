@@ -47,6 +47,8 @@ class AccountForms : public ::testing::Test {
         auto* o = scene.Find(name);
         return o ? platform::GetObjectText(*o).value_or("<no text>") : "<no object>";
     }
+    // Red, lightened so that it reads on the message box.
+    static bool IsErrorRed(Color c) { return c.r == 1 && c.g < 0.7f && c.g == c.b; }
     static Color ColourOf(const MainScene& scene, const std::string& name) {
         auto* graphic = scene.Find(name)->GetComponent<platform::Graphic>();
         return graphic ? graphic->color : Color::Clear();
@@ -156,12 +158,12 @@ TEST_F(AccountForms, EveryFailedServerLoginLooksTheSame) {
         scene->Login("t9", "pw");
         scene->Frames(2);
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "معطيات خاطئة");
-        EXPECT_EQ(ColourOf(*scene, "contentStatus2"), Color::Red());
+        EXPECT_TRUE(IsErrorRed(ColourOf(*scene, "contentStatus2")));
         EXPECT_EQ(network->token, "");
         EXPECT_EQ(network->_username, "");
         EXPECT_EQ(network->_password, "") << "nothing of an earlier login is left to renew with";
         EXPECT_TRUE(log.Contains("ERROR: login.jsp"));
-        scene->Frames(125);
+        scene->Frames(160);  // 2 s, then the box fades out with its text
         EXPECT_EQ(TextOf(*scene, "contentStatus2"), "");
         EXPECT_EQ(TextOf(*scene, "password"), "");
         EXPECT_TRUE(scene->Active("/Canvas/loginPanel/Window"));
@@ -249,8 +251,8 @@ TEST_F(AccountForms, RegistrationSendsTheFormAndShowsRefusals) {
                                                         {"token", "adm-token"}}));
         if (*c.shown) {
             EXPECT_EQ(TextOf(*scene, "contentStatus2"), c.shown);
-            EXPECT_EQ(ColourOf(*scene, "contentStatus2"), Color::Red());
-            scene->Frames(125);
+            EXPECT_TRUE(IsErrorRed(ColourOf(*scene, "contentStatus2")));
+            scene->Frames(160);  // 2 s, then the box fades out with its text
             EXPECT_EQ(TextOf(*scene, "contentStatus2"), "");
             EXPECT_TRUE(scene->Active("RegisterPanel"));
         } else {
@@ -294,7 +296,7 @@ TEST_F(AccountForms, PasswordChangeShowsTheServersMessageOrMovesOn) {
                   (FormFields{{"token", "tr-token"}, {"newPassword", "new one"}}));
         if (*c.shown) {
             EXPECT_EQ(TextOf(*scene, "contentStatus2"), c.shown);
-            EXPECT_EQ(ColourOf(*scene, "contentStatus2"), Color::Red());
+            EXPECT_TRUE(IsErrorRed(ColourOf(*scene, "contentStatus2")));
             scene->Frames(125);
             EXPECT_TRUE(scene->Active("changePasswordPanel"));
             EXPECT_EQ(network->_password, "old");

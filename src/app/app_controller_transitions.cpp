@@ -235,6 +235,7 @@ void AppController::OnLogin() { Begin(AdminBackSteps()); }
 
 void AppController::OnAdminBack() { Begin(AdminBackSteps()); }
 
+// The session ends here as on a logout, so the administrator's name tag goes as well.
 Task AppController::AdminBackSteps() {
     EndSession();
     return Crossfade(
@@ -242,6 +243,7 @@ Task AppController::AdminBackSteps() {
         [this] {
             ClearText(username);
             ClearText(password);
+            onUserLogout.Invoke();
         },
         loginPanel);
 }

@@ -11,11 +11,14 @@
 #include "lib/localize/localization.h"
 #include "lib/theme/graphic_theme.h"
 #include "lib/theme/theme_controller.h"
+#include "lib/utils/color_utiles.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "platform/object_text.h"
 #include "platform/selectable.h"
 #include "reports/report_manager.h"
 #include "signs/signs_categories_search.h"
+#include "tests/game_config.h"
 #include "tests/quiz_manager_gui.h"
 #include "tests/user_game_data.h"
 
@@ -217,13 +220,15 @@ TEST(AppFlow, OfflineAccountLogsInLocallyAndGetsItsCourses) {
         ASSERT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
         EXPECT_FALSE(scene.Active("instructionsPanel"));
         scene.Login(c.typed, c.password);
-        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");  // the waiting text went at once
         scene.Frames(10);
         EXPECT_FALSE(scene.Active("instructionsPanel"));
         scene.Frames(8);
         EXPECT_TRUE(scene.Active("instructionsPanel"));
         scene.Frames(30);
         EXPECT_FALSE(scene.Active("loginPanel"));
+        // The waiting text went at once, fading out with its box.
+        EXPECT_FALSE(scene.Active("contentStatePanel2"));
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         ASSERT_TRUE(AppController::currentUser);
         EXPECT_EQ(AppController::currentUser->id, std::string(c.typed) == "A" ? "a" : c.typed);
         EXPECT_EQ(AppControllerNetwork::instance->courcesIds, c.courses);
@@ -247,8 +252,9 @@ TEST(AppFlow, LoginsTheRegistryCannotDecideAreRefusedAndThePasswordEmptied) {
         EXPECT_TRUE(scene.Active("contentStatePanel2"));
         EXPECT_EQ(TextOf(scene, "password"), password);
         scene.Frames(120);
-        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         EXPECT_EQ(TextOf(scene, "password"), "");
+        scene.Frames(40);  // the box fades out with its text
+        EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
         EXPECT_TRUE(scene.Active("/Canvas/loginPanel/Window"));
         EXPECT_FALSE(scene.Active("instructionsPanel"));
         EXPECT_FALSE(scene.Active("AdminPanel"));
@@ -321,15 +327,68 @@ TEST(AppFlow, MessageBoxHidesThreeSecondsAfterTheFirstShowEvenWhenShownAgain) {
     boxes->ShowMessage2("second", platform::Color::Red());
     scene.Frames(58);  // 2.97 s after the first
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "second");
-    scene.Frames(4);  // 3.03 s
-    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
+    EXPECT_EQ(scene.Alpha("contentStatePanel2"), 1);
+    scene.Frames(4);  // 3.03 s: fading out, its text with it
+    EXPECT_LT(scene.Alpha("contentStatePanel2"), 1);
+    EXPECT_TRUE(scene.Active("contentStatePanel2"));
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "second");
     scene.Frames(40);
     EXPECT_FALSE(scene.Active("contentStatePanel2"));
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
     // The second show's own schedule finds the box inactive and changes nothing.
     auto* label = scene.Find("contentStatus2")->GetComponent<platform::Graphic>();
     label->color = platform::Color::Red();
     scene.Frames(80);
     EXPECT_EQ(label->color, platform::Color::Red());
+}
+
+// Errors come in red and notices in yellow; on the boxes' near-black ground both are drawn
+// light enough to read at a glance (7:1; a pure red reaches only 4.8:1 there and looks dark),
+// in every theme, and a box shown again while it fades out keeps its new text.
+TEST(AppFlow, MessagesReadOnTheirBoxInEveryThemeAndABoxShownAgainKeepsItsText) {
+    MainScene scene(TestDeployment(true));
+    ASSERT_TRUE(scene.started) << scene.startError;
+    scene.Frames(1);
+    auto* boxes = QuizManagerGUI::Instance;
+    for (const char* theme : {"Default", "GUI"}) {
+        VelkStandardExt::Theme::GraphicTheme::SetCurrent(theme);
+        scene.Frames(2);
+        for (auto colour : {platform::Color::Red(), platform::Color::Yellow()})
+            for (int box : {0, 1}) {
+                if (box == 0)
+                    boxes->ShowMessage("Please wait...", colour);
+                else
+                    boxes->ShowMessage2("Please wait...", colour);
+                const char* panel = box == 0 ? "contentStatePanel" : "contentStatePanel2";
+                const char* label = box == 0 ? "contentStatus" : "contentStatus2";
+                const auto ground = scene.Find(panel)->GetComponent<platform::Image>()->color;
+                const auto text = scene.Find(label)->GetComponent<platform::Graphic>()->color;
+                EXPECT_GE(VelkStandardExt::COLORUTILES::ContrastRatio(text, ground), 6.99)
+                    << theme << " " << panel;
+            }
+        scene.Frames(200);
+    }
+    VelkStandardExt::Theme::GraphicTheme::SetCurrent("Default");
+
+    // The first box translates its text, and again when the language changes meanwhile.
+    auto& store = VelkStandardExt::Localize::Localization::Instance();
+    boxes->ShowMessage(GameConfig::NO_REPORTS_AVAILABLE, platform::Color::Red());
+    const std::string english = TextOf(scene, "contentStatus");
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::AR);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), VelkStandardExt::Localize::Localization::GetString(
+                                                  GameConfig::NO_REPORTS_AVAILABLE, ""));
+    EXPECT_NE(TextOf(scene, "contentStatus"), english);
+    store.SetCurrentLanguage(VelkStandardExt::Localize::LanguageCode::EN);
+    EXPECT_EQ(TextOf(scene, "contentStatus"), english);
+
+    boxes->ShowMessage2("first", platform::Color::Yellow());
+    scene.Frames(10);
+    boxes->HideMessage2();
+    scene.Frames(5);  // fading out
+    boxes->ShowMessage2("again", platform::Color::Yellow());
+    scene.Frames(60);
+    EXPECT_TRUE(scene.Active("contentStatePanel2"));
+    EXPECT_EQ(TextOf(scene, "contentStatus2"), "again");
 }
 
 TEST(AppFlow, HideMessageOnAnInactiveBoxChangesNothing) {
@@ -579,7 +638,7 @@ TEST(AppFlow, AccountFormsRefuseIncompleteInputAndShowTheMissingServer) {
         set(field, blank);
         EXPECT_TRUE(Done(scene.driver.Send("AppController", "OnRegisterSubmit")));
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "يرجى إدخال جميع المعلومات");
-        scene.Frames(125);
+        scene.Frames(160);  // shown 2 s, then faded out with its box
         EXPECT_EQ(TextOf(scene, "contentStatus2"), "");
     }
 

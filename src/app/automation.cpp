@@ -94,6 +94,10 @@ std::optional<platform::InputEvent> KeyEvent(const std::string& name) {
     if (name == "Backspace") return InputEvent::KeyPress(Key::Backspace);
     if (name == "Up") return InputEvent::KeyPress(Key::Up);
     if (name == "Down") return InputEvent::KeyPress(Key::Down);
+    if (name == "Left") return InputEvent::KeyPress(Key::Left);
+    if (name == "Right") return InputEvent::KeyPress(Key::Right);
+    if (name == "Home") return InputEvent::KeyPress(Key::Home);
+    if (name == "End") return InputEvent::KeyPress(Key::End);
     return std::nullopt;
 }
 

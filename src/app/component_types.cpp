@@ -155,6 +155,7 @@ void RegisterComponentTypes() {
     (void)VelkStandardExt::Localize::UIImageLocalizer::StaticType();
     (void)VelkStandardExt::Localize::TextureLocalizer::StaticType();
     (void)VelkStandardExt::Localize::UITextLocalizeLayout::StaticType();
+    (void)VelkStandardExt::Localize::UIDirectionalGlyph::StaticType();
     (void)VelkStandardExt::Localize::LocalizeLayout::StaticType();
     (void)MeshRenderer::StaticType();
     (void)VelkStandardExt::Utiles::Debugger::StaticType();

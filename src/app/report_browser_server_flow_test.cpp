@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,8 +17,10 @@
 
 #include "app/app_flow_test_support.h"
 #include "app/kelvora_process_test.h"
+#include "app/screen_checks_test_support.h"
 #include "lib/localize/localization.h"
 #include "platform/files.h"
+#include "platform/layout_rect.h"
 #include "platform/object_text.h"
 #include "platform/random.h"
 #include "reports/report_manager.h"
@@ -402,6 +405,20 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     ASSERT_TRUE(Done(scene.driver.Click("Button - Users")));
     scene.Frames(60);
     ASSERT_TRUE(scene.Active("usersPanel"));
+    {
+        // The administrator's name tag, out in its corner, stays off the card.
+        auto box = [&](const char* name) {
+            const auto c =
+                scene.Find(name)->GetComponent<platform::LayoutRect>()->GetWorldCorners();
+            return std::tuple{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y),
+                              std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+        };
+        const auto [ax0, ay0, ax1, ay1] = box("/Canvas/UserNameTag");
+        const auto [bx0, by0, bx1, by1] = box("/Canvas/ReportCard/Card");
+        EXPECT_TRUE(scene.Alpha("/Canvas/UserNameTag") > 0);
+        EXPECT_TRUE(ax1 <= bx0 || bx1 <= ax0 || ay1 <= by0 || by1 <= ay0)
+            << "the name tag overlaps the card";
+    }
     std::string userRow;
     for (const auto& row : scene.Find(kTable)->children())
         if (TextOf(scene, row->Path() + "/ReportNo") == "t400") userRow = row->Path();
@@ -465,6 +482,9 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     ASSERT_TRUE(scene.Active("AdminPanel"));
     ASSERT_TRUE(Done(scene.driver.Click("Button - Admin Logout")));
     scene.Frames(40);
+    // Nobody is logged in: no name tag, not even an empty one.
+    EXPECT_EQ(scene.Alpha("/Canvas/UserNameTag"), 0);
+    EXPECT_EQ(TextOf(scene, "/Canvas/UserNameTag/Name"), "");
     LogIn(scene, "t400", "t400-own-pw");
     scene.Frames(2);
     EXPECT_EQ(TextOf(scene, "contentStatus2"), "معطيات خاطئة");
@@ -473,6 +493,69 @@ TEST(ReportBrowserAgainstKelvora, FiguresOnTheDeviceMatchTheServerAndTheAnswersT
     scene.Frames(40);
     EXPECT_TRUE(scene.Active("changePasswordPanel") || scene.Active("instructionsPanel"))
         << server.log();
+}
+
+}  // namespace
+
+namespace {
+
+// The administrator's browser in English, Arabic and Urdu: the columns of the user list and
+// of its rows stand in the reading order, and every label of the table shows the language in
+// use. The pictures stay in <build>/src/app/mirrored-screens/.
+TEST(ReportBrowserAgainstKelvora, TheBrowserReadsInEachLanguagesDirection) {
+    platform::test_support::TempFolder folder;
+    const std::string data = folder / "server";
+    ASSERT_EQ(Server(data, "user create t500 --name " + Quote("Trainee Five Hundred"), nullptr,
+                     "t500-pw"),
+              0);
+    KelvoraProcess server(folder.path(), kAdminPassword);
+    ASSERT_FALSE(server.url().empty()) << server.log();
+    const std::string output = "mirrored-screens";
+    std::filesystem::create_directories(output);
+    for (auto [code, button, rightToLeft] : {std::tuple{"en", "Language - English", false},
+                                             {"ar", "Language - Arabic", true},
+                                             {"ur", "Language - Urdu", true}}) {
+        SCOPED_TRACE(code);
+        MainScene scene(Deployment(server.url()), /*render=*/true);
+        ASSERT_TRUE(scene.started) << scene.startError;
+        scene.Frames(31);
+        ASSERT_TRUE(Done(
+            scene.driver.Click(std::string("/Canvas/loginPanel/LanguageBar/Languages/") + button)));
+        scene.Frames(10);
+        scene.Login("admin", kAdminPassword);
+        scene.Frames(40);
+        ASSERT_TRUE(scene.Active("AdminPanel")) << server.log();
+        app::test_support::ExpectLabelsInTheLanguage(scene, "administrator's menu");
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Users")));
+        scene.Frames(60);
+        ASSERT_TRUE(scene.Active("usersPanel"));
+        const std::string row = std::string(kTable) + "/Item - PlayFabUser 1/";
+        ASSERT_TRUE(scene.Active(row + "ReportNo"));
+        app::test_support::ExpectReadingOrder(scene, "/Canvas/ReportCard/usersPanel/A",
+                                              "/Canvas/ReportCard/usersPanel/B", rightToLeft);
+        app::test_support::ExpectReadingOrder(scene, row + "ReportNo", row + "ReportTitle",
+                                              rightToLeft);
+        app::test_support::ExpectLabelsInTheLanguage(scene, "user list");
+        app::ScriptCommand shot;
+        shot.verb = "screenshot";
+        shot.args = {output + "/browser-users-" + code + ".png"};
+        EXPECT_EQ(scene.driver.Run(shot).status, 0);
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Browser Back")));
+        scene.Frames(60);
+        ASSERT_TRUE(Done(scene.driver.Click("Button - Results")));
+        scene.Frames(150);
+        ASSERT_TRUE(scene.Active("userReportOverviewPanel"));
+        app::test_support::ExpectReadingOrder(scene, "/Canvas/ReportCard/Button - Browser Back",
+                                              "/Canvas/ReportCard/Button - Figures", rightToLeft);
+        app::test_support::ExpectReadingOrder(scene, "/Canvas/ReportCard/userReportOverviewPanel/A",
+                                              "/Canvas/ReportCard/userReportOverviewPanel/B",
+                                              rightToLeft);
+        app::test_support::ExpectLabelsInTheLanguage(scene, "reports of every trainee");
+        shot.args = {output + "/browser-reports-" + code + ".png"};
+        EXPECT_EQ(scene.driver.Run(shot).status, 0);
+    }
+    VelkStandardExt::Localize::Localization::Instance().SetCurrentLanguage(
+        VelkStandardExt::Localize::LanguageCode::EN);
 }
 
 }  // namespace

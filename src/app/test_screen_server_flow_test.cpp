@@ -265,7 +265,12 @@ TEST(TestScreenAgainstKelvora, AfterAnAdministratorLeavesADeviceAccountsReportWa
     scene.Login("admin", "e2e-admin-pw");
     scene.Frames(40);
     ASSERT_TRUE(scene.Active("AdminPanel")) << server.log();
+    EXPECT_GT(scene.Alpha("/Canvas/UserNameTag"), 0);
     ASSERT_TRUE(Done(scene.driver.Send("AppController", "OnAdminBack")));
+    // Back on the login screen the administrator's name tag has gone.
+    scene.Frames(40);
+    EXPECT_EQ(scene.Alpha("/Canvas/UserNameTag"), 0);
+    EXPECT_EQ(app::test_support::TextOf(scene, "/Canvas/UserNameTag/Name"), "");
     scene.LoginToMenu("t300", "t300-pw");
     ASSERT_TRUE(scene.Active("menuPanel"));
     StartPreTest(scene);

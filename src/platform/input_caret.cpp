@@ -37,25 +37,15 @@ void InputCaret::PopulateMesh(std::vector<Vertex>& mesh) {
                                    phase);
         if (phase >= half) return;
     }
-    TextGenerator* layout = &text->cachedTextGenerator();
-    int index = f->caretPosition();
-    if (layout->Characters().empty()) {
+    Text::CaretSpot spot;
+    if (!text->CaretAt(f->caretPosition(), spot)) {
+        // An empty text: where the first character would start.
         LayoutRect* r = text->rectTransform();
         Rect local = r ? r->rect() : Rect{};
         emptyLine_.Populate(" ", text->GetGenerationSettings({local.width, local.height}));
-        layout = &emptyLine_;
-        index = 0;
+        if (!Text::SpotInLayout(emptyLine_, 0, spot)) return;
     }
-    const auto& chars = layout->Characters();
-    if (chars.empty() || layout->Lines().empty()) return;
-    bool atEnd = index >= static_cast<int>(chars.size());
-    const CharInfo& c = chars[static_cast<size_t>(atEnd ? chars.size() - 1 : index)];
-    float x = atEnd ? c.cursorPos.x + c.charWidth : c.cursorPos.x;
-    float height = layout->Lines().front().height;
-    for (const LineInfo& line : layout->Lines())
-        if (line.startCharIdx <= (atEnd ? static_cast<int>(chars.size()) - 1 : index))
-            height = line.height;
-    AddQuad(mesh, {x, c.cursorPos.y - height, width, height}, color);
+    AddQuad(mesh, {spot.x, spot.top - spot.height, width, spot.height}, color);
 }
 
 }  // namespace platform

@@ -132,12 +132,14 @@ bool InputField::OnKey(const InputEvent& e) {
                 Replace(s, caret_);
             }
             return true;
+        // The arrows move the way the text is drawn: in right-to-left text Left goes on.
         case Key::Left:
-            caret_ = std::max(0, caret_ - 1);
+        case Key::Right: {
+            const bool rightToLeft = textComponent && textComponent->ReadsRightToLeft();
+            const int step = (e.key == Key::Right) != rightToLeft ? 1 : -1;
+            caret_ = std::clamp(caret_ + step, 0, n);
             return true;
-        case Key::Right:
-            caret_ = std::min(n, caret_ + 1);
-            return true;
+        }
         case Key::Home:
             caret_ = 0;
             return true;

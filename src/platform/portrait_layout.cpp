@@ -29,6 +29,25 @@ void PortraitLayout::Awake() {
                       r->sizeDelta, r->pivot,     r->localScale.x};
 }
 
+void PortraitLayout::MirrorHorizontally() {
+    // The portrait values that are set; unset ones follow the landscape placement.
+    auto flipAnchors = [](Vector2& min, Vector2& max) {
+        const float oldMin = min.x;
+        min.x = std::isnan(max.x) ? max.x : 1 - max.x;
+        max.x = std::isnan(oldMin) ? oldMin : 1 - oldMin;
+    };
+    flipAnchors(anchorMin, anchorMax);
+    if (!std::isnan(pivot.x)) pivot.x = 1 - pivot.x;
+    if (!std::isnan(anchoredPosition.x)) anchoredPosition.x = -anchoredPosition.x;
+    // While the portrait values are in place the landscape ones wait here; otherwise they
+    // are taken from the rectangle again when the screen turns tall.
+    if (applied_) {
+        flipAnchors(landscape_.anchorMin, landscape_.anchorMax);
+        landscape_.pivot.x = 1 - landscape_.pivot.x;
+        landscape_.anchoredPosition.x = -landscape_.anchoredPosition.x;
+    }
+}
+
 void PortraitLayout::OnEnable() { Apply(); }
 
 void PortraitLayout::LateUpdate() { Apply(); }

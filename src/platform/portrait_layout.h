@@ -26,6 +26,9 @@ class PortraitLayout : public Behaviour {
     bool applied() const { return applied_; }
     // Puts the values for the present screen shape in place.
     void Apply();
+    // The object was mirrored left to right (a right-to-left language): both placements
+    // follow, so that turning the screen keeps the mirrored side.
+    void MirrorHorizontally();
 
   protected:
     void Awake() override;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <numbers>
 #include <string_view>
 
 #include "platform/png_codec.h"
@@ -208,9 +209,74 @@ void Renderer::DrawTexture(const Texture& texture, const Rect& dst, const Rect& 
     SDL_SetTextureAlphaMod(t, 255);
 }
 
+// A picture turned on screen (one textured quad that is a turned rectangle): SDL's software
+// renderer draws geometry with the nearest texel, so its edges would come out jagged. It is
+// shrunk or grown to its size on screen with filtering, then turned by SDL's smooth rotation.
+bool Renderer::DrawTurnedPicture(const Texture& texture, std::span<const Vertex> v) {
+    if (v.size() != 4) return false;
+    for (const Vertex& x : v)
+        if (!(x.color == v[0].color)) return false;
+    // The corners by their texture coordinates: top-left, top-right, bottom-left.
+    const Vertex *a = &v[0], *b = &v[0], *d = &v[0];
+    float u0 = v[0].uv.x, u1 = v[0].uv.x, t0 = v[0].uv.y, t1 = v[0].uv.y;
+    for (const Vertex& x : v) {
+        u0 = std::min(u0, x.uv.x), u1 = std::max(u1, x.uv.x);
+        t0 = std::min(t0, x.uv.y), t1 = std::max(t1, x.uv.y);
+    }
+    auto at = [&](float u, float t) -> const Vertex* {
+        for (const Vertex& x : v)
+            if (x.uv.x == u && x.uv.y == t) return &x;
+        return nullptr;
+    };
+    a = at(u0, t0), b = at(u1, t0), d = at(u0, t1);
+    const Vertex* c = at(u1, t1);
+    if (!a || !b || !c || !d || u1 <= u0 || t1 <= t0) return false;
+    const Vector2 across = b->position - a->position, down = d->position - a->position;
+    const float w = std::hypot(across.x, across.y), h = std::hypot(down.x, down.y);
+    if (w < 1 || h < 1) return false;
+    // A rectangle, not mirrored (y grows downwards on screen), and turned at all.
+    const float cosine = (across.x * down.x + across.y * down.y) / (w * h);
+    const float cross = across.x * down.y - across.y * down.x;
+    const Vector2 fourth = b->position + down - c->position;
+    if (std::abs(cosine) > 1e-3f || cross <= 0 || std::abs(fourth.x) + std::abs(fourth.y) > 0.5f)
+        return false;
+    const double degrees = std::atan2(across.y, across.x) * 180.0 / std::numbers::pi;
+    if (std::abs(degrees) < 0.01) return false;
+    const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+    const int sx = static_cast<int>(std::lround(u0 * tw)),
+              sy = static_cast<int>(std::lround(t0 * th));
+    const int sw = static_cast<int>(std::lround((u1 - u0) * tw));
+    const int sh = static_cast<int>(std::lround((t1 - t0) * th));
+    const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+    if (sw <= 0 || sh <= 0) return false;
+    const Color32 tint = a->color;
+    const ScaledKey key{texture.Id(),
+                        texture.Version(),
+                        sx,
+                        sy,
+                        sw,
+                        sh,
+                        pw,
+                        ph,
+                        (std::uint32_t(tint.r) << 16) | (std::uint32_t(tint.g) << 8) | tint.b};
+    const ScaledTexture* scaled = Prescaled(key, texture, tint, true);
+    if (!scaled) return false;
+    const Vector2 centre = (a->position + c->position) * 0.5f;
+    const SDL_FRect to{centre.x - pw / 2.0f, centre.y - ph / 2.0f, static_cast<float>(pw),
+                       static_cast<float>(ph)};
+    SDL_SetTextureScaleMode(scaled->texture, SDL_ScaleModeLinear);
+    SDL_SetTextureAlphaMod(scaled->texture, tint.a);
+    SDL_RenderCopyExF(renderer_, scaled->texture, nullptr, &to, degrees, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureAlphaMod(scaled->texture, 255);
+    return true;
+}
+
 void Renderer::DrawQuads(const Texture* texture, std::span<const Vertex> vertices) {
     const size_t quads = vertices.size() / 4;
     if (clipEmpty_ || quads == 0) return;
+    if (softwareScaling_ && texture && !texture->Empty() && quads == 1 &&
+        DrawTurnedPicture(*texture, vertices))
+        return;
     SDL_Texture* t = texture && !texture->Empty() ? Upload(*texture) : nullptr;
     if (texture && !texture->Empty() && !t) return;
     if (!t)
@@ -328,6 +394,63 @@ SDL_Texture* Renderer::CreateTexture(const Texture& pixels) {
     return t;
 }
 
+namespace {
+
+// Clear pixels take the colour of their visible neighbours (twice over, two pixels deep):
+// SDL's smooth rotation mixes colours without weighting them by opacity, so clear black
+// would darken a turned picture's edge. Nothing visible changes otherwise.
+void BleedIntoClear(Texture& pixels) {
+    const int w = pixels.Width(), h = pixels.Height();
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<Color32> before = pixels.Pixels();
+        Color32* out = pixels.MutablePixels();
+        auto at = [&](int x, int y) { return before[static_cast<size_t>(y * w + x)]; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color32 own = at(x, y);
+                if (own.a != 0 || (own.r | own.g | own.b) != 0) continue;
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const Color32 c = at(nx, ny);
+                        if (c.a == 0 && (c.r | c.g | c.b) == 0) continue;
+                        r += c.r, g += c.g, b += c.b, ++n;
+                    }
+                if (n == 0) continue;
+                Color32& d = out[static_cast<size_t>(y * w + x)];
+                d.r = static_cast<std::uint8_t>(r / n);
+                d.g = static_cast<std::uint8_t>(g / n);
+                d.b = static_cast<std::uint8_t>(b / n);
+            }
+    }
+}
+
+}  // namespace
+
+const Renderer::ScaledTexture* Renderer::Prescaled(const ScaledKey& key, const Texture& texture,
+                                                   Color32 tint, bool evenNew) {
+    auto [it, added] = scaled_.try_emplace(key);
+    ScaledTexture& entry = it->second;
+    if (added) entry.firstFrame = frame_;
+    entry.lastFrame = frame_;
+    if (!entry.texture) {
+        // A size seen in one frame only is likely a tween in progress: scaling it beforehand
+        // would cost more than the copy it saves.
+        if (entry.firstFrame == frame_ && !evenNew) return nullptr;
+        ScaledSprite sprite =
+            ScaleSprite(texture, {key.sx, key.sy, key.sw, key.sh}, key.width, key.height, tint);
+        if (sprite.pixels.Empty()) return nullptr;
+        if (evenNew) BleedIntoClear(sprite.pixels);
+        entry.texture = CreateTexture(sprite.pixels);
+        if (!entry.texture) return nullptr;
+        entry.ox = sprite.opaque.x, entry.oy = sprite.opaque.y;
+        entry.ow = sprite.opaque.width, entry.oh = sprite.opaque.height;
+    }
+    return &entry;
+}
+
 bool Renderer::DrawPrescaled(const Texture& texture, int sx, int sy, int sw, int sh,
                              const Rect& dst, Color32 tint) {
     const int x = static_cast<int>(std::lround(dst.x)), y = static_cast<int>(std::lround(dst.y));
@@ -343,21 +466,9 @@ bool Renderer::DrawPrescaled(const Texture& texture, int sx, int sy, int sw, int
                         w,
                         h,
                         (std::uint32_t(tint.r) << 16) | (std::uint32_t(tint.g) << 8) | tint.b};
-    auto [it, added] = scaled_.try_emplace(key);
-    ScaledTexture& entry = it->second;
-    if (added) entry.firstFrame = frame_;
-    entry.lastFrame = frame_;
-    if (!entry.texture) {
-        // A size seen in one frame only is likely a tween in progress: scaling it beforehand
-        // would cost more than the copy it saves.
-        if (entry.firstFrame == frame_) return false;
-        ScaledSprite sprite = ScaleSprite(texture, {sx, sy, sw, sh}, w, h, tint);
-        if (sprite.pixels.Empty()) return false;
-        entry.texture = CreateTexture(sprite.pixels);
-        if (!entry.texture) return false;
-        entry.ox = sprite.opaque.x, entry.oy = sprite.opaque.y;
-        entry.ow = sprite.opaque.width, entry.oh = sprite.opaque.height;
-    }
+    const ScaledTexture* scaled = Prescaled(key, texture, tint, false);
+    if (!scaled) return false;
+    const ScaledTexture& entry = *scaled;
     SDL_Texture* t = entry.texture;
     auto copy = [&](int px, int py, int pw, int ph) {
         if (pw <= 0 || ph <= 0) return;

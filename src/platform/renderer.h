@@ -115,6 +115,10 @@ class Renderer {
     // Draws through the cache of scaled sprites; false when the caller should scale.
     bool DrawPrescaled(const Texture& texture, int sx, int sy, int sw, int sh, const Rect& dst,
                        Color32 tint);
+    // The cache's scaled copy for `key` (made now when `evenNew`, else from its second frame).
+    const ScaledTexture* Prescaled(const ScaledKey& key, const Texture& texture, Color32 tint,
+                                   bool evenNew);
+    bool DrawTurnedPicture(const Texture& texture, std::span<const Vertex> vertices);
     void EvictUnused();
 
     SDL_Window* window_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -125,6 +126,41 @@ TEST_F(RendererTest, DrawsTextQuadsFromTheGlyphAtlas) {
 
     renderer->DrawQuads(
         nullptr, std::vector<Vertex>(4, Vertex{{0, 0}, {255, 0, 0, 255}, {}}));  // degenerate
+}
+
+// A turned picture is drawn with smooth edges: pixels between the picture's colour and the
+// ground along its sides, as a filtered turn gives, where the nearest texel would give only
+// the two colours. Its middle keeps the picture's colour, and it stays where it was put.
+TEST_F(RendererTest, ATurnedPictureHasSmoothEdges) {
+    Texture t(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            t.SetPixel(x, y,
+                       x >= 2 && x < 30 && y >= 2 && y < 30 ? Color32{255, 255, 255, 255}
+                                                            : Color32{0, 0, 0, 0});
+    // 40 by 40 around (32, 24), turned by 30 degrees.
+    const float c = std::cos(0.5236f), sn = std::sin(0.5236f);
+    auto corner = [&](float dx, float dy) {
+        return Vector2{32 + dx * c - dy * sn, 24 + dx * sn + dy * c};
+    };
+    const Color32 white{255, 255, 255, 255};
+    std::vector<Vertex> quad{{corner(-20, -20), white, {0, 0}},
+                             {corner(20, -20), white, {1, 0}},
+                             {corner(20, 20), white, {1, 1}},
+                             {corner(-20, 20), white, {0, 1}}};
+    renderer->DrawQuads(&t, quad);
+    const Texture s = Screen();
+    int between = 0, full = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int g = s.GetPixel(x, y).g;
+            between += g > 40 && g < 215;
+            full += g == 255;
+        }
+    EXPECT_GT(between, 40);
+    EXPECT_GT(full, 600);
+    EXPECT_EQ(s.GetPixel(32, 24), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(s.GetPixel(2, 2), kBlack);
 }
 
 TEST_F(RendererTest, ScreenshotWritesWhatWasDrawn) {

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 #include "platform/font.h"
 #include "platform/interface_assets.h"
 #include "platform/layout_rect.h"
@@ -62,6 +64,24 @@ float Text::preferredHeight() {
     auto s = GetGenerationSettings({r ? r->rect().width : 0, 0});
     s.verticalOverflow = VerticalWrapMode::Overflow;
     return s.font ? measure_.GetPreferredHeight(text, s) : 0;
+}
+
+bool Text::CaretAt(int index, CaretSpot& spot) {
+    return SpotInLayout(cachedTextGenerator(), index, spot);
+}
+
+bool Text::SpotInLayout(const TextGenerator& layout, int index, CaretSpot& spot) {
+    const auto& chars = layout.Characters();
+    if (chars.empty() || layout.Lines().empty()) return false;
+    const int last = static_cast<int>(chars.size()) - 1;
+    const bool atEnd = index > last;
+    const CharInfo& c = chars[static_cast<size_t>(atEnd ? last : std::max(index, 0))];
+    spot.x = atEnd ? c.cursorPos.x + c.charWidth : c.cursorPos.x;
+    spot.height = layout.Lines().front().height;
+    for (const LineInfo& line : layout.Lines())
+        if (line.startCharIdx <= (atEnd ? last : index)) spot.height = line.height;
+    spot.top = c.cursorPos.y;
+    return true;
 }
 
 const Texture* Text::mainTexture() const {

@@ -55,6 +55,18 @@ class Text : public Graphic {
     // for mesh modifiers that work line by line.
     const TextGenerator& drawnLayout() const { return generator_; }
 
+    // Where an input caret before code point `index` of the text stands, in the rectangle's
+    // space: its x, the top of its line and the line's height. False when nothing is laid out.
+    struct CaretSpot {
+        float x = 0, top = 0, height = 0;
+    };
+    virtual bool CaretAt(int index, CaretSpot& spot);
+    // Whether the text is drawn right to left, so that the arrow keys move the other way.
+    virtual bool ReadsRightToLeft() { return false; }
+    // The caret spot at a boundary of a layout's characters: before character `index`, or
+    // after the last one when `index` is past the end.
+    static bool SpotInLayout(const TextGenerator& layout, int index, CaretSpot& spot);
+
   protected:
     void PopulateMesh(std::vector<Vertex>& mesh) override;
     // Lays out `shown` in place of the text (a drawing-time form of it, such as a case

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "lib/localize/localization.h"
+#include "lib/utils/color_utiles.h"
 #include "lib/utils/ui_util.h"
 #include "lib/utils/utiles_text.h"
 #include "platform/graphic.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/object_text.h"
 #include "platform/single_instance.h"
@@ -49,42 +51,95 @@ void SetTextColour(SceneObject* label, Color c) {
 
 }  // namespace
 
-void QuizManagerGUI::Show(SceneObject* panel, SceneObject* label, const std::string& text,
-                          Color c) {
+// The colours callers pass (red for errors, yellow for notices) are lightened where they
+// would not read well on the box's dark ground: thin strokes of a pure red on near-black
+// look dark, so the mark is 7:1 rather than the 4.5:1 that any text must reach.
+void QuizManagerGUI::Show(int box, const std::string& text, Color c) {
+    SceneObject* panel = Panel(box);
+    SceneObject* label = Label(box);
+    ++shows_[box];
+    if (const auto* ground = panel ? panel->GetComponent<platform::Image>() : nullptr)
+        c = VelkStandardExt::COLORUTILES::ReadableOn(c, ground->color, 7);
     SetTextColour(label, c);
     if (label) platform::SetObjectText(*label, text);
     VelkStandardExt::UIUtil::SetFadeEnable(panel, true);
 }
 
-void QuizManagerGUI::Hide(SceneObject* panel, SceneObject* label) {
+// The text fades out with its box and is emptied once the box is gone: black text on the
+// box's near-black would vanish at once and leave an empty box on screen.
+void QuizManagerGUI::Hide(int box) {
+    SceneObject* panel = Panel(box);
     if (!panel || !panel->activeSelf()) return;
-    SetTextColour(label, Color::Black());
     VelkStandardExt::UIUtil::SetFadeEnable(panel, false);
+    const unsigned shown = ++shows_[box];
+    if (isActiveAndEnabled())
+        StartCoroutine(ClearWhenHidden(box, shown));
+    else
+        Clear(box);
+}
+
+void QuizManagerGUI::Clear(int box) {
+    SceneObject* label = Label(box);
+    SetTextColour(label, Color::Black());
     if (label) platform::SetObjectText(*label, "");
 }
 
+platform::Task QuizManagerGUI::ClearWhenHidden(int box, unsigned shown) {
+    platform::WaitUntil hidden{[this, box] {
+        SceneObject* panel = Panel(box);
+        return !panel || !panel->activeSelf();
+    }};
+    co_await hidden;
+    // Shown again meanwhile: the new text stays.
+    if (shows_[box] == shown) Clear(box);
+}
+
+std::string QuizManagerGUI::FirstBoxText() const {
+    const std::string text =
+        VelkStandardExt::Localize::Localization::GetString(shownKey_, shownKey_);
+    return shownWithArgument_ ? VelkStandardExt::UTILES::Format(text, shownArgument_) : text;
+}
+
 void QuizManagerGUI::ShowMessage(const std::string& msg, Color c) {
-    Show(contentStatePanel.get(), contentStatus.get(),
-         VelkStandardExt::Localize::Localization::GetString(msg, msg), c);
+    shownKey_ = msg;
+    shownWithArgument_ = false;
+    Show(0, FirstBoxText(), c);
     Schedule(false);
 }
 
 void QuizManagerGUI::ShowMessage(const std::string& msg, const std::string& argument, Color c) {
-    Show(contentStatePanel.get(), contentStatus.get(),
-         VelkStandardExt::UTILES::Format(
-             VelkStandardExt::Localize::Localization::GetString(msg, msg), argument),
-         c);
+    shownKey_ = msg;
+    shownArgument_ = argument;
+    shownWithArgument_ = true;
+    Show(0, FirstBoxText(), c);
     Schedule(false);
 }
 
-void QuizManagerGUI::HideMessage() { Hide(contentStatePanel.get(), contentStatus.get()); }
+void QuizManagerGUI::OnEnable() {
+    languageListener_ =
+        VelkStandardExt::Localize::Localization::Instance().OnLanguageChanged.AddListener([this] {
+            SceneObject* panel = Panel(0);
+            SceneObject* label = Label(0);
+            if (!panel || !panel->activeSelf() || !label || shownKey_.empty()) return;
+            if (platform::GetObjectText(*label).value_or("").empty()) return;
+            platform::SetObjectText(*label, FirstBoxText());
+        });
+}
+
+void QuizManagerGUI::OnDisable() {
+    VelkStandardExt::Localize::Localization::Instance().OnLanguageChanged.RemoveListener(
+        languageListener_);
+    languageListener_ = 0;
+}
+
+void QuizManagerGUI::HideMessage() { Hide(0); }
 
 void QuizManagerGUI::ShowMessage2(const std::string& msg, Color c) {
-    Show(contentStatePanel2.get(), contentStatus2.get(), msg, c);
+    Show(1, msg, c);
     Schedule(true);
 }
 
-void QuizManagerGUI::HideMessage2() { Hide(contentStatePanel2.get(), contentStatus2.get()); }
+void QuizManagerGUI::HideMessage2() { Hide(1); }
 
 platform::Task QuizManagerGUI::HideLater(bool second) {
     co_await platform::WaitForSeconds{kMessageSeconds};

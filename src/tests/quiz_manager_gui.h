@@ -61,12 +61,30 @@ class QuizManagerGUI : public platform::Behaviour {
 
   protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
   private:
-    void Show(platform::SceneObject* panel, platform::SceneObject* label, const std::string& text,
-              platform::Color c);
-    static void Hide(platform::SceneObject* panel, platform::SceneObject* label);
+    // Box 0 is the first message box, 1 the second.
+    platform::SceneObject* Panel(int box) const {
+        return (box == 0 ? contentStatePanel : contentStatePanel2).get();
+    }
+    platform::SceneObject* Label(int box) const {
+        return (box == 0 ? contentStatus : contentStatus2).get();
+    }
+    void Show(int box, const std::string& text, platform::Color c);
+    void Hide(int box);
+    void Clear(int box);
+    platform::Task ClearWhenHidden(int box, unsigned shown);
+    unsigned shows_[2] = {0, 0};
+    // What the first box shows, as a key of the table and its argument, so that the text
+    // follows a change of language while it is shown.
+    std::string shownKey_, shownArgument_;
+    bool shownWithArgument_ = false;
+    std::string FirstBoxText() const;
+    platform::ListenerId languageListener_ =
+        0;  // counts shows and hides, so a late clear keeps a new text
     platform::Task HideLater(bool second);
     int SelectedAnswer() const { return template_ ? template_->selectedAnswer() : -1; }
     void FadeOutView();

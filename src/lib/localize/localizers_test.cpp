@@ -1,6 +1,8 @@
 // The localized interface components against one small store and one font family.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lib/localize/alignment_flip.h"
 #include "lib/localize/font_localizer.h"
 #include "lib/localize/localization.h"
@@ -12,8 +14,10 @@
 #include "lib/localize/ui_text_localize_layout.h"
 #include "lib/localize/ui_text_localizer.h"
 #include "lib/utils/ui_util.h"
+#include "platform/canvas.h"
 #include "platform/interface_assets.h"
 #include "platform/interface_test_scene.h"
+#include "platform/portrait_layout.h"
 #include "platform/texture.h"
 
 namespace VelkStandardExt::Localize {
@@ -236,6 +240,57 @@ TEST(UIAlignLocalizer, MirrorsOnceAndBackAndNeverWithNone) {
     EXPECT_FLOAT_EQ(r->anchorMin.x, 0.1f);
     EXPECT_FLOAT_EQ(r->anchoredPosition.x, 15);
     EXPECT_EQ(first->GetComponent<platform::LayoutRect>()->anchorMin.x, 0);
+}
+
+// A panel that mirrors and also has a portrait placement keeps its mirrored side whichever
+// way the screen turns and in whichever order the two changes come.
+TEST(UIAlignLocalizer, MirroringAndThePortraitPlacementAgree) {
+    Screen s;
+    auto* card = s.scene.Box("Card", nullptr, 0, 0, 1000, 600);
+    auto* list = s.scene.Box("List", card, -370, 8, 320, 440);
+    auto* portrait = list->AddComponent<platform::PortraitLayout>();
+    portrait->anchoredPosition = {-85, -300};
+    card->AddComponent<UIAlignLocalizer>()->childRects = {
+        platform::Ref(list->GetComponent<platform::LayoutRect>())};
+    auto* r = list->GetComponent<platform::LayoutRect>();
+    auto turn = [&](platform::Vector2 screen) {
+        platform::Canvas::SetScreenSize(screen);
+        portrait->Apply();
+    };
+    const platform::Vector2 wide{1280, 720}, tall{720, 1280};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float x;
+    } steps[] = {
+        {"wide, English", [&] { turn(wide); }, -370},
+        {"Arabic", [&] { s.store->SetCurrentLanguage(L::AR); }, 370},
+        {"tall", [&] { turn(tall); }, 85},
+        {"English while tall", [&] { s.store->SetCurrentLanguage(L::EN); }, -85},
+        {"Urdu while tall", [&] { s.store->SetCurrentLanguage(L::UR); }, 85},
+        {"wide again", [&] { turn(wide); }, 370},
+        {"English", [&] { s.store->SetCurrentLanguage(L::EN); }, -370},
+        {"tall in English", [&] { turn(tall); }, -85},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_FLOAT_EQ(r->anchoredPosition.x, step.x) << step.what;
+    }
+    turn(wide);
+}
+
+TEST(UIDirectionalGlyph, PointsAlongTheReadingDirection) {
+    Screen s;
+    auto* open = s.Label("", TextAnchor::MiddleCenter);
+    auto* glyph = open->gameObject().AddComponent<UIDirectionalGlyph>();
+    glyph->leftToRight = "\u203a";
+    glyph->rightToLeft = "\u2039";
+    open->gameObject().SetActive(true);
+    EXPECT_EQ(open->text, "\u203a");
+    s.store->SetCurrentLanguage(L::AR);
+    EXPECT_EQ(open->text, "\u2039");
+    s.store->SetCurrentLanguage(L::EN);
+    EXPECT_EQ(open->text, "\u203a");
 }
 
 TEST(UIImageAndTextureLocalizer, LoadTheLanguagesOwnPictures) {

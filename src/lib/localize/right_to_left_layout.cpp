@@ -95,4 +95,67 @@ std::string ArrangeRightToLeft(std::string_view text,
     return arranged;
 }
 
+std::vector<CaretStop> RightToLeftCaretStops(std::string_view text) {
+    const std::u32string t = platform::DecodeUtf8(text);
+    const int size = static_cast<int>(t.size());
+    // The arranged line drops the spaces at either end and reverses the order of the
+    // space-separated parts; a part with right-to-left letters is also drawn reversed.
+    int first = 0, last = size;
+    while (first < last && t[static_cast<size_t>(first)] == U' ') ++first;
+    while (last > first && t[static_cast<size_t>(last - 1)] == U' ') --last;
+    struct Part {
+        int begin, end;  // in the text
+        int shaped;      // code points once shaped
+        bool reversed;
+        int visual = 0;  // where it starts in the arranged line
+    };
+    auto shapedSize = [&](int begin, int end) {
+        const std::u32string piece = t.substr(static_cast<size_t>(begin), end - begin);
+        return static_cast<int>(
+            platform::DecodeUtf8(VelkStandardExt::UTILES::ToArabic(platform::EncodeUtf8(piece)))
+                .size());
+    };
+    std::vector<Part> parts;
+    for (int begin = first; begin <= last && first < last;) {
+        int end = begin;
+        while (end < last && t[static_cast<size_t>(end)] != U' ') ++end;
+        const auto from = t.begin() + begin, to = t.begin() + end;
+        parts.push_back(
+            {begin, end, shapedSize(begin, end), std::any_of(from, to, IsRightToLeftLetter)});
+        begin = end + 1;
+    }
+    int lineSize = 0;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (part != parts.rbegin()) ++lineSize;
+        part->visual = lineSize;
+        lineSize += part->shaped;
+    }
+    std::vector<CaretStop> stops(static_cast<size_t>(size) + 1);
+    for (int i = 0; i <= size; ++i) {
+        CaretStop& stop = stops[static_cast<size_t>(i)];
+        if (i <= first || parts.empty()) {
+            stop = {lineSize, parts.empty() ? 0 : first - i};
+            if (parts.empty()) stop = {0, -i};
+            continue;
+        }
+        if (i > last) {
+            stop = {0, last - i};
+            continue;
+        }
+        // The part that holds the character before the caret.
+        const int before = i - 1;
+        auto part =
+            std::find_if(parts.begin(), parts.end(), [&](const Part& p) { return before < p.end; });
+        if (part == parts.end()) part = parts.end() - 1;
+        if (before < part->begin) {
+            // After the space that precedes this part: the left edge of that space.
+            stop = {part->visual + part->shaped, 0};
+            continue;
+        }
+        const int done = shapedSize(part->begin, i);
+        stop = {part->reversed ? part->visual + part->shaped - done : part->visual + done, 0};
+    }
+    return stops;
+}
+
 }  // namespace VelkStandardExt::Arabize

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_generator.h"
 
@@ -25,5 +26,17 @@ bool NeedsRightToLeftLayout(std::string_view text);
 std::string ArrangeRightToLeft(std::string_view text,
                                const platform::TextGenerationSettings& settings,
                                platform::TextGenerator& scratch);
+
+// Where a caret stands in the arranged form of a one-line text: for every boundary of the
+// text's code points (0 to its size), the boundary of the arranged line's code points that
+// the caret after that many code points sits at (0 is the line's left edge), and how many
+// trimmed spaces it sits past the line's ends (positive: right of it, negative: left).
+// The caret follows the last character typed: left of it in right-to-left words and
+// spaces, right of it in left-to-right words.
+struct CaretStop {
+    int visual = 0;
+    int beyond = 0;
+};
+std::vector<CaretStop> RightToLeftCaretStops(std::string_view text);
 
 }  // namespace VelkStandardExt::Arabize

@@ -116,3 +116,38 @@ TEST(RightToLeftLayout, DamagedUtf8ShowsReplacementCharacters) {
 
 }  // namespace
 }  // namespace VelkStandardExt::Arabize
+
+namespace VelkStandardExt::Arabize {
+namespace {
+
+// A caret after each code point of a typed line, as a boundary of the arranged line: in
+// Arabic words it moves left as letters come, in Latin words and numbers right, and a
+// space at the end it cannot stand on still counts.
+TEST(RightToLeftLayout, CaretStopsFollowTheLastCharacterTyped) {
+    using Stops = std::vector<std::pair<int, int>>;
+    struct Case {
+        std::string text;
+        Stops stops;  // (boundary, spaces beyond) for 0 .. size
+    } cases[] = {
+        {"", {{0, 0}}},
+        // Three letters, drawn reversed: the caret starts at the right edge.
+        {"\u0628\u0627\u0628", {{3, 0}, {2, 0}, {1, 0}, {0, 0}}},
+        // Lam and alef join into one glyph: after the alef the caret stays put.
+        {"\u0644\u0627", {{1, 0}, {0, 0}, {0, 0}}},
+        // A trailing space is not drawn: the caret goes one space left of the line.
+        {"\u0628\u0627 ", {{2, 0}, {1, 0}, {0, 0}, {0, -1}}},
+        // Second word left of the first; the space between sits at boundary 2.
+        {"\u0628\u0627 \u0628\u0627", {{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}},
+        // "ab" after an Arabic word: drawn left of it, read left to right.
+        {"\u0628\u0627 ab", {{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        Stops got;
+        for (const CaretStop& s : RightToLeftCaretStops(c.text))
+            got.emplace_back(s.visual, s.beyond);
+        EXPECT_EQ(got, c.stops) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace VelkStandardExt::Arabize

@@ -7,7 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "lib/arabic/text_helpers.h"
 #include "lib/localize/font_localizer.h"
 #include "lib/localize/localization.h"
 #include "lib/localize/localization_table.h"
@@ -46,6 +49,51 @@ class ShippedContent : public testing::Test {
     }
 
     std::unique_ptr<Localization> store_;
+};
+
+// Keys whose English wording is fixed, as the application's own texts.
+const char* const kFixedWordings[] = {
+    "Please select an option",
+    "Downloading data ...",
+    "No Update available",
+    "Please check internet",
+    "No reports available",
+    "No questions available",
+    "Total score",
+    "Test",
+    "Question",
+    "Number of answers",
+    "Percentage",
+    "Grade",
+    "Excellent",
+    "Very Good",
+    "Good",
+    "Acceptable",
+    "Weak",
+    "Fail",
+    "{0} {1}/{2}",
+    "Username/Password empty",
+    "Server address cannot be empty",
+    "Server address updated",
+    "Please specify server url under admin panel",
+    "Please wait",
+    "Please wait...",
+    "Must be an admin",
+    "Numbers",
+    "Colors",
+    "Alphabet",
+    "Countries",
+    "Social Relations",
+    "Directions",
+    "Social Words",
+    "English",
+    "Arabic",
+    "Urdu",
+    "Hindi",
+    "Filipino",
+    "Mirelune",
+    "AM",
+    "PM",
 };
 
 TEST_F(ShippedContent, TableIsInTheStoreLanguages) {
@@ -91,54 +139,48 @@ TEST_F(ShippedContent, EveryInterfaceKeyHasAnEntry) {
     EXPECT_EQ(store_->Items().size(), before);
 }
 
-// Keys whose English wording is fixed, as the application's own texts: the English column
-// says exactly the key, letter for letter.
+// The English column says exactly the key, letter for letter.
 TEST_F(ShippedContent, TheEnglishColumnKeepsTheFixedWordings) {
-    const char* keys[] = {
-        "Please select an option",
-        "Downloading data ...",
-        "No Update available",
-        "Please check internet",
-        "No reports available",
-        "No questions available",
-        "Total score",
-        "Test",
-        "Question",
-        "Number of answers",
-        "Percentage",
-        "Grade",
-        "Excellent",
-        "Very Good",
-        "Good",
-        "Acceptable",
-        "Weak",
-        "Fail",
-        "{0} {1}/{2}",
-        "Username/Password empty",
-        "Server address cannot be empty",
-        "Server address updated",
-        "Please specify server url under admin panel",
-        "Please wait",
-        "Please wait...",
-        "Must be an admin",
-        "Numbers",
-        "Colors",
-        "Alphabet",
-        "Countries",
-        "Social Relations",
-        "Directions",
-        "Social Words",
-        "English",
-        "Arabic",
-        "Urdu",
-        "Hindi",
-        "Filipino",
-        "Mirelune",
-        "AM",
-        "PM",
-    };
-    for (const char* key : keys)
+    for (const char* key : kFixedWordings)
         EXPECT_EQ(store_->GetStringImp(key, "", LanguageCode::EN, false), key) << key;
+}
+
+// The Arabic column holds the wordings the application shows in Arabic letter for letter
+// (the message texts and the test kinds), and every fixed wording has an Arabic text of its
+// own: in Arabic letters, not the English one left in place.
+TEST_F(ShippedContent, TheArabicColumnKeepsTheFixedWordings) {
+    const std::pair<const char*, const char*> wordings[] = {
+        {"Please wait",
+         "\u0623\u0631\u062c\u0648 \u0627\u0644\u0625\u0646\u062a\u0638\u0627\u0631"},
+        {"Wrong credentials",
+         "\u0645\u0639\u0637\u064a\u0627\u062a \u062e\u0627\u0637\u0626\u0629"},
+        {"Please enter all the information",
+         "\u064a\u0631\u062c\u0649 \u0625\u062f\u062e\u0627\u0644 \u062c\u0645\u064a\u0639 "
+         "\u0627\u0644\u0645\u0639\u0644\u0648\u0645\u0627\u062a"},
+        {"Password must not be empty",
+         "\u064a\u062c\u0628 \u0623\u0646 \u0643\u0644\u0645\u0629 \u0627\u0644\u0633\u0631 "
+         "\u0644\u0627 \u062a\u0643\u0648\u0646 \u0641\u0627\u0631\u063a\u0629"},
+        {"Passwords do not match",
+         "\u0643\u0644\u0645\u0629 \u0627\u0644\u0633\u0631 \u063a\u064a\u0631 "
+         "\u0645\u062a\u0637\u0627\u0628\u0642\u0629"},
+        {"Pre-training test",
+         "\u0627\u062e\u062a\u0628\u0627\u0631 \u0645\u0627 \u0642\u0628\u0644 "
+         "\u0627\u0644\u062a\u062f\u0631\u064a\u0628"},
+        {"Post-training test",
+         "\u0627\u062e\u062a\u0628\u0627\u0631 \u0645\u0627 \u0628\u0639\u062f "
+         "\u0627\u0644\u062a\u062f\u0631\u064a\u0628"},
+    };
+    for (auto [key, arabic] : wordings)
+        EXPECT_EQ(store_->GetStringImp(key, "", LanguageCode::AR, false), arabic) << key;
+    for (const char* key : kFixedWordings) {
+        const std::string arabic = store_->GetStringImp(key, "", LanguageCode::AR, false);
+        if (std::string_view(key) == "{0} {1}/{2}") {
+            EXPECT_EQ(arabic, key);  // a format, the same in every language
+            continue;
+        }
+        EXPECT_NE(arabic, key);
+        EXPECT_TRUE(VelkStandardExt::UTILES::IsArabic(arabic)) << key << ": " << arabic;
+    }
 }
 
 TEST_F(ShippedContent, ArabicTextsOfTheApplicationTranslateBack) {

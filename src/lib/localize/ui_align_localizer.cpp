@@ -2,6 +2,7 @@
 
 #include "lib/localize/language_code_util.h"
 #include "lib/localize/localization.h"
+#include "platform/portrait_layout.h"
 #include "platform/scene_object.h"
 
 namespace VelkStandardExt::Localize {
@@ -18,6 +19,8 @@ void UIAlignLocalizer::Mirror(platform::LayoutRect& r) {
     r.anchorMax.x = 1 - oldMin.x;
     r.pivot.x = 1 - r.pivot.x;
     r.anchoredPosition.x = -r.anchoredPosition.x;
+    if (auto* portrait = r.gameObject().GetComponent<platform::PortraitLayout>())
+        portrait->MirrorHorizontally();
 }
 
 void UIAlignLocalizer::OnPreLanguageChanged(LanguageCode language) {

@@ -11,6 +11,9 @@ namespace VelkStandardExt::Localize {
 MIRELUNE_REGISTER(UITextLocalizeLayout, "UITextLocalizeLayout", platform::Behaviour,
                   t.Field("currentDir", &UITextLocalizeLayout::currentDir);)
 MIRELUNE_REGISTER(LocalizeLayout, "LocalizeLayout", platform::Behaviour, )
+MIRELUNE_REGISTER(UIDirectionalGlyph, "UIDirectionalGlyph", platform::Behaviour,
+                  t.Field("leftToRight", &UIDirectionalGlyph::leftToRight);
+                  t.Field("rightToLeft", &UIDirectionalGlyph::rightToLeft);)
 
 void UITextLocalizeLayout::OnPreLanguageChanged(LanguageCode language) {
     auto* text = _text.get();
@@ -30,6 +33,20 @@ void UITextLocalizeLayout::OnEnable() {
 }
 
 void UITextLocalizeLayout::OnDisable() { listener_.Stop(); }
+
+void UIDirectionalGlyph::OnPreLanguageChanged(LanguageCode language) {
+    auto* text = GetComponent<platform::Text>();
+    if (!text) return;
+    const bool rightToLeft = LanguageCodeUtil::GetLangDir(language) == LanguageDir::RightToLeft;
+    text->text = rightToLeft ? this->rightToLeft : leftToRight;
+}
+
+void UIDirectionalGlyph::OnEnable() {
+    OnPreLanguageChanged(Localization::Instance().CurrentLanguage());
+    listener_.Listen([this](LanguageCode language) { OnPreLanguageChanged(language); });
+}
+
+void UIDirectionalGlyph::OnDisable() { listener_.Stop(); }
 
 void LocalizeLayout::OnEnable() {
     auto* text = GetComponent<platform::Text>();

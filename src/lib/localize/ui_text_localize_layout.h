@@ -2,6 +2,8 @@
 // alone (texts whose content code sets).
 #pragma once
 
+#include <string>
+
 #include "lib/localize/language_code.h"
 #include "lib/localize/language_dir_codec.h"
 #include "lib/localize/language_listener.h"
@@ -24,6 +26,24 @@ class UITextLocalizeLayout : public platform::Behaviour {
 
   private:
     platform::Ref<platform::Text> _text;
+    LanguageListener listener_;
+};
+
+// A sign that points along the reading direction, such as a row's "open" chevron: the
+// text shows `leftToRight` or `rightToLeft` after the language's direction.
+class UIDirectionalGlyph : public platform::Behaviour {
+    MIRELUNE_COMPONENT(UIDirectionalGlyph)
+  public:
+    std::string leftToRight;
+    std::string rightToLeft;
+
+    void OnPreLanguageChanged(LanguageCode language);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
     LanguageListener listener_;
 };
 

@@ -1,5 +1,6 @@
 #include "lib/localize/universal_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -115,11 +116,9 @@ void UniversalText::PopulateMesh(std::vector<platform::Vertex>& mesh) {
         mesh.assign(shownLayout().Vertices().begin(), shownLayout().Vertices().end());
 }
 
-void UniversalText::DrawRightToLeft(std::string_view shown, std::vector<platform::Vertex>& mesh) {
-    platform::LayoutRect* r = rectTransform();
-    const platform::Rect local = r ? r->rect() : platform::Rect{};
-    const platform::Vector2 size{local.width, local.height};
-    const platform::TextGenerationSettings settings = GetGenerationSettings(size);
+bool UniversalText::ArrangeRightToLeftShown(std::string_view shown,
+                                            const platform::TextGenerationSettings& settings) {
+    const platform::Vector2 size{settings.extents.width, settings.extents.height};
     const platform::Vector2 change = size - lastSize;
     if (shown != _lastText || change.x * change.x + change.y * change.y >= 1e-10f ||
         BreakingSettings(settings) != arrangedFor_) {
@@ -128,7 +127,15 @@ void UniversalText::DrawRightToLeft(std::string_view shown, std::vector<platform
         lastSize = size;
         arrangedFor_ = BreakingSettings(settings);
     }
-    if (!LayoutShown(arabicStr, settings)) return;
+    return LayoutShown(arabicStr, settings);
+}
+
+void UniversalText::DrawRightToLeft(std::string_view shown, std::vector<platform::Vertex>& mesh) {
+    platform::LayoutRect* r = rectTransform();
+    const platform::Rect local = r ? r->rect() : platform::Rect{};
+    const platform::TextGenerationSettings settings =
+        GetGenerationSettings({local.width, local.height});
+    if (!ArrangeRightToLeftShown(shown, settings)) return;
     const auto& quads = shownLayout().Vertices();
     const float unitsPerPixel = 1 / pixelsPerUnit();
     const platform::Vector2 offset = PixelAdjustment(local);
@@ -144,6 +151,34 @@ void UniversalText::DrawRightToLeft(std::string_view shown, std::vector<platform
         }
         mesh.insert(mesh.end(), m_TempVerts.begin(), m_TempVerts.end());
     }
+}
+
+bool UniversalText::ReadsRightToLeft() { return NeedsRightToLeftLayout(CasedText()); }
+
+bool UniversalText::CaretAt(int index, CaretSpot& spot) {
+    const std::string_view shown = CasedText();
+    if (!NeedsRightToLeftLayout(shown)) return Text::CaretAt(index, spot);
+    platform::LayoutRect* r = rectTransform();
+    const platform::Rect local = r ? r->rect() : platform::Rect{};
+    if (!ArrangeRightToLeftShown(shown, GetGenerationSettings({local.width, local.height})))
+        return false;
+    const std::vector<CaretStop> stops = RightToLeftCaretStops(shown);
+    const CaretStop stop =
+        stops[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(stops.size()) - 1))];
+    if (!SpotInLayout(shownLayout(), stop.visual, spot)) return false;
+    if (stop.beyond != 0) {
+        // Spaces at the ends are not drawn; the caret still moves by a space's width.
+        const auto& chars = shownLayout().Characters();
+        float space = 0.26f * static_cast<float>(fontSize);
+        const std::u32string line = platform::DecodeUtf8(arabicStr);
+        for (std::size_t k = 0; k < line.size() && k < chars.size(); ++k)
+            if (line[k] == U' ') {
+                space = chars[k].charWidth;
+                break;
+            }
+        spot.x += static_cast<float>(stop.beyond) * space;
+    }
+    return true;
 }
 
 // The shift that puts the reference corner of the alignment on a whole pixel: the right edge

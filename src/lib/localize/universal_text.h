@@ -38,6 +38,11 @@ class UniversalText : public platform::Text {
     // Lower case with a capital at the start and after every full stop and white space.
     static std::string _ToSentenceCase(std::string_view txt);
 
+    // In a right-to-left text the caret stands after the last character typed, in the
+    // arranged line's order; other texts place it as the platform's text does.
+    bool CaretAt(int index, CaretSpot& spot) override;
+    bool ReadsRightToLeft() override;
+
   protected:
     void PopulateMesh(std::vector<platform::Vertex>& mesh) override;
 
@@ -46,6 +51,9 @@ class UniversalText : public platform::Text {
     std::string_view CasedText();
     std::string_view HindiText(std::string_view shown);
     void DrawRightToLeft(std::string_view shown, std::vector<platform::Vertex>& mesh);
+    // Arranges `shown` for the current rectangle (cached) and lays the arranged lines out.
+    bool ArrangeRightToLeftShown(std::string_view shown,
+                                 const platform::TextGenerationSettings& settings);
     platform::Vector2 PixelAdjustment(const platform::Rect& local) const;
 
     std::string _lastText;

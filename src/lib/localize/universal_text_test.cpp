@@ -4,6 +4,9 @@
 
 #include "lib/arabic/text_helpers.h"
 #include "lib/localize/localization.h"
+#include "platform/input_caret.h"
+#include "platform/input_event.h"
+#include "platform/input_field.h"
 #include "platform/interface_test_scene.h"
 
 namespace VelkStandardExt::Arabize {
@@ -155,6 +158,50 @@ TEST(UniversalText, ArabicQuadsSitOnWholePixelsAtTheAlignmentCorner) {
         for (std::size_t i = 0; i < a.size(); ++i)
             EXPECT_NEAR(a[i].position.x + 100, b[i].position.x + 100.4f, 1e-3f);
     }
+}
+
+// A field holding Arabic draws its caret where the next letter goes: left of the last one
+// typed, and the arrows move it the way the letters are drawn.
+TEST(UniversalText, TheCaretOfTypedArabicFollowsTheLastLetter) {
+    Labels s;
+    auto* label = s.Label<UniversalText>("");
+    label->alignment = platform::TextAnchor::MiddleRight;
+    auto* field = label->gameObject().AddComponent<platform::InputField>();
+    field->textComponent = label;
+    field->ActivateInputField();
+    auto* caret = label->gameObject().Find("Caret")->GetComponent<platform::InputCaret>();
+    caret->blinkPeriod = 0;
+    auto caretX = [&] {
+        const auto mesh = s.Mesh(*caret);
+        return mesh.empty() ? -1.0f : mesh.front().position.x;
+    };
+    auto textEdges = [&] {
+        const auto mesh = s.Mesh(*label);
+        float lo = 1e9f, hi = -1e9f;
+        for (const Vertex& v : mesh)
+            lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+        return std::pair{lo, hi};
+    };
+    field->OnTextInput("\u0628\u0627\u0628");
+    const auto [left, right] = textEdges();
+    ASSERT_LT(left, right);
+    EXPECT_NEAR(caretX(), left, 1.5f);
+
+    const float afterAll = caretX();
+    field->OnKey(platform::InputEvent::KeyPress(platform::Key::Right));
+    EXPECT_EQ(field->caretPosition(), 2);
+    EXPECT_GT(caretX(), afterAll + 1);
+    field->OnKey(platform::InputEvent::KeyPress(platform::Key::Left));
+    EXPECT_EQ(field->caretPosition(), 3);
+    field->OnKey(platform::InputEvent::KeyPress(platform::Key::Home));
+    EXPECT_NEAR(caretX(), right, 1.5f);
+
+    // Latin text keeps the usual arrows and the caret after its last letter.
+    field->SetText("ab");
+    field->OnKey(platform::InputEvent::KeyPress(platform::Key::End));
+    EXPECT_NEAR(caretX(), textEdges().second, 1.5f);
+    field->OnKey(platform::InputEvent::KeyPress(platform::Key::Left));
+    EXPECT_EQ(field->caretPosition(), 1);
 }
 
 TEST(UniversalText, WithoutAFontNothingIsDrawn) {

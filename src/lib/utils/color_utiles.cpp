@@ -62,4 +62,37 @@ Color32 HexToColor(std::string_view text, const Color32& defaultColor) {
     return tryHexToColor(text, color) ? color : defaultColor;
 }
 
+namespace {
+
+double Linear(float channel) {
+    return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const Color& c) {
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+
+}  // namespace
+
+double ContrastRatio(const Color& a, const Color& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color ReadableOn(const Color& colour, const Color& ground, double ratio) {
+    if (ContrastRatio(colour, ground) >= ratio) return colour;
+    const float towards = Luminance(ground) < 0.18 ? 1.0f : 0.0f;
+    auto mix = [&](float t) {
+        auto m = [&](float c) { return c + (towards - c) * t; };
+        return Color{m(colour.r), m(colour.g), m(colour.b), colour.a};
+    };
+    // The ratio grows with the mix; halve the interval down to a step too small to see.
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 12; ++i) {
+        const float mid = (lo + hi) / 2;
+        (ContrastRatio(mix(mid), ground) >= ratio ? hi : lo) = mid;
+    }
+    return mix(hi);
+}
+
 }  // namespace VelkStandardExt::COLORUTILES

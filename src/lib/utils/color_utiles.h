@@ -34,4 +34,11 @@ float Distance(const Color& color1, const Color& color2);
 bool tryHexToColor(std::string_view text, Color32& color);
 Color32 HexToColor(std::string_view text, const Color32& defaultColor);
 
+// The contrast ratio of two opaque colours, 1 to 21 (relative luminance, as the web content
+// accessibility guidelines measure it).
+double ContrastRatio(const Color& a, const Color& b);
+// `colour` mixed towards white (on a dark ground) or black (on a light one) just far enough
+// to reach `ratio` against `ground`; a colour that reaches it already comes back unchanged.
+Color ReadableOn(const Color& colour, const Color& ground, double ratio = 4.5);
+
 }  // namespace VelkStandardExt::COLORUTILES

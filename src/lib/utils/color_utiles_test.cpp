@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace VelkStandardExt {
 namespace {
 
@@ -45,3 +47,33 @@ TEST(ColorUtilesTest, ColourToText) {
 
 }  // namespace
 }  // namespace VelkStandardExt
+
+namespace VelkStandardExt::COLORUTILES {
+namespace {
+
+TEST(ColorUtilesTest, ReadableOnLightensOrDarkensJustEnough) {
+    EXPECT_NEAR(ContrastRatio(Color::White(), Color::Black()), 21.0, 1e-6);
+    const Color nearBlack{11 / 255.0f, 15 / 255.0f, 21 / 255.0f, 1};
+    struct Case {
+        Color colour, ground;
+        double ratio;
+    } cases[] = {
+        {Color::Red(), nearBlack, 7},            // lightened towards white
+        {Color::Yellow(), Color::White(), 4.5},  // darkened towards black
+        {Color::White(), nearBlack, 4.5},        // already enough: unchanged
+    };
+    for (const Case& c : cases) {
+        const Color shown = ReadableOn(c.colour, c.ground, c.ratio);
+        const double ratio = ContrastRatio(shown, c.ground);
+        EXPECT_GE(ratio, c.ratio);
+        EXPECT_LT(ratio, std::max(c.ratio + 0.1, ContrastRatio(c.colour, c.ground) + 1e-6));
+        EXPECT_EQ(shown.a, c.colour.a);
+    }
+    EXPECT_EQ(ReadableOn(Color::White(), nearBlack), Color::White());
+    // The hue stays: red stays the strongest channel.
+    const Color red = ReadableOn(Color::Red(), nearBlack, 7);
+    EXPECT_GT(red.r, red.g + 0.3f);
+}
+
+}  // namespace
+}  // namespace VelkStandardExt::COLORUTILES
