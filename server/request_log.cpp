@@ -24,14 +24,19 @@ thread_local ThreadSlot t_slot;
 
 }  // namespace
 
-std::string EscapeLogText(std::string_view text) {
+namespace {
+
+// The two forms differ only in a quote (escaped for JSON) and in how another control
+// character is written: \xHH in a text line, \u00HH in JSON.
+std::string Escape(std::string_view text, bool json) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            out += "\\\\";
+        if (byte == '\\' || (json && byte == '"')) {
+            out += '\\';
+            out += c;
         } else if (byte == '\n') {
             out += "\\n";
         } else if (byte == '\r') {
@@ -39,7 +44,7 @@ std::string EscapeLogText(std::string_view text) {
         } else if (byte == '\t') {
             out += "\\t";
         } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
+            out += json ? "\\u00" : "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 15];
         } else if (byte >= 0x80) {
@@ -53,35 +58,11 @@ std::string EscapeLogText(std::string_view text) {
     return out;
 }
 
-std::string EscapeJsonLogText(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\' || byte == '"') {
-            out += '\\';
-            out += c;
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else if (byte >= 0x80) {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+}  // namespace
+
+std::string EscapeLogText(std::string_view text) { return Escape(text, false); }
+
+std::string EscapeJsonLogText(std::string_view text) { return Escape(text, true); }
 
 RequestLog::RequestLog(std::string path, Format format)
     : id_(++g_lastLogId), path_(std::move(path)), format_(format) {
